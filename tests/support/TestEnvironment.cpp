@@ -1,0 +1,52 @@
+// A private root per test process: no test touches the real home, and tests run in
+// parallel without seeing each other's registry, windows or files.
+#include "tests/support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace parlune::test {
+namespace {
+
+std::filesystem::path makeRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "parlune-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create the test root");
+    std::filesystem::path root(pattern);
+    for (const char* sub : {"root", "home", "data", "config", "cache", "runtime"})
+        std::filesystem::create_directories(root / sub);
+    std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+    setenv("PARLUNE_ROOT", (root / "root").c_str(), 1);
+    setenv("HOME", (root / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    return root;
+}
+
+}  // namespace
+
+const std::filesystem::path& testRoot() {
+    static const std::filesystem::path root = makeRoot();
+    return root;
+}
+
+std::filesystem::path fixture(const std::string& relative) {
+    const char* src = std::getenv("PARLUNE_SOURCE_DIR");
+    return std::filesystem::path(src ? src : ".") / "testdata" / relative;
+}
+
+std::filesystem::path binaryDir() {
+    const char* bin = std::getenv("PARLUNE_BIN_DIR");
+    return bin ? std::filesystem::path(bin) : std::filesystem::path(".");
+}
+
+std::filesystem::path freshFolder(const std::string& name) {
+    auto dir = testRoot() / "scratch" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace parlune::test

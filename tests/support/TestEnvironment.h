@@ -1,0 +1,22 @@
+// Helpers every test may use: the private root the test main made, the path of a
+// fixture in testdata/, and the folder that holds the built programs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace parlune::test {
+
+// The fresh folder that PARLUNE_ROOT (and the XDG folders) point at for this process.
+const std::filesystem::path& testRoot();
+
+// testdata/<relative> in the source tree.
+std::filesystem::path fixture(const std::string& relative);
+
+// The folder of the built executables (bin/ of the build tree).
+std::filesystem::path binaryDir();
+
+// A fresh, empty folder below the test root.
+std::filesystem::path freshFolder(const std::string& name);
+
+}  // namespace parlune::test

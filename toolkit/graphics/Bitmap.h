@@ -1,0 +1,78 @@
+// TBitmap: the class library's device-independent bitmap. Rows are stored bottom-up in
+// one buffer, each padded to 4 bytes; ScanLine(0) is the top row of the picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/sysutils/Exceptions.h"
+
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+
+struct TRGBQuad {
+    std::uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
+    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
+};
+
+// The largest picture any reader or operation will allocate (2^28 pixels): a hostile
+// header cannot make us reserve gigabytes before the first row is read.
+inline constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 28;
+
+class TBitmap {
+public:
+    TBitmap() = default;
+    TBitmap(const TBitmap&) = default;
+    TBitmap& operator=(const TBitmap&) = default;
+    TBitmap(TBitmap&&) noexcept = default;
+    TBitmap& operator=(TBitmap&&) noexcept = default;
+    virtual ~TBitmap() = default;
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool Empty() const { return m_width == 0 || m_height == 0; }
+    // Resizing keeps the overlapping top-left part of the picture; new pixels are 0.
+    void SetWidth(int width) { SetSize(width, m_height); }
+    void SetHeight(int height) { SetSize(m_width, height); }
+    void SetSize(int width, int height);
+
+    TPixelFormat PixelFormat() const { return m_format; }
+    // Changes the storage format and keeps the picture (indexed formats widen through
+    // the palette; narrowing to an indexed format maps to the nearest palette entry).
+    void SetPixelFormat(TPixelFormat format);
+    int BitsPerPixel() const { return BitsPerPixel(m_format); }
+    static int BitsPerPixel(TPixelFormat format);
+
+    // Row y, 0 = top. Raises EInvalidGraphic for a row outside the picture.
+    std::uint8_t* ScanLine(int y);
+    const std::uint8_t* ScanLine(int y) const;
+    // Address of row 1 minus address of row 0: negative, the rows being bottom-up.
+    std::ptrdiff_t RowDistance() const { return -static_cast<std::ptrdiff_t>(RowBytes()); }
+    std::size_t RowBytes() const { return DibRowBytes(m_width, BitsPerPixel()); }
+    static std::size_t DibRowBytes(int width, int bitsPerPixel);
+    // The bottom-up pixel data as a DIB holds it (the bottom row first).
+    std::uint8_t* Bits() { return m_bits.data(); }
+    const std::uint8_t* Bits() const { return m_bits.data(); }
+    std::size_t BitsSize() const { return m_bits.size(); }
+
+    // Colour table of the indexed formats (at most 256 entries).
+    const std::vector<TRGBQuad>& Palette() const { return m_palette; }
+    void SetPalette(std::vector<TRGBQuad> palette);
+
+    void Assign(const TBitmap& source) { *this = source; }
+    // Drops the picture: 0 x 0, format unchanged.
+    void Clear();
+
+private:
+    void convertTo(TPixelFormat format);
+
+    int m_width = 0;
+    int m_height = 0;
+    TPixelFormat m_format = pf24bit;
+    std::vector<std::uint8_t> m_bits;
+    std::vector<TRGBQuad> m_palette;
+};
+
+// Bytes needed for a width x height picture at bpp, or throws EOutOfResources when the
+// picture exceeds kMaxBitmapPixels or the size would overflow. The one place sizes are made.
+std::size_t CheckedPictureBytes(std::int64_t width, std::int64_t height, int bitsPerPixel);
