@@ -1,5 +1,6 @@
 # Warnings for our own code; third-party headers come in as system headers.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 
 # Helper for tests: one GoogleTest executable per folder, run through CTest.
 # Every test gets a private PARLUNE_ROOT and XDG folders from the test main.
