@@ -1,0 +1,37 @@
+// TGraphic's shared behaviour: file loading and saving through streams, the change
+// notification and the default assignment refusal.
+#include "toolkit/graphics/Graphic.h"
+
+#include "toolkit/graphics/Streams.h"
+
+void TGraphic::Assign(const TGraphic* source) {
+    if (source != nullptr && source->AssignTo(*this)) return;
+    const std::string from = source ? source->ClassName() : "nil";
+    throw EConvertError("Cannot assign a " + from + " to a " + ClassName());
+}
+
+void TGraphic::LoadFromFile(const std::string& fileName) {
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(stream);
+}
+
+void TGraphic::SaveToFile(const std::string& fileName) {
+    TFileStream stream(fileName, fmCreate);
+    SaveToStream(stream);
+}
+
+void TGraphic::SetTransparent(bool value) {
+    if (value == m_transparent) return;
+    m_transparent = value;
+    Changed();
+}
+
+void TGraphic::SetModified(bool value) {
+    if (value) Changed();
+    else m_modified = false;
+}
+
+void TGraphic::Changed() {
+    m_modified = true;
+    if (OnChange) OnChange(this);
+}

@@ -1,0 +1,148 @@
+// Windows bitmap files: every header version, depth and compression against Pillow's
+// decoding of the same file, round trips of every storage format, and damaged files.
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/graphics/BmpFile.h"
+#include "toolkit/graphics/BmpRle.h"
+#include "toolkit/graphics/PixelRows.h"
+#include "toolkit/graphics/Streams.h"
+#include "toolkit/graphics/tests/TestPictures.h"
+
+using parlune::test::fixture;
+
+TEST(BmpFile, EveryHeaderDepthAndCompressionMatchesTheReference) {
+    struct Case { const char* name; TPixelFormat format; int tolerance; };
+    const Case cases[] = {
+        {"core-1bit", pf1bit, 0}, {"core-4bit", pf4bit, 0}, {"core-8bit", pf8bit, 0}, {"core-24bit", pf24bit, 0},
+        {"info40-1bit", pf1bit, 0}, {"info40-4bit", pf4bit, 0}, {"info40-8bit", pf8bit, 0},
+        {"info40-24bit", pf24bit, 0}, {"info40-24bit-topdown", pf24bit, 0},
+        {"info40-8bit-16colours", pf8bit, 0},
+        // Pillow widens 5- and 6-bit channels with its own rounding: allow one step.
+        {"info40-16bit-555", pf15bit, 1}, {"info40-16bit-565", pf16bit, 1}, {"info52-16bit-565", pf16bit, 1},
+        {"info40-16bit-444", pf32bit, 0}, {"info40-32bit", pf32bit, 0}, {"info40-32bit-fields", pf32bit, 0},
+        {"info56-32bit-alpha", pf32bit, 0}, {"info108-24bit", pf24bit, 0}, {"info124-8bit", pf8bit, 0},
+        {"info124-32bit", pf32bit, 0}, {"info40-rle8", pf8bit, 0}, {"info40-rle4", pf4bit, 0},
+        {"rle8-delta", pf8bit, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap b;
+        b.LoadFromFile(fixture(std::string("bmp/") + c.name + ".bmp").string());
+        EXPECT_EQ(b.PixelFormat(), c.format);
+        const auto ref = parlune::test::readPnm(fixture(std::string("bmp/") + c.name + ".ppm"));
+        EXPECT_LE(parlune::test::maxDifference(b, ref), c.tolerance);
+        EXPECT_GE(parlune::test::maxDifference(b, ref), 0) << "size differs";
+    }
+}
+
+TEST(BmpFile, RoundTripKeepsEveryFormatExactly) {
+    for (TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit}) {
+        SCOPED_TRACE(f);
+        for (int width : {1, 3, 13, 32}) {
+            const TBitmap original = parlune::test::patternBitmap(f, width, 5);
+            TMemoryStream stream;
+            TBitmap(original).SaveToStream(stream);
+            stream.SetPosition(0);
+            TBitmap loaded;
+            loaded.LoadFromStream(stream);
+            EXPECT_EQ(stream.Position(), stream.Size());
+            ASSERT_EQ(loaded.PixelFormat(), f);
+            ASSERT_EQ(loaded.Width(), width);
+            ASSERT_EQ(loaded.Height(), 5);
+            EXPECT_EQ(loaded.Palette().size(), f <= pf8bit ? (1u << loaded.BitsPerPixel()) : 0u);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < width; ++x) EXPECT_EQ(readPixel(loaded, x, y), readPixel(original, x, y));
+        }
+    }
+}
+
+TEST(BmpFile, StreamIsLeftAfterTheBitmapData) {
+    TMemoryStream stream;
+    parlune::test::patternBitmap(pf24bit, 4, 4).SaveToStream(stream);
+    const std::int64_t end = stream.Position();
+    stream.WriteBuffer("tail", 4);
+    stream.SetPosition(0);
+    TBitmap b;
+    b.LoadFromStream(stream);
+    EXPECT_EQ(stream.Position(), end);
+}
+
+TEST(BmpFile, DamagedFilesRaiseInvalidGraphic) {
+    const auto good = parlune::test::readFileBytes(fixture("bmp/info40-24bit.bmp"));
+    auto withByte = [&](std::size_t at, std::uint8_t v) { auto b = good; b[at] = v; return b; };
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {},
+        {'B'},
+        {'B', 'M', 0, 0},
+        std::vector<std::uint8_t>(good.begin(), good.begin() + 30),   // header cut
+        std::vector<std::uint8_t>(good.begin(), good.end() - 40),     // pixels cut
+        withByte(0, 'X'),                                             // magic
+        withByte(14, 41),                                             // unknown header size
+        withByte(28, 7),                                              // 7 bits per pixel
+        withByte(30, 9),                                              // unknown compression
+        withByte(30, 1),                                              // RLE8 with 24 bits
+        withByte(30, 4),                                              // embedded JPEG
+        withByte(18, 0),                                              // width 0
+        parlune::test::readFileBytes(fixture("bmp/bad-huge.bmp")),     // over 2^28 pixels
+        parlune::test::readFileBytes(fixture("bmp/bad-truncated.bmp")),
+    };
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_THROW(readBmpFile(bad[i]), EInvalidGraphic);
+    }
+}
+
+TEST(BmpFile, NegativeHeightWithRunLengthIsRefused) {
+    auto data = parlune::test::readFileBytes(fixture("bmp/info40-rle8.bmp"));
+    data[22] = static_cast<std::uint8_t>(-7);
+    data[23] = data[24] = data[25] = 0xFF;
+    EXPECT_THROW(readBmpFile(data), EInvalidGraphic);
+}
+
+TEST(BmpFile, MissingPaddingOfTheLastRowIsTolerated) {
+    auto data = parlune::test::readFileBytes(fixture("bmp/info40-24bit.bmp"));
+    data.resize(data.size() - 1);  // 13 pixels of 3 bytes: one byte of padding a row
+    const TBitmap b = readBmpFile(data);
+    EXPECT_EQ(b.Width(), 13);
+}
+
+TEST(BmpRle, RunsLiteralsDeltaAndEndsBehaveAsDocumented) {
+    // 4 x 3 picture, 8 bits: row 0 (bottom) "1 1 . .", a delta to (1, 2), literal "7 8".
+    const std::uint8_t codes[] = {2, 1, 0, 0, 0, 2, 1, 1, 0, 3, 7, 8, 9, 0, 0, 1, 5, 5};
+    std::vector<std::uint8_t> out(4 * 3, 0xEE);
+    std::fill(out.begin(), out.end(), 0);
+    EXPECT_TRUE(decodeBmpRle(codes, 8, 4, 3, 4, out));
+    const std::vector<std::uint8_t> want = {1, 1, 0, 0, 0, 0, 0, 0, 0, 7, 8, 9};
+    EXPECT_EQ(out, want);
+
+    // Data ending inside a literal keeps what arrived and reports the early end.
+    const std::uint8_t cut[] = {0, 4, 3, 4};
+    std::vector<std::uint8_t> out2(4, 0);
+    EXPECT_FALSE(decodeBmpRle(cut, 8, 4, 1, 4, out2));
+    EXPECT_EQ(out2, (std::vector<std::uint8_t>{3, 4, 0, 0}));
+
+    // RLE4 alternates the nibbles of a run; a run of 255 is clipped to the row.
+    const std::uint8_t nibbles[] = {255, 0x12, 0, 1};
+    std::vector<std::uint8_t> out3(4, 0);
+    EXPECT_TRUE(decodeBmpRle(nibbles, 4, 5, 1, 4, out3));
+    EXPECT_EQ(out3, (std::vector<std::uint8_t>{0x12, 0x12, 0x10, 0}));
+
+    // Deltas far past the picture end decoding without touching anything.
+    const std::uint8_t far[] = {0, 2, 255, 255, 0, 2, 255, 255, 1, 9};
+    std::vector<std::uint8_t> out4(4, 0);
+    EXPECT_TRUE(decodeBmpRle(far, 8, 4, 1, 4, out4));
+    EXPECT_EQ(out4, (std::vector<std::uint8_t>(4, 0)));
+}
+
+TEST(BmpFile, WrittenHeaderIsPlainWindowsBitmap) {
+    const auto file = writeBmpFile(parlune::test::patternBitmap(pf8bit, 3, 2));
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(file[14], 40);
+    EXPECT_EQ(file[28], 8);
+    const std::uint32_t off = file[10] | (file[11] << 8) | (file[12] << 16) | (file[13] << 24);
+    EXPECT_EQ(off, 14u + 40u + 1024u);
+    EXPECT_EQ(file.size(), off + 4u * 2u);
+}

@@ -1,0 +1,164 @@
+// TCanvas: fills, pens and shapes land on the documented pixels; picture copies at the
+// same size, by nearest neighbour and by halftone area averages.
+#include <gtest/gtest.h>
+
+#include "toolkit/graphics/Canvas.h"
+
+namespace {
+
+TBitmap blank(int w, int h, TColor c = clBlack) {
+    TBitmap b;
+    b.SetSize(w, h);
+    b.Canvas().Brush.Color = c;
+    b.Canvas().FillRect({0, 0, w, h});
+    return b;
+}
+
+// One character per pixel: '#' for the colour, '.' for anything else.
+std::string picture(TBitmap& b, TColor c) {
+    std::string s;
+    for (int y = 0; y < b.Height(); ++y) {
+        for (int x = 0; x < b.Width(); ++x) s += b.Canvas().Pixels(x, y) == c ? '#' : '.';
+        s += '\n';
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(Canvas, FillRectClipsAndColourIsRedInTheLowByte) {
+    TBitmap b = blank(4, 3);
+    b.Canvas().Brush.Color = RGB(10, 20, 30);
+    b.Canvas().FillRect({-5, 1, 2, 99});
+    EXPECT_EQ(picture(b, RGB(10, 20, 30)), "....\n##..\n##..\n");
+    EXPECT_EQ(b.ScanLine(1)[0], 30);  // blue first in memory
+    EXPECT_EQ(b.ScanLine(1)[2], 10);
+    EXPECT_EQ(b.Canvas().Pixels(9, 9), -1);
+}
+
+TEST(Canvas, LinesLeaveOutTheirEndPointAndRectanglesOutlineInside) {
+    TBitmap b = blank(5, 4);
+    b.Canvas().Pen.Color = clWhite;
+    b.Canvas().MoveTo(0, 0);
+    b.Canvas().LineTo(4, 0);
+    EXPECT_EQ(picture(b, clWhite), "####.\n.....\n.....\n.....\n");
+    EXPECT_EQ(b.Canvas().PenPos, Point(4, 0));
+
+    TBitmap r = blank(5, 4);
+    r.Canvas().Pen.Color = clWhite;
+    r.Canvas().Brush.Color = clRed;
+    r.Canvas().Rectangle(0, 0, 4, 4);
+    EXPECT_EQ(picture(r, clWhite), "####.\n#..#.\n#..#.\n####.\n");
+    EXPECT_EQ(picture(r, clRed), ".....\n.##..\n.##..\n.....\n");
+}
+
+TEST(Canvas, NotPenInvertsAndDottedPenSkipsEveryOtherPixel) {
+    TBitmap b = blank(6, 1, RGB(255, 0, 0));
+    b.Canvas().Pen.Mode = pmNot;
+    b.Canvas().MoveTo(0, 0);
+    b.Canvas().LineTo(2, 0);
+    EXPECT_EQ(b.Canvas().Pixels(0, 0), RGB(0, 255, 255));
+    EXPECT_EQ(b.Canvas().Pixels(2, 0), RGB(255, 0, 0));
+
+    TBitmap d = blank(6, 1);
+    d.Canvas().Pen = {clWhite, 1, psDot, pmCopy};
+    d.Canvas().MoveTo(0, 0);
+    d.Canvas().LineTo(6, 0);
+    EXPECT_EQ(picture(d, clWhite), "#.#.#.\n");
+}
+
+TEST(Canvas, PolygonFillsByCentresAndEllipseStaysInItsBox) {
+    TBitmap b = blank(6, 6);
+    b.Canvas().Pen.Style = psClear;
+    b.Canvas().Brush.Color = clWhite;
+    const TPoint square[] = {{1, 1}, {4, 1}, {4, 4}, {1, 4}};
+    b.Canvas().Polygon(square);
+    EXPECT_EQ(picture(b, clWhite), "......\n.###..\n.###..\n.###..\n......\n......\n");
+
+    TBitmap e = blank(9, 9);
+    e.Canvas().Pen.Color = clRed;
+    e.Canvas().Brush.Color = clWhite;
+    e.Canvas().Ellipse(1, 1, 8, 8);
+    EXPECT_EQ(e.Canvas().Pixels(4, 4), clWhite);
+    EXPECT_EQ(e.Canvas().Pixels(0, 0), clBlack);
+    EXPECT_EQ(e.Canvas().Pixels(1, 1), clBlack);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(e.Canvas().Pixels(0, i), clBlack);
+        EXPECT_EQ(e.Canvas().Pixels(8, i), clBlack);
+    }
+}
+
+TEST(Canvas, StretchDrawNearestAndHalftoneAverage) {
+    // 4 x 2 source: columns 0,1 = 0 and 100; columns 2,3 = 200 and 255 in every channel.
+    TBitmap src = blank(4, 2);
+    const int v[] = {0, 100, 200, 255};
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) src.Canvas().SetPixels(x, y, RGB(v[x], v[x], v[x]));
+
+    TBitmap nearest = blank(2, 1, clRed);
+    nearest.Canvas().StretchDraw({0, 0, 2, 1}, src);
+    EXPECT_EQ(nearest.Canvas().Pixels(0, 0), RGB(100, 100, 100));  // centre of 0..2 is pixel 1
+    EXPECT_EQ(nearest.Canvas().Pixels(1, 0), RGB(255, 255, 255));
+
+    TBitmap half = blank(2, 1, clRed);
+    EXPECT_EQ(half.Canvas().SetStretchBltMode(HALFTONE), COLORONCOLOR);
+    half.Canvas().StretchDraw({0, 0, 2, 1}, src);
+    EXPECT_EQ(half.Canvas().Pixels(0, 0), RGB(50, 50, 50));
+    EXPECT_EQ(half.Canvas().Pixels(1, 0), RGB(228, 228, 228));  // (200 + 255) / 2 rounded
+
+    // Three source pixels into two: each output pixel takes one and a half source pixels.
+    TBitmap three = blank(3, 1);
+    for (int x = 0; x < 3; ++x) three.Canvas().SetPixels(x, 0, RGB(x * 90, 0, 0));
+    TBitmap two = blank(2, 1);
+    two.Canvas().SetStretchBltMode(HALFTONE);
+    two.Canvas().StretchDraw({0, 0, 2, 1}, three);
+    EXPECT_EQ(GetRValue(two.Canvas().Pixels(0, 0)), 30);   // (0 * 2 + 90) / 3
+    EXPECT_EQ(GetRValue(two.Canvas().Pixels(1, 0)), 150);  // (90 + 180 * 2) / 3
+
+    // Enlarging repeats pixels in both modes.
+    TBitmap big = blank(8, 4);
+    big.Canvas().StretchDraw({0, 0, 8, 4}, src);
+    EXPECT_EQ(big.Canvas().Pixels(1, 3), RGB(0, 0, 0));
+    EXPECT_EQ(big.Canvas().Pixels(2, 0), RGB(100, 100, 100));
+}
+
+TEST(Canvas, DrawCopiesMirrorsAndHandlesItsOwnBitmap) {
+    TBitmap src = blank(3, 1);
+    for (int x = 0; x < 3; ++x) src.Canvas().SetPixels(x, 0, RGB(x + 1, 0, 0));
+    TBitmap dst = blank(5, 2);
+    dst.Canvas().Draw(-1, 1, src);
+    EXPECT_EQ(dst.Canvas().Pixels(0, 1), RGB(2, 0, 0));
+    EXPECT_EQ(dst.Canvas().Pixels(1, 1), RGB(3, 0, 0));
+    EXPECT_EQ(dst.Canvas().Pixels(2, 1), clBlack);
+
+    TBitmap mirror = blank(3, 1);
+    mirror.Canvas().StretchDraw({3, 0, 0, 1}, src);
+    EXPECT_EQ(mirror.Canvas().Pixels(0, 0), RGB(3, 0, 0));
+    EXPECT_EQ(mirror.Canvas().Pixels(2, 0), RGB(1, 0, 0));
+
+    // Shrinking a bitmap onto its own canvas reads the original pixels throughout.
+    TBitmap self = blank(4, 1);
+    for (int x = 0; x < 4; ++x) self.Canvas().SetPixels(x, 0, RGB(10 * x, 0, 0));
+    self.Canvas().StretchDraw({0, 0, 2, 1}, self);
+    EXPECT_EQ(self.Canvas().Pixels(0, 0), RGB(10, 0, 0));
+    EXPECT_EQ(self.Canvas().Pixels(1, 0), RGB(30, 0, 0));
+
+    TBitmap tile = blank(4, 2);
+    BitBlt(tile.Canvas(), 2, 0, 2, 1, src.Canvas(), 1, 0);
+    EXPECT_EQ(tile.Canvas().Pixels(2, 0), RGB(2, 0, 0));
+    EXPECT_EQ(tile.Canvas().Pixels(3, 0), RGB(3, 0, 0));
+    tile.Canvas().CopyRect({0, 1, 1, 2}, src.Canvas(), {2, 0, 3, 1});
+    EXPECT_EQ(tile.Canvas().Pixels(0, 1), RGB(3, 0, 0));
+}
+
+TEST(Canvas, IndexedBitmapsTakePaletteIndicesAndNearestColours) {
+    TBitmap b;
+    b.SetPixelFormat(pf8bit);
+    b.SetPalette({{0, 0, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}});
+    b.SetSize(3, 1);
+    b.Canvas().SetPixels(0, 0, PALETTEINDEX(2));
+    b.Canvas().SetPixels(1, 0, RGB(250, 10, 0));
+    EXPECT_EQ(b.ScanLine(0)[0], 2);
+    EXPECT_EQ(b.ScanLine(0)[1], 1);
+    EXPECT_EQ(b.Canvas().Pixels(0, 0), clWhite);
+}

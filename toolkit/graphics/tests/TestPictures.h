@@ -1,0 +1,30 @@
+// Test helpers for pictures: reading a binary PPM/PGM reference, comparing a bitmap
+// with it, and making small patterned bitmaps of any format.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "toolkit/graphics/Bitmap.h"
+
+namespace parlune::test {
+
+struct RgbPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;  // top row first, red, green, blue
+};
+
+RgbPicture readPnm(const std::filesystem::path& path);
+std::vector<std::uint8_t> readFileBytes(const std::filesystem::path& path);
+
+// Largest channel difference between the bitmap (any format) and the reference; -1 when
+// the sizes differ.
+int maxDifference(const TBitmap& bitmap, const RgbPicture& reference);
+
+// A width x height bitmap of the format filled with a pattern that uses every colour
+// the format can hold (indexed formats get their default palette).
+TBitmap patternBitmap(TPixelFormat format, int width, int height);
+
+}  // namespace parlune::test
