@@ -26,8 +26,8 @@ public:
     // key starting with "\" is absolute (from the root), else relative to the current key.
     bool OpenKey(const std::string& key, bool canCreate);
     bool OpenKeyReadOnly(const std::string& key);
-    void CloseKey();
-    bool CreateKey(const std::string& key);
+    void CloseKey();                          // back to the root; CurrentPath becomes empty
+    bool CreateKey(const std::string& key);   // the current key stays
     bool DeleteKey(const std::string& key);   // with everything beneath it
     bool KeyExists(const std::string& key);
     // Moves oldName to newName (values and subkeys); with deleteOld the source is removed.
@@ -45,6 +45,10 @@ public:
     std::vector<std::string> GetValueNames();
 
 private:
+    HKEY baseKey(const std::string& key) const;             // where a key name starts from
+    std::string pathFromRoot(const std::string& key) const; // its path below the root
+    HKEY valueKey() const;                                   // the current key, else the root
+
     HKEY m_rootKey = HKEY_CURRENT_USER;
     HKEY m_currentKey = 0;
     std::string m_currentPath;

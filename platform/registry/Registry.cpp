@@ -1,0 +1,263 @@
+// The raw registry calls: a per-process table of open key handles over the store of the
+// current data root. The store is opened at first use and again whenever the data root
+// (PARLUNE_ROOT, XDG_DATA_HOME, HOME) has changed at an open or a hive-relative call;
+// handles of the previous root are then unknown.
+#include "platform/registry/Registry.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "platform/registry/KeyPath.h"
+#include "platform/registry/RegistryBatch.h"
+#include "platform/registry/Seeds.h"
+#include "platform/registry/Store.h"
+#include "platform/root/DataRoot.h"
+
+using parlune::registry::KeyId;
+using parlune::registry::Store;
+
+namespace {
+
+constexpr std::size_t MaxValueNameLength = 16383;
+constexpr HKEY FirstHandle = 0x1000;
+
+class RegistryState {
+public:
+    std::mutex mutex;
+
+    // The store of the current root, or null when it cannot be opened.
+    Store* store(bool checkRoot) {
+        if (m_pid != getpid()) {
+            // A forked child must not touch the parent's connection or its locks.
+            (void)m_store.release();
+            m_handles.clear();
+            m_signature.clear();
+            m_pid = getpid();
+        }
+        if (!m_store || (checkRoot && signature() != m_signature)) reopen();
+        return m_store.get();
+    }
+
+    LONG resolve(HKEY key, KeyId* id, Store** store) {
+        if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) {
+            *store = this->store(true);
+            if (!*store) return ERROR_READ_FAULT;
+            *id = key == HKEY_CURRENT_USER ? parlune::registry::CurrentUserKeyId : parlune::registry::LocalMachineKeyId;
+            return ERROR_SUCCESS;
+        }
+        const auto it = m_handles.find(key);
+        if (it == m_handles.end()) return ERROR_INVALID_HANDLE;
+        *store = this->store(false);
+        if (!*store) return ERROR_READ_FAULT;
+        *id = it->second;
+        return ERROR_SUCCESS;
+    }
+
+    HKEY addHandle(KeyId id) {
+        const HKEY handle = m_nextHandle++;
+        m_handles.emplace(handle, id);
+        return handle;
+    }
+    bool closeHandle(HKEY key) { return m_handles.erase(key) > 0; }
+    bool rootChanged() { return signature() != m_signature; }
+
+    std::vector<std::uint8_t> buffer;   // reused by queries
+
+private:
+    static std::string signature() {
+        std::string s;
+        for (const char* name : {"PARLUNE_ROOT", "XDG_DATA_HOME", "HOME"}) {
+            if (const char* v = std::getenv(name)) s += v;
+            s += '\n';
+        }
+        return s;
+    }
+
+    void reopen() {
+        m_store.reset();
+        m_handles.clear();
+        m_signature = signature();
+        try {
+            m_store = std::make_unique<Store>(parlune::platform::dataRoot() / "registry.db");
+            const auto seeds = parlune::registry::systemSeeds();
+            m_store->seed(seeds);
+        } catch (const std::exception&) {
+            m_store.reset();
+        }
+    }
+
+    std::unique_ptr<Store> m_store;
+    std::string m_signature;
+    pid_t m_pid = getpid();
+    std::unordered_map<HKEY, KeyId> m_handles;
+    // Never reused within a process, so a stale handle cannot name another key.
+    HKEY m_nextHandle = FirstHandle;
+};
+
+RegistryState& state() {
+    static RegistryState s;
+    return s;
+}
+
+bool validKeyNames(const std::vector<std::string_view>& names) {
+    for (auto n : names)
+        if (n.size() > MaxKeyNameLength) return false;
+    return true;
+}
+
+LONG openOrCreate(HKEY key, const std::string& subKey, HKEY* result, bool create) {
+    if (!result) return ERROR_INVALID_PARAMETER;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId base = 0;
+    Store* store = nullptr;
+    // An open is where a changed data root is noticed, also for handles opened before.
+    if (key != HKEY_CURRENT_USER && key != HKEY_LOCAL_MACHINE && s.rootChanged()) s.store(true);
+    if (const LONG rc = s.resolve(key, &base, &store); rc != ERROR_SUCCESS) return rc;
+    const auto names = parlune::registry::splitKeyPath(subKey);
+    if (!validKeyNames(names)) return ERROR_INVALID_PARAMETER;
+    KeyId found = 0;
+    const LONG rc = create ? store->createKey(base, names, &found) : store->findKey(base, names, &found);
+    if (rc != ERROR_SUCCESS) return rc;
+    *result = s.addHandle(found);
+    return ERROR_SUCCESS;
+}
+
+bool isText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ; }
+
+}  // namespace
+
+LONG RegOpenKeyEx(HKEY key, const std::string& subKey, DWORD, DWORD, HKEY* result) {
+    return openOrCreate(key, subKey, result, false);
+}
+
+LONG RegCreateKeyEx(HKEY key, const std::string& subKey, HKEY* result) {
+    return openOrCreate(key, subKey, result, true);
+}
+
+LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, std::uint8_t* data, DWORD* size) {
+    if (data && !size) return ERROR_INVALID_PARAMETER;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId id = 0;
+    Store* store = nullptr;
+    if (const LONG rc = s.resolve(key, &id, &store); rc != ERROR_SUCCESS) return rc;
+    DWORD stored = 0;
+    if (const LONG rc = store->queryValue(id, valueName, &stored, &s.buffer); rc != ERROR_SUCCESS) return rc;
+    const std::size_t full = s.buffer.size() + (isText(stored) ? 1 : 0);
+    if (full > 0xFFFFFFFFu) return ERROR_MORE_DATA;
+    if (type) *type = stored;
+    if (data) {
+        if (*size < full) {
+            *size = static_cast<DWORD>(full);
+            return ERROR_MORE_DATA;
+        }
+        if (!s.buffer.empty()) std::memcpy(data, s.buffer.data(), s.buffer.size());
+        if (isText(stored)) data[s.buffer.size()] = 0;
+    }
+    if (size) *size = static_cast<DWORD>(full);
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const std::uint8_t* data, DWORD size) {
+    if (size > 0 && !data) return ERROR_INVALID_PARAMETER;
+    if (type == REG_DWORD && size != 4) return ERROR_INVALID_PARAMETER;
+    if (valueName.size() > MaxValueNameLength) return ERROR_INVALID_PARAMETER;
+    std::size_t length = size;
+    if (isText(type))
+        while (length > 0 && data[length - 1] == 0) --length;   // the terminator is not stored
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId id = 0;
+    Store* store = nullptr;
+    if (const LONG rc = s.resolve(key, &id, &store); rc != ERROR_SUCCESS) return rc;
+    return store->setValue(id, valueName, type, {data, length});
+}
+
+LONG RegDeleteValue(HKEY key, const std::string& valueName) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId id = 0;
+    Store* store = nullptr;
+    if (const LONG rc = s.resolve(key, &id, &store); rc != ERROR_SUCCESS) return rc;
+    return store->deleteValue(id, valueName);
+}
+
+LONG RegDeleteKey(HKEY key, const std::string& subKey) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId base = 0;
+    Store* store = nullptr;
+    if (const LONG rc = s.resolve(key, &base, &store); rc != ERROR_SUCCESS) return rc;
+    const auto names = parlune::registry::splitKeyPath(subKey);
+    KeyId target = 0;
+    if (const LONG rc = store->findKey(base, names, &target); rc != ERROR_SUCCESS) return rc;
+    return store->deleteKey(target);
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) return ERROR_SUCCESS;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.closeHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegEnumKeyNames(HKEY key, std::vector<std::string>* names) {
+    if (!names) return ERROR_INVALID_PARAMETER;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId id = 0;
+    Store* store = nullptr;
+    if (const LONG rc = s.resolve(key, &id, &store); rc != ERROR_SUCCESS) return rc;
+    return store->subkeyNames(id, names);
+}
+
+LONG RegEnumValueNames(HKEY key, std::vector<std::string>* names) {
+    if (!names) return ERROR_INVALID_PARAMETER;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId id = 0;
+    Store* store = nullptr;
+    if (const LONG rc = s.resolve(key, &id, &store); rc != ERROR_SUCCESS) return rc;
+    return store->valueNames(id, names);
+}
+
+LONG RegMoveKey(HKEY key, const std::string& oldSub, const std::string& newSub, bool deleteOld) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    KeyId base = 0;
+    Store* store = nullptr;
+    if (const LONG rc = s.resolve(key, &base, &store); rc != ERROR_SUCCESS) return rc;
+    const auto from = parlune::registry::splitKeyPath(oldSub);
+    auto to = parlune::registry::splitKeyPath(newSub);
+    if (from.empty() || to.empty() || !validKeyNames(to)) return ERROR_INVALID_PARAMETER;
+    KeyId source = 0;
+    if (const LONG rc = store->findKey(base, from, &source); rc != ERROR_SUCCESS) return rc;
+    const auto targetName = to.back();
+    to.pop_back();
+    KeyId targetParent = 0;
+    if (const LONG rc = store->createKey(base, to, &targetParent); rc != ERROR_SUCCESS) return rc;
+    return store->moveKey(source, targetParent, targetName, deleteOld);
+}
+
+RegistryBatch::RegistryBatch() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    Store* store = s.store(true);
+    m_beginResult = store ? store->beginBatch() : ERROR_WRITE_FAULT;
+    m_open = m_beginResult == ERROR_SUCCESS;
+}
+
+RegistryBatch::~RegistryBatch() { commit(); }
+
+LONG RegistryBatch::commit() {
+    if (!m_open) return m_beginResult;
+    m_open = false;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    Store* store = s.store(false);
+    return store ? store->endBatch() : ERROR_WRITE_FAULT;
+}

@@ -1,0 +1,367 @@
+// The registry database. Layout: a tree of keys (id, parent, name) and the values of
+// each key (key, name, type, data); names compare with SQLite's NOCASE collation (ASCII
+// folding) and keep the spelling they were first written with. Journal in WAL mode with
+// synchronous=FULL: a commit that returned is on disk. Every write outside a batch is
+// its own BEGIN IMMEDIATE transaction, so concurrent writers queue on the busy timeout
+// instead of failing, and a reader never sees half of one.
+#include "platform/registry/Store.h"
+
+#include <stdexcept>
+
+#include "platform/registry/KeyPath.h"
+
+namespace parlune::registry {
+namespace {
+
+constexpr int SchemaVersion = 1;
+// How long a write waits for another process's transaction before it fails. A full
+// settings save holds the lock for well under a second.
+constexpr int BusyTimeoutMs = 30000;
+
+constexpr const char* Schema = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+    id INTEGER PRIMARY KEY,
+    parent INTEGER REFERENCES keys(id),
+    name TEXT NOT NULL COLLATE NOCASE,
+    UNIQUE(parent, name));
+CREATE TABLE IF NOT EXISTS vals(
+    key INTEGER NOT NULL REFERENCES keys(id),
+    name TEXT NOT NULL COLLATE NOCASE,
+    type INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    PRIMARY KEY(key, name)) WITHOUT ROWID;
+INSERT OR IGNORE INTO keys(id, parent, name) VALUES(1, NULL, 'HKEY_CURRENT_USER'), (2, NULL, 'HKEY_LOCAL_MACHINE');
+PRAGMA user_version = 1;
+)sql";
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+}  // namespace
+
+// One write: opens a transaction unless a batch holds one, rolls back unless committed.
+class Store::WriteScope {
+public:
+    explicit WriteScope(Store& store) : m_store(store) {
+        if (store.m_batchDepth > 0) {
+            m_result = store.m_batchFailed ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
+            return;
+        }
+        // Part of a larger operation of the store (a move copies keys): join it.
+        if (!sqlite3_get_autocommit(store.m_db.get())) return;
+        m_result = store.stepWrite(store.m_begin);
+        m_own = m_result == ERROR_SUCCESS;
+    }
+    ~WriteScope() {
+        if (m_own) m_store.stepWrite(m_store.m_rollback);
+    }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+    LONG started() const { return m_result; }
+    LONG commit(LONG result) {
+        if (!m_own) {
+            // Inside a batch: a failure that ended SQLite's transaction loses the batch.
+            if (m_store.m_batchDepth > 0 && sqlite3_get_autocommit(m_store.m_db.get())) m_store.m_batchFailed = true;
+            return result;
+        }
+        m_own = false;
+        if (result != ERROR_SUCCESS) {
+            m_store.stepWrite(m_store.m_rollback);
+            return result;
+        }
+        const LONG rc = m_store.stepWrite(m_store.m_commit);
+        if (rc != ERROR_SUCCESS) m_store.stepWrite(m_store.m_rollback);
+        return rc;
+    }
+
+private:
+    Store& m_store;
+    LONG m_result = ERROR_SUCCESS;
+    bool m_own = false;
+};
+
+Store::Store(const std::filesystem::path& file) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    m_db.reset(raw);
+    if (rc != SQLITE_OK) throw std::runtime_error("cannot open the registry database");
+    sqlite3_busy_timeout(m_db.get(), BusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db.get(), 1);
+
+    Statement version(m_db.get(), "PRAGMA user_version");
+    if (version.step() != SQLITE_ROW) throw std::runtime_error("the registry database cannot be read");
+    const auto found = version.columnInt(0);
+    version.reset();
+    if (found > SchemaVersion) throw std::runtime_error("the registry database has a newer layout");
+
+    if (exec("PRAGMA journal_mode = WAL") != ERROR_SUCCESS || exec("PRAGMA synchronous = FULL") != ERROR_SUCCESS ||
+        exec("PRAGMA foreign_keys = ON") != ERROR_SUCCESS)
+        throw std::runtime_error("cannot configure the registry database");
+    if (found < SchemaVersion) {
+        if (exec("BEGIN IMMEDIATE") != ERROR_SUCCESS) throw std::runtime_error("the registry database is locked");
+        if (exec(Schema) != ERROR_SUCCESS || exec("COMMIT") != ERROR_SUCCESS) {
+            exec("ROLLBACK");
+            throw std::runtime_error("cannot create the registry database");
+        }
+    }
+    prepareStatements();
+}
+
+Store::~Store() {
+    // A batch still open at exit commits, as its writes would have one by one.
+    if (m_batchDepth > 0) {
+        m_batchDepth = 1;
+        endBatch();
+    }
+}
+
+LONG Store::exec(const char* sql) {
+    return sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+void Store::prepareStatements() {
+    sqlite3* db = m_db.get();
+    m_begin = Statement(db, "BEGIN IMMEDIATE");
+    m_commit = Statement(db, "COMMIT");
+    m_rollback = Statement(db, "ROLLBACK");
+    m_findChild = Statement(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+    m_insertKey = Statement(db, "INSERT INTO keys(parent, name) VALUES(?1, ?2)");
+    m_parentOf = Statement(db, "SELECT parent FROM keys WHERE id = ?1");
+    m_renameKey = Statement(db, "UPDATE keys SET parent = ?2, name = ?3 WHERE id = ?1");
+    m_listChildren = Statement(db, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY name");
+    m_deleteTreeValues = Statement(db,
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
+        "DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
+    m_deleteTreeKeys = Statement(db,
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
+        "DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
+    m_queryValue = Statement(db, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
+    // Rewriting an unchanged value touches no page, so saving an unchanged tree is cheap.
+    m_upsertValue = Statement(db,
+        "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data "
+        "WHERE type IS NOT excluded.type OR data IS NOT excluded.data");
+    m_insertValueIfAbsent = Statement(db,
+        "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4) ON CONFLICT(key, name) DO NOTHING");
+    m_deleteValue = Statement(db, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
+    m_listValues = Statement(db, "SELECT name FROM vals WHERE key = ?1 ORDER BY name");
+    m_copyValues = Statement(db,
+        "INSERT INTO vals(key, name, type, data) SELECT ?2, name, type, data FROM vals WHERE key = ?1 "
+        "ON CONFLICT(key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
+}
+
+LONG Store::stepWrite(Statement& s) {
+    StatementUse use(s);
+    const int rc = s.step();
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return ERROR_SUCCESS;
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) return ERROR_KEY_DELETED;   // the parent key has gone
+    return isBusy(rc) ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT;
+}
+
+LONG Store::childKey(KeyId parent, std::string_view name, KeyId* found) {
+    StatementUse use(m_findChild);
+    use->bind(1, parent).bind(2, name);
+    const int rc = use->step();
+    if (rc == SQLITE_ROW) {
+        *found = use->columnInt(0);
+        return ERROR_SUCCESS;
+    }
+    return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ERROR_READ_FAULT;
+}
+
+LONG Store::findKey(KeyId base, std::span<const std::string_view> names, KeyId* found) {
+    KeyId key = base;
+    for (auto name : names)
+        if (const LONG rc = childKey(key, name, &key); rc != ERROR_SUCCESS) return rc;
+    *found = key;
+    return ERROR_SUCCESS;
+}
+
+LONG Store::createKey(KeyId base, std::span<const std::string_view> names, KeyId* created) {
+    // Most opens find the key: answer those without taking the write lock.
+    if (findKey(base, names, created) == ERROR_SUCCESS) return ERROR_SUCCESS;
+    WriteScope scope(*this);
+    if (scope.started() != ERROR_SUCCESS) return scope.started();
+    KeyId key = base;
+    LONG result = ERROR_SUCCESS;
+    for (auto name : names) {
+        LONG rc = childKey(key, name, &key);
+        if (rc == ERROR_FILE_NOT_FOUND) {
+            m_insertKey.bind(1, key).bind(2, name);
+            rc = stepWrite(m_insertKey);
+            key = sqlite3_last_insert_rowid(m_db.get());
+        }
+        if (rc != ERROR_SUCCESS) {
+            result = rc;
+            break;
+        }
+    }
+    result = scope.commit(result);
+    if (result == ERROR_SUCCESS) *created = key;
+    return result;
+}
+
+bool Store::isWithin(KeyId key, KeyId ancestor) {
+    // Bounded by the number of keys: a parent chain that loops (a damaged file) ends too.
+    for (int guard = 0; guard < 1'000'000; ++guard) {
+        if (key == ancestor) return true;
+        StatementUse use(m_parentOf);
+        use->bind(1, key);
+        if (use->step() != SQLITE_ROW) return false;
+        key = use->columnInt(0);   // the hives' NULL parent reads as 0
+        if (key == 0) return false;
+    }
+    return true;
+}
+
+LONG Store::deleteKey(KeyId key) {
+    if (key == CurrentUserKeyId || key == LocalMachineKeyId) return ERROR_ACCESS_DENIED;
+    WriteScope scope(*this);
+    if (scope.started() != ERROR_SUCCESS) return scope.started();
+    m_deleteTreeValues.bind(1, key);
+    LONG rc = stepWrite(m_deleteTreeValues);
+    if (rc == ERROR_SUCCESS) {
+        m_deleteTreeKeys.bind(1, key);
+        rc = stepWrite(m_deleteTreeKeys);
+    }
+    return scope.commit(rc);
+}
+
+LONG Store::copyTree(KeyId source, KeyId target) {
+    m_copyValues.bind(1, source).bind(2, target);
+    if (const LONG rc = stepWrite(m_copyValues); rc != ERROR_SUCCESS) return rc;
+    std::vector<std::pair<KeyId, std::string>> children;
+    {
+        StatementUse use(m_listChildren);
+        use->bind(1, source);
+        int rc;
+        while ((rc = use->step()) == SQLITE_ROW) children.emplace_back(use->columnInt(0), use->columnText(1));
+        if (rc != SQLITE_DONE) return ERROR_READ_FAULT;
+    }
+    for (const auto& [child, name] : children) {
+        const std::string_view names[] = {name};
+        KeyId copy = 0;
+        if (const LONG rc = createKey(target, names, &copy); rc != ERROR_SUCCESS) return rc;
+        if (const LONG rc = copyTree(child, copy); rc != ERROR_SUCCESS) return rc;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG Store::moveKey(KeyId source, KeyId targetParent, std::string_view targetName, bool deleteSource) {
+    if (source == CurrentUserKeyId || source == LocalMachineKeyId) return ERROR_ACCESS_DENIED;
+    WriteScope scope(*this);
+    if (scope.started() != ERROR_SUCCESS) return scope.started();
+    if (isWithin(targetParent, source)) return scope.commit(ERROR_INVALID_PARAMETER);
+    KeyId existing = 0;
+    LONG rc = childKey(targetParent, targetName, &existing);
+    if (rc == ERROR_FILE_NOT_FOUND && deleteSource) {
+        // A plain rename: the key keeps its id, so values and subkeys travel at once.
+        m_renameKey.bind(1, source).bind(2, targetParent).bind(3, targetName);
+        return scope.commit(stepWrite(m_renameKey));
+    }
+    if (rc == ERROR_FILE_NOT_FOUND) {
+        const std::string_view names[] = {targetName};
+        rc = createKey(targetParent, names, &existing);
+    }
+    if (rc == ERROR_SUCCESS && existing == source) return scope.commit(ERROR_SUCCESS);   // onto itself
+    if (rc == ERROR_SUCCESS) rc = copyTree(source, existing);
+    if (rc == ERROR_SUCCESS && deleteSource) rc = deleteKey(source);
+    return scope.commit(rc);
+}
+
+LONG Store::subkeyNames(KeyId key, std::vector<std::string>* names) {
+    names->clear();
+    StatementUse use(m_listChildren);
+    use->bind(1, key);
+    int rc;
+    while ((rc = use->step()) == SQLITE_ROW) names->push_back(use->columnText(1));
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : ERROR_READ_FAULT;
+}
+
+LONG Store::queryValue(KeyId key, std::string_view name, DWORD* type, std::vector<std::uint8_t>* data) {
+    StatementUse use(m_queryValue);
+    use->bind(1, key).bind(2, name);
+    const int rc = use->step();
+    if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+    if (rc != SQLITE_ROW) return ERROR_READ_FAULT;
+    *type = static_cast<DWORD>(use->columnInt(0));
+    const auto bytes = use->columnBlob(1);
+    data->assign(bytes.begin(), bytes.end());
+    return ERROR_SUCCESS;
+}
+
+LONG Store::setValue(KeyId key, std::string_view name, DWORD type, std::span<const std::uint8_t> data) {
+    WriteScope scope(*this);
+    if (scope.started() != ERROR_SUCCESS) return scope.started();
+    m_upsertValue.bind(1, key).bind(2, name).bind(3, static_cast<std::int64_t>(type)).bindBlob(4, data);
+    return scope.commit(stepWrite(m_upsertValue));
+}
+
+LONG Store::deleteValue(KeyId key, std::string_view name) {
+    WriteScope scope(*this);
+    if (scope.started() != ERROR_SUCCESS) return scope.started();
+    m_deleteValue.bind(1, key).bind(2, name);
+    LONG rc = stepWrite(m_deleteValue);
+    if (rc == ERROR_SUCCESS && sqlite3_changes(m_db.get()) == 0) rc = ERROR_FILE_NOT_FOUND;
+    return scope.commit(rc);
+}
+
+LONG Store::valueNames(KeyId key, std::vector<std::string>* names) {
+    names->clear();
+    StatementUse use(m_listValues);
+    use->bind(1, key);
+    int rc;
+    while ((rc = use->step()) == SQLITE_ROW) names->push_back(use->columnText(0));
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : ERROR_READ_FAULT;
+}
+
+LONG Store::beginBatch() {
+    if (m_batchDepth > 0) {
+        ++m_batchDepth;
+        return ERROR_SUCCESS;
+    }
+    const LONG rc = stepWrite(m_begin);
+    if (rc != ERROR_SUCCESS) return rc;
+    m_batchDepth = 1;
+    m_batchFailed = false;
+    return ERROR_SUCCESS;
+}
+
+LONG Store::endBatch() {
+    if (m_batchDepth == 0) return ERROR_SUCCESS;
+    if (--m_batchDepth > 0) return ERROR_SUCCESS;
+    if (m_batchFailed) {
+        stepWrite(m_rollback);
+        return ERROR_WRITE_FAULT;
+    }
+    const LONG rc = stepWrite(m_commit);
+    if (rc != ERROR_SUCCESS) stepWrite(m_rollback);
+    return rc;
+}
+
+LONG Store::seed(std::span<const SeedValue> seeds) {
+    std::vector<const SeedValue*> missing;
+    std::vector<std::uint8_t> data;
+    for (const auto& s : seeds) {
+        const auto names = splitKeyPath(s.path);
+        KeyId key = 0;
+        DWORD type = 0;
+        if (findKey(s.hive, names, &key) != ERROR_SUCCESS || queryValue(key, s.name, &type, &data) != ERROR_SUCCESS)
+            missing.push_back(&s);
+    }
+    if (missing.empty()) return ERROR_SUCCESS;
+    if (const LONG rc = beginBatch(); rc != ERROR_SUCCESS) return rc;
+    for (const auto* s : missing) {
+        const auto names = splitKeyPath(s->path);
+        KeyId key = 0;
+        if (createKey(s->hive, names, &key) != ERROR_SUCCESS) continue;
+        // Another process may have seeded meanwhile: never overwrite what is there.
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(s->text.data());
+        m_insertValueIfAbsent.bind(1, key).bind(2, s->name).bind(3, static_cast<std::int64_t>(REG_SZ))
+            .bindBlob(4, {bytes, s->text.size()});
+        stepWrite(m_insertValueIfAbsent);
+    }
+    return endBatch();
+}
+
+}  // namespace parlune::registry

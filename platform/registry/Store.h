@@ -1,0 +1,78 @@
+// The registry's storage: keys and values in one SQLite database, addressed by key id.
+// The raw calls (Registry.cpp) map handles and paths onto it; this class knows nothing
+// of handles. Results are the registry's own error codes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/Sqlite.h"
+
+namespace parlune::registry {
+
+using KeyId = std::int64_t;
+inline constexpr KeyId CurrentUserKeyId = 1;
+inline constexpr KeyId LocalMachineKeyId = 2;
+
+// A value the store makes sure of at first use, written only where it is absent.
+struct SeedValue {
+    KeyId hive;
+    std::string path;   // "\"-separated, below the hive
+    std::string name;
+    std::string text;   // REG_SZ
+};
+
+class Store {
+public:
+    // Opens or creates the database; throws std::runtime_error when the file cannot be
+    // used as the registry (not a database, a newer layout, no room).
+    explicit Store(const std::filesystem::path& file);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    LONG findKey(KeyId base, std::span<const std::string_view> names, KeyId* found);
+    LONG createKey(KeyId base, std::span<const std::string_view> names, KeyId* created);
+    LONG deleteKey(KeyId key);
+    // Rename or merge; see RegMoveKey.
+    LONG moveKey(KeyId source, KeyId targetParent, std::string_view targetName, bool deleteSource);
+    LONG subkeyNames(KeyId key, std::vector<std::string>* names);
+
+    // On success type and data hold the value (data as stored, without a terminator).
+    LONG queryValue(KeyId key, std::string_view name, DWORD* type, std::vector<std::uint8_t>* data);
+    LONG setValue(KeyId key, std::string_view name, DWORD type, std::span<const std::uint8_t> data);
+    LONG deleteValue(KeyId key, std::string_view name);
+    LONG valueNames(KeyId key, std::vector<std::string>* names);
+
+    // Batches nest; only the outermost end commits.
+    LONG beginBatch();
+    LONG endBatch();
+
+    LONG seed(std::span<const SeedValue> seeds);
+
+private:
+    class WriteScope;
+    LONG stepWrite(Statement& s);
+    LONG childKey(KeyId parent, std::string_view name, KeyId* found);
+    LONG copyTree(KeyId source, KeyId target);
+    bool isWithin(KeyId key, KeyId ancestor);
+    void prepareStatements();
+    LONG exec(const char* sql);
+
+    Connection m_db;
+    int m_batchDepth = 0;
+    bool m_batchFailed = false;
+    Statement m_begin, m_commit, m_rollback;
+    Statement m_findChild, m_insertKey, m_parentOf, m_renameKey, m_listChildren;
+    Statement m_deleteTreeValues, m_deleteTreeKeys;
+    Statement m_queryValue, m_upsertValue, m_deleteValue, m_listValues, m_copyValues;
+    Statement m_insertValueIfAbsent;
+};
+
+}  // namespace parlune::registry
