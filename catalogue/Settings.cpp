@@ -10,6 +10,7 @@
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/windows/Windows.h"
 #include "toolkit/sysutils/SysUtils.h"
 
 TSettings Settings;
@@ -68,6 +69,15 @@ void readFilterMatrices(TSettings& s) {
             return;
         }
     }
+}
+
+// An Active Desktop shows its web view inside the desktop's icon view; such a desktop
+// does not take the fast wallpaper change.
+bool activeDesktopShown() {
+    const HWND desktop = FindWindow("Progman", "Program Manager");
+    if (!desktop) return false;
+    const HWND iconView = FindWindowEx(desktop, 0, "SHELLDLL_DefView", "");
+    return iconView && FindWindowEx(iconView, 0, "Internet Explorer_Server", "");
 }
 
 }  // namespace
@@ -143,6 +153,8 @@ void LoadSettings() {
 
     readFilterMatrices(s);
     readInt("ResampleFilterType", kProperties, s.ResampleFilterType);
+    // In memory only: the tree keeps the user's choice until the next save.
+    if (activeDesktopShown()) s.FastWallpaperChange = false;
 }
 
 void SaveSettings() {

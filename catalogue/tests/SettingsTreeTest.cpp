@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueState.h"
 #include "catalogue/Settings.h"
 #include "catalogue/tests/SettingsFixture.h"
+#include "platform/windows/Windows.h"
 
 namespace {
 
@@ -237,4 +238,42 @@ TEST_F(SettingsTreeTest, GroupCountIsKeptWithinTheCatalogueLimit) {
         LoadSettings();
         EXPECT_EQ(CatalogueState.NumberOfGroups, c.count) << c.text;
     }
+}
+
+namespace {
+
+// The desktop's window tree of an Active Desktop, made by this test program.
+class ActiveDesktop {
+public:
+    ActiveDesktop() {
+        for (const char* name : {"Progman", "SHELLDLL_DefView", "Internet Explorer_Server"}) {
+            WNDCLASS windowClass;
+            windowClass.lpfnWndProc = DefWindowProc;
+            windowClass.lpszClassName = name;
+            RegisterClass(&windowClass);   // already registered by an earlier test: fine
+        }
+        m_desktop = CreateWindow("Progman", "Program Manager", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        const HWND view = CreateWindow("SHELLDLL_DefView", "", WS_CHILD, 0, 0, 0, 0, m_desktop, 0, 0, nullptr);
+        CreateWindow("Internet Explorer_Server", "", WS_CHILD, 0, 0, 0, 0, view, 0, 0, nullptr);
+    }
+    ~ActiveDesktop() { DestroyWindow(m_desktop); }
+    ActiveDesktop(const ActiveDesktop&) = delete;
+    ActiveDesktop& operator=(const ActiveDesktop&) = delete;
+
+private:
+    HWND m_desktop = 0;
+};
+
+}  // namespace
+
+TEST_F(SettingsTreeTest, ActiveDesktopTurnsFastChangeOffForTheRunOnly) {
+    rawWrite("Properties", "FastWallpaperChange", "True");
+    {
+        ActiveDesktop desktop;
+        LoadSettings();
+        EXPECT_FALSE(Settings.FastWallpaperChange);
+        EXPECT_EQ(rawRead("Properties", "FastWallpaperChange"), "True");
+    }
+    LoadSettings();
+    EXPECT_TRUE(Settings.FastWallpaperChange);
 }
