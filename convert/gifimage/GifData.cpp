@@ -93,7 +93,7 @@ void TGIFFrame::readImage() {
     Top = descriptor.Top;
 
     const std::uint64_t bytes = CheckedPictureBytes(descriptor.Width, descriptor.Height, 8);
-    if (bytes > kMaxGifFrameBytes - m_data.FramePixelBytes)
+    if (m_data.FramePixelBytes > m_data.FrameByteLimit || bytes > m_data.FrameByteLimit - m_data.FramePixelBytes)
         throw EOutOfResources("The frames of this GIF picture are too large");
     m_data.FramePixelBytes += bytes;
 

@@ -15,6 +15,10 @@
 
 class TGIFData;
 
+// The most bytes the frames of one file may hold together: a small hostile file cannot
+// make the parse reserve more than this.
+inline constexpr std::uint64_t kMaxGifFrameBytes = std::uint64_t{1} << 30;
+
 // What a frame's graphic control asks to be done with its area before the next image is
 // drawn (GIF89a section 23).
 enum class TGifDisposal { Unspecified = 0, Keep = 1, RestoreBackground = 2, RestorePrevious = 3 };
@@ -84,14 +88,11 @@ public:
     // The colour the logical screen starts with and that "restore to background" puts back.
     TColor BackgroundColor() const;
 
-    // Frame pixels taken so far during the parse, against the limit for one file.
+    // Frame pixel bytes taken so far during the parse, and the most one file may take.
     std::uint64_t FramePixelBytes = 0;
+    std::uint64_t FrameByteLimit = kMaxGifFrameBytes;
 
 private:
     void parse();
     std::exception_ptr m_parseError;
 };
-
-// The most bytes the frames of one file may hold together: a small hostile file cannot
-// make the parse reserve more than this.
-inline constexpr std::uint64_t kMaxGifFrameBytes = std::uint64_t{1} << 30;
