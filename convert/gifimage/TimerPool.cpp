@@ -52,7 +52,18 @@ void TTrigger::SetCount(int count) {
     m_count = count;
 }
 
-TQKTimerPool::TQKTimerPool(TickSource ticks) : m_ticks(ticks ? std::move(ticks) : TickSource(&GetTickCount)) {}
+namespace {
+TQKTimerPool::TickSource& defaultTickSource() {
+    static TQKTimerPool::TickSource source;
+    return source;
+}
+}  // namespace
+
+void TQKTimerPool::SetDefaultTickSource(TickSource ticks) { defaultTickSource() = std::move(ticks); }
+
+TQKTimerPool::TQKTimerPool(TickSource ticks) : m_ticks(std::move(ticks)) {
+    if (!m_ticks) m_ticks = defaultTickSource() ? defaultTickSource() : TickSource(&GetTickCount);
+}
 
 TQKTimerPool::~TQKTimerPool() {
     *m_alive = false;

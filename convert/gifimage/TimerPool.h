@@ -66,8 +66,12 @@ public:
     using TickSource = std::function<std::uint32_t()>;
     static std::uint32_t GetTickCount();
 
-    // The tick source is the platform's unless a test passes its own.
+    // The tick source is the default one (the platform's) unless a test passes its own.
     explicit TQKTimerPool(TickSource ticks = {});
+    // What pools made without a tick source of their own read: a test seam, so pools made
+    // inside other classes run on a clock the test moves. An empty source restores the
+    // platform's.
+    static void SetDefaultTickSource(TickSource ticks);
     TQKTimerPool(const TQKTimerPool&) = delete;
     TQKTimerPool& operator=(const TQKTimerPool&) = delete;
     // Frees every trigger without OnRelease events, and the timer.
