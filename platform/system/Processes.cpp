@@ -162,8 +162,6 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::filesystem::path& p
 }
 
 ChildProcess::~ChildProcess() {
-    if (m_pidfd >= 0)
-        ::close(m_pidfd);
     auto& c = children();
     std::lock_guard guard(c.lock);
     auto found = c.entries.find(m_pid);
@@ -200,8 +198,8 @@ std::optional<int> ChildProcess::waitFor(std::optional<std::chrono::milliseconds
             return std::nullopt;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
         int slice = static_cast<int>(std::min<long long>(left, 1000));
-        if (m_pidfd >= 0) {
-            pollfd end{m_pidfd, POLLIN, 0};
+        if (m_pidfd.valid()) {
+            pollfd end{m_pidfd.get(), POLLIN, 0};
             ::poll(&end, 1, slice);
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(slice, 5)));

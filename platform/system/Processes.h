@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/system/Handles.h"
+#include "platform/windows/FileDescriptor.h"
 
 // Creation flags. Priority classes are accepted; one above normal is not raised (an
 // unprivileged process cannot raise it), so the child runs at the caller's priority.
@@ -112,13 +113,13 @@ public:
     std::optional<int> waitFor(std::optional<std::chrono::milliseconds> timeout);
     // A descriptor that becomes readable when the child ends (-1 when the kernel has
     // none); owned by this object.
-    int endDescriptor() const { return m_pidfd; }
+    int endDescriptor() const { return m_pidfd.get(); }
 
 private:
     ChildProcess(pid_t pid, int pidfd) : m_pid(pid), m_pidfd(pidfd) {}
 
     pid_t m_pid;
-    int m_pidfd;
+    FileDescriptor m_pidfd;
     std::optional<int> m_exit;
 };
 
