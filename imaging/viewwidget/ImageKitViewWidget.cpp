@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "imaging/viewwidget/ViewCursors.h"
+
 #include <cstring>
 
 TImageKitViewWidget::TImageKitViewWidget(TImageKitView& view, QWidget* parent)
@@ -15,7 +17,7 @@ TImageKitViewWidget::TImageKitViewWidget(TImageKitView& view, QWidget* parent)
       m_vbar(new QScrollBar(Qt::Vertical, this)) {
     // The view paints every pixel of its client area itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::CrossCursor);
+    setCursor(ViewCursor(crViewCross));
     if (QScreen* s = screen()) TImageKitView::ScreenBits = s->depth();
     m_view.SetScrollBarSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_hbar->hide();

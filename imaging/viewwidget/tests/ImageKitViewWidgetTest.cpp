@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include "imaging/processing/tests/TestPictures.h"
+#include "imaging/viewwidget/ViewCursors.h"
 
 using namespace parlune::test;
 
@@ -142,4 +143,23 @@ TEST_F(ViewWidget, ViewOutlivingTheWidgetNoLongerCallsIt) {
     view.Assign(&picture);
     view.SetSelection(1, 1, 20, 20);
     view.AnimateSelection();
+}
+
+TEST(ViewCursors, EightOwnPicturesUnderTheirNumbers) {
+    ensureApplication();
+    std::vector<QImage> pictures;
+    for (int number = crZoomOut; number <= crCrossBox; ++number) {
+        const QCursor cursor = ViewCursor(number);
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << number;
+        const QImage image = cursor.pixmap().toImage();
+        ASSERT_EQ(image.width(), 32) << number;
+        for (const QImage& other : pictures) EXPECT_NE(image, other) << number;
+        pictures.push_back(image);
+    }
+    EXPECT_EQ(ViewCursor(1777).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(ViewCursor(1786).shape(), Qt::ArrowCursor);
+    TImageKitView view;
+    TImageKitViewWidget widget(view);
+    EXPECT_EQ(widget.cursor().pixmap().toImage(), ViewCursor(crViewCross).pixmap().toImage());
+    EXPECT_EQ(widget.cursor().hotSpot(), QPoint(15, 15));
 }
