@@ -78,3 +78,32 @@ TEST(ImageKit, UnknownFilterOrEmptyPictureFailsCleanly) {
     EXPECT_THROW(kit.Resample(-1, 0, rfTriangle), EInvalidGraphic);
     EXPECT_TRUE(samePixels(kit.Bitmap(), picture));
 }
+
+TEST(ImageKit, EveryOperationOnAnEmptyPictureIsHarmless) {
+    TImageKit kit;
+    TFilterMatrix sharpen{{0, -1, 0, -1, 5, -1, 0, -1, 0, 1}};
+    EXPECT_NO_THROW(kit.ApplyFilter(sharpen));
+    EXPECT_NO_THROW(kit.ConvertToGray());
+    EXPECT_NO_THROW(kit.Flip(fdHorizontal));
+    EXPECT_NO_THROW(kit.Flip(fdVertical));
+    EXPECT_NO_THROW(kit.Resample(-1, -1, rfTriangle));
+    for (const TResampleFilter filter : {rfNone, rfTriangle, rfLanczos3})
+        EXPECT_THROW(kit.Resample(10, 10, filter), EInvalidGraphic) << filter;
+    EXPECT_EQ(kit.Bitmap().Width(), 0);
+    EXPECT_EQ(kit.Bitmap().Height(), 0);
+}
+
+TEST(ImageKit, TinyPicturesResampleWithEveryFilter) {
+    // Sides shorter than the kernel's reach, enlarged and shrunk: no read outside a row.
+    for (int code = rfNone; code <= rfMitchell; ++code) {
+        for (const auto [w, h] : {std::pair{1, 1}, {2, 1}, {1, 3}, {2, 2}}) {
+            TImageKit kit;
+            const TBitmap picture = patternPicture(w, h);
+            kit.Assign(&picture);
+            kit.Resample(7, 5, static_cast<TResampleFilter>(code));
+            EXPECT_EQ(kit.Bitmap().Width(), 7);
+            kit.Resample(1, 1, static_cast<TResampleFilter>(code));
+            EXPECT_EQ(kit.Bitmap().Height(), 1);
+        }
+    }
+}
