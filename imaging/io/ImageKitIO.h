@@ -19,7 +19,7 @@ inline constexpr const char* kUnrecognizedGif = "unrecognized GIF";
 inline constexpr const char* kUnrecognizedMetafile = "unrecognized WMF or EMF";
 inline constexpr const char* kUnrecognizedBmp = "unrecognized BMP";
 
-class TImageKitIO : public TViewFreeListener {
+class TImageKitIO final : public TViewFreeListener {
 public:
     TImageKitIO() = default;
     ~TImageKitIO();
