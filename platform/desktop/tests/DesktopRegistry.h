@@ -1,6 +1,8 @@
 // Reading and writing the desktop values below HKEY_CURRENT_USER in tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
