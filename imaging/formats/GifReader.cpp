@@ -2,7 +2,8 @@
 //
 // Fatal (EInvalidGraphic "unrecognized GIF"): a first three bytes other than "GIF", a
 // header or global colour table cut short, a data sub-block shorter than its size byte,
-// a minimum code size above 11, a chosen image above the picture cap. Tolerated: a file
+// a minimum code size above 11, a chosen image above the picture cap or larger than its
+// remaining data could ever fill. Tolerated: a file
 // that ends without a trailer or inside a block ends the parse there, the images met so
 // far standing; pixels the data never reaches take colour index 0, and indices past the
 // colour table (or an image with no table at all) give black.
@@ -110,6 +111,11 @@ std::unique_ptr<TBitmap> parse(ByteReader& in, int wantedImage, int& imageCount,
             if (frame.transparent && table) std::memcpy(frame.transparentColour, &(*table)[control->transparentIndex * 3], 3);
 
             CheckedPictureBytes(width, height, 24);
+            // A code of at least two bits yields at most 4096 pixels, so the remaining bytes
+            // bound the pixels the data can reach; a header that claims far more is refused
+            // before a picture of that size is made.
+            if (std::uint64_t{width} * height > (std::uint64_t{in.remaining()} + 1) * 4 * 4096)
+                throw EInvalidGraphic("unrecognized GIF");
             std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, 0);
             DecodeGifImage(in, height, width, indices, interlaced);
             auto bitmap = std::make_unique<TBitmap>();
