@@ -85,7 +85,7 @@ public:
                     m_position += length;
                     return row;
                 }
-                std::memcpy(m_row.data(), m_data.data() + m_position, n);
+                if (n > 0) std::memcpy(m_row.data(), m_data.data() + m_position, n);
                 std::memset(m_row.data() + n, 0, length - n);
                 m_position += n;
                 return m_row;

@@ -89,7 +89,7 @@ TEST(TiffLzw, FullTableTakesNoMoreEntries) {
             else if (next == 2047) width = 12;
         }
     }
-    codes.emplace_back(4095, 12);  // the last entry made: (254, 255) -> "\xfe\xff"? it is (prefix, byte) of entries late in the run
+    codes.emplace_back(4095, 12);  // the last entry of the full table still decodes (into the next row)
     const auto out = rows(packMsbFirst(codes), produced, 1);
     for (std::size_t i = 0; i < produced; ++i) ASSERT_EQ(out[i], static_cast<std::uint8_t>(i % 256)) << i;
 }
