@@ -31,7 +31,7 @@ std::int64_t MeasureFileSize(const std::string& fileName) {
 }
 
 TAdvImage::TAdvImage() : m_picture(std::make_unique<TPicture>()) {
-    m_picture->OnChange = [this](TObject*) { PictureChanged(); };
+    m_picture->OnChange = [this](TPicture*) { PictureChanged(); };
     m_drawRect = ClientRect();
 }
 
@@ -55,7 +55,7 @@ void TAdvImage::LoadFromFile(const std::string& fileName) {
         try {
             m_picture->LoadFromFile(fileName);
         } catch (const EInvalidGraphic&) {
-            m_picture->Assign(nullptr);
+            m_picture->SetGraphic(nullptr);
         }
         if (auto* jpeg = dynamic_cast<TJPEGImage*>(m_picture->Graphic())) {
             jpeg->SetPixelFormat(m_jpegPixelFormat);
@@ -65,7 +65,7 @@ void TAdvImage::LoadFromFile(const std::string& fileName) {
             jpeg->SetProgressiveDisplay(m_jpegProgressiveDisplay);
         }
     } else {
-        m_picture->Assign(nullptr);
+        m_picture->SetGraphic(nullptr);
     }
     m_fileSize = MeasureFileSize(fileName);
     Paint();
@@ -78,7 +78,7 @@ void TAdvImage::SaveAsBitmap(const std::string& fileName) {
 }
 
 void TAdvImage::Clear() {
-    m_picture->Assign(nullptr);
+    m_picture->SetGraphic(nullptr);
     m_drawRect = {0, 0, 0, 0};
     m_imageName.clear();
     DrawCaption();

@@ -29,6 +29,9 @@ TForm1::TForm1() : m_window("TForm1", kConverterWindowTitle, 413, 211, 265, 77) 
     AdvImage1.SetGifAnimateSpeed(10);
     AdvImage1.SetEmptyLabel("Empty");
     ImageKit1.SetNColors(nc8bit);  // the view keeps its picture at 24 bits whatever this says
+    // Nothing here ever takes a step back, and an undo copy of a large photograph would
+    // only add a whole picture to the converter's peak memory.
+    ImageKit1.SetAutoUndo(false);
     FormCreate();
 }
 
