@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/Picture.h"
 
 namespace {
 // The unit's one timer pool, shared by every TGIFImage; it lives from the first picture
@@ -16,7 +17,14 @@ std::unique_ptr<TQKTimerPool>& sharedPool() {
 
 // The trigger's first interval; the pool raises it to its minimum.
 constexpr int kInitialInterval = 10;
+
+// Every program that holds the GIF picture can load .gif files through TPicture.
+[[maybe_unused]] const bool gifFormatRegistered = (RegisterGifFormat(), true);
 }  // namespace
+
+void RegisterGifFormat() {
+    TPicture::RegisterFileFormat("GIF", "Graphics Interchange Format", GraphicClassOf<TGIFImage>);
+}
 
 TQKTimerPool* TGIFImage::SharedTimerPool() { return sharedPool().get(); }
 

@@ -84,3 +84,8 @@ private:
 // frame the same delay (hundredths of a second; a negative one raises ERangeError).
 void SetAnimating(TGIFImage& picture, bool on);
 void SetAllDelays(TGIFImage& picture, int delay);
+
+// Registers the class with TPicture for the extension "GIF" under the description
+// "Graphics Interchange Format". Runs by itself when the program starts; calling it again
+// changes nothing.
+void RegisterGifFormat();
