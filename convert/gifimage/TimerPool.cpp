@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "convert/gifimage/EventGuard.h"
-#include "platform/windows/Windows.h"
 
 using parlune::gifimage::runGuarded;
 
@@ -167,11 +166,7 @@ TTrigger* TQKTimerPool::ForEachEnabledTrigger(const TriggerCallback& callback, v
     return nullptr;
 }
 
-void TQKTimerPool::stopTimer() {
-    if (m_timerId == 0) return;
-    parlune::platform::stopCallbackTimer(std::exchange(m_timerId, 0));
-    m_timerInterval = 0;
-}
+void TQKTimerPool::stopTimer() { m_timer.reset(); }
 
 void TQKTimerPool::updateTimer() {
     int smallest = INT_MAX;
@@ -182,10 +177,12 @@ void TQKTimerPool::updateTimer() {
         return;
     }
     smallest = std::max(smallest, TTrigger::MinInterval);
-    if (m_timerId != 0 && m_timerInterval == smallest) return;
+    if (m_timer && static_cast<int>(m_timer->Interval()) == smallest) return;
     stopTimer();
-    m_timerId = parlune::platform::startCallbackTimer(static_cast<UINT>(smallest), [this] { TimerTick(); });
-    m_timerInterval = smallest;
+    auto timer = std::make_unique<TTimer>();
+    timer->SetInterval(static_cast<unsigned>(smallest));
+    timer->SetOnTimer([this](TTimer*) { TimerTick(); });
+    m_timer = std::move(timer);
 }
 
 void TQKTimerPool::fire(TTrigger& trigger, std::uint32_t now) {

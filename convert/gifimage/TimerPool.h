@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/gifimage/ObjectLists.h"
+#include "toolkit/app/Timer.h"
 
 class TQKTimerPool;
 
@@ -102,7 +103,7 @@ public:
     virtual void TimerTick();
 
     // The running timer's interval, or 0 while no timer runs.
-    int TimerInterval() const { return m_timerId != 0 ? m_timerInterval : 0; }
+    int TimerInterval() const { return m_timer ? static_cast<int>(m_timer->Interval()) : 0; }
     std::uint32_t Now() const { return m_ticks(); }
 
 private:
@@ -115,8 +116,8 @@ private:
 
     TickSource m_ticks;
     std::vector<std::unique_ptr<TTrigger>> m_triggers;  // creation order
-    std::uintptr_t m_timerId = 0;
-    int m_timerInterval = 0;
+    // Exists exactly while the last update found an enabled trigger.
+    std::unique_ptr<TTimer> m_timer;
     int m_tickDepth = 0;
     bool m_hasRemoved = false;
     // Cleared by the destructor: a tick whose event freed the pool stops at once.

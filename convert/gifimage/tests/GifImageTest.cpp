@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GifBuilder.h"
-#include "convert/gifimage/EventGuard.h"
+#include "toolkit/app/Application.h"
 #include "convert/gifimage/GifDecoder.h"
 #include "convert/gifimage/GifImage.h"
 #include "platform/windows/Windows.h"
@@ -93,9 +93,9 @@ std::string compare(TBitmap& shown, const Ppm& reference) {
 class GifImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        parlune::gifimage::setExceptionDisplay([this](const Exception& e) { shown.push_back(e.what()); });
+        Application->OnShowException = [this](const std::exception& e) { shown.push_back(e.what()); };
     }
-    void TearDown() override { parlune::gifimage::setExceptionDisplay({}); }
+    void TearDown() override { Application->OnShowException = nullptr; }
 
     Bytes fixtureBytes(const std::string& name) { return fileBytes(parlune::test::fixture("gifimage/" + name)); }
 

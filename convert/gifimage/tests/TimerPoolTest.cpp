@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "convert/gifimage/EventGuard.h"
+#include "toolkit/app/Application.h"
 #include "convert/gifimage/TimerPool.h"
 #include "platform/windows/Windows.h"
 
@@ -29,9 +29,9 @@ struct Fired {
 class TimerPoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        parlune::gifimage::setExceptionDisplay([this](const Exception& e) { shown.push_back(e.what()); });
+        Application->OnShowException = [this](const std::exception& e) { shown.push_back(e.what()); };
     }
-    void TearDown() override { parlune::gifimage::setExceptionDisplay({}); }
+    void TearDown() override { Application->OnShowException = nullptr; }
 
     std::unique_ptr<TQKTimerPool> makePool() {
         return std::make_unique<TQKTimerPool>([this] { return clock.now; });
