@@ -128,6 +128,28 @@ def frames_of(name):
     return f"{name} {images[0][0]} {images[0][1]} {delays}"
 
 
+def damaged_seeds():
+    """Damaged files for the fuzzer's seeds and the regression test over them."""
+    folder = os.path.join(HERE, "fuzz")
+    os.makedirs(folder, exist_ok=True)
+    anim = open(os.path.join(HERE, "anim.gif"), "rb").read()
+    still = open(os.path.join(HERE, "still.gif"), "rb").read()
+    first = 13 + (3 * (2 << (still[10] & 7)) if still[10] & 0x80 else 0)
+    seeds = {
+        "cut-half.gif": anim[:len(anim) // 2],
+        "cut-header.gif": anim[:11],
+        "no-trailer.gif": still[:-1],
+        "bad-separator.gif": still[:first] + b"\x99" + still[first + 1:],
+        # The image descriptor claims 65535 x 65535 pixels.
+        "huge-image.gif": still[:first + 5] + b"\xff\xff\xff\xff" + still[first + 9:],
+        # LZW minimum code size 11.
+        "code-size.gif": still[:first + 10] + b"\x0b" + still[first + 11:],
+    }
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
+
+
 def main():
     still_and_interlaced()
     animation()
@@ -140,6 +162,7 @@ def main():
     assert any(d[2] < 24 or d[3] < 16 for d in descriptors("cropped.gif")), "no cropped frame"
     names = ("still.gif", "interlaced.gif", "anim.gif", "cropped.gif", "local.gif")
     lines = [frames_of(n) for n in names]
+    damaged_seeds()
     with open(os.path.join(HERE, "manifest.txt"), "w") as manifest:
         manifest.write("\n".join(lines) + "\n")
 

@@ -437,4 +437,51 @@ TEST_F(GifImageTest, AnimationRunsOnTheProgramsMessageLoop) {
     EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 5), (std::vector<int>{1, 2, 3, 0, 1}));
 }
 
+TEST_F(GifImageTest, DamagedFilesLoadAndFailOnlyWithTheLibrarysErrors) {
+    struct Case {
+        const char* name;
+        int frames;
+        std::string drawError;  // empty: draws
+    };
+    const Case cases[] = {
+        {"cut-half.gif", 1, ""},
+        {"cut-header.gif", 0, "*"},
+        {"no-trailer.gif", 1, ""},
+        {"bad-separator.gif", 0, "Invalid GIF format seperator: $99"},
+        {"huge-image.gif", 0, "*"},
+        {"code-size.gif", 0, "Invalid LZW Code Size: 11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage picture;
+        ASSERT_NO_THROW(load(picture, fixtureBytes(std::string("fuzz/") + c.name)));
+        EXPECT_EQ(picture.FrameCount(), c.frames);
+        TBitmap target;
+        target.SetSize(8, 8);
+        std::string error;
+        try {
+            picture.Draw(target.Canvas(), Rect(0, 0, 8, 8));
+        } catch (const Exception& e) {
+            error = e.what();
+        }
+        if (c.drawError == "*") EXPECT_FALSE(error.empty());
+        else EXPECT_EQ(error, c.drawError);
+    }
+    // Everything else in the folder (inputs the fuzzer kept) loads and draws or fails
+    // with an exception of the library.
+    for (const auto& entry : std::filesystem::directory_iterator(parlune::test::fixture("gifimage/fuzz"))) {
+        TGIFImage picture;
+        TBitmap target;
+        target.SetSize(8, 8);
+        try {
+            load(picture, fileBytes(entry.path()));
+            for (int i = 0; i < picture.FrameCount(); ++i) {
+                picture.NextFrame();
+                picture.Draw(target.Canvas(), Rect(0, 0, 8, 8));
+            }
+        } catch (const Exception&) {
+        }
+    }
+}
+
 }  // namespace
