@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "QtTestApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
@@ -18,15 +19,6 @@
 namespace {
 
 using parlune::platform::ChildProcess;
-
-QApplication& qtApplication() {
-    static int argc = 1;
-    static char name[] = "qtloop_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
 
 struct Recorder {
     std::vector<WPARAM> values;
@@ -63,7 +55,7 @@ LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 class QtLoopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qtApplication();
+        qtTestApplication();
         recorder = Recorder{};
         m_host = std::make_unique<parlune::platform::QtLoopHost>();
         WNDCLASS windowClass;
