@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <utility>
 
 namespace parlune::platform {
 
@@ -35,7 +36,10 @@ void QtLoopHost::serve() {
     std::optional<int> quit = pumpMessages();
     if (quit) {
         m_quit = quit;
-        QCoreApplication::exit(*quit);
+        // Only a running loop is ended; outside one, exit() would make every later
+        // modal loop return at once, and run() ends on the kept code instead.
+        if (m_running)
+            QCoreApplication::exit(*quit);
     }
     armTimer();
 }
@@ -55,10 +59,14 @@ void QtLoopHost::processPending() {
 }
 
 int QtLoopHost::run() {
-    if (m_quit)
-        return *m_quit;
-    int code = QCoreApplication::exec();
-    return m_quit ? *m_quit : code;
+    if (!m_quit) {
+        m_running = true;
+        int code = QCoreApplication::exec();
+        m_running = false;
+        if (!m_quit)
+            return code;
+    }
+    return *std::exchange(m_quit, std::nullopt);
 }
 
 }  // namespace parlune::platform

@@ -37,6 +37,7 @@ private:
     QTimer m_timer;
     // A quit message taken before the loop ran: run() then ends at once with it.
     std::optional<int> m_quit;
+    bool m_running = false;
 };
 
 }  // namespace parlune::platform

@@ -152,3 +152,19 @@ TEST_F(QtLoopHostTest, QuitTakenBeforeTheLoopRunsEndsItAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QtLoopHostTest, QuitTakenOutsideTheLoopDoesNotEndLaterDialogs) {
+    PostQuitMessage(4);
+    Application->ProcessMessages();
+    QDialog dialog;
+    recorder.quitAfterTicks = 2;
+    ASSERT_NE(SetTimer(m_window, 3, 15, nullptr), 0u);
+    // The dialog runs until the second tick accepts it.
+    EXPECT_TRUE(runDialog(dialog));
+    EXPECT_EQ(recorder.ticks, 2);
+    EXPECT_EQ(parlune::platform::loopHost().run(), 4);
+}
+
+}  // namespace
