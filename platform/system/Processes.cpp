@@ -334,6 +334,11 @@ HINSTANCE openWithDesktop(const std::string& target, const std::filesystem::path
 
 }  // namespace
 
+int parlune::platform::processEndDescriptor(HANDLE process) {
+    ChildProcess* child = childOf(process);
+    return child == nullptr ? -1 : child->endDescriptor();
+}
+
 BOOL CreateProcess(const char* applicationName, char* commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*,
                    BOOL, DWORD, void* environment, const char* currentDirectory, STARTUPINFO*,
                    PROCESS_INFORMATION* processInformation) {
