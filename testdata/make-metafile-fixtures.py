@@ -94,6 +94,53 @@ plain_records = [
 ]
 open(os.path.join(out, "plain.wmf"), "wb").write(wmf(plain_records, 2))
 
+
+def wraw(function, params):
+    assert len(params) % 2 == 0
+    return struct.pack("<IH", 3 + len(params) // 2, function) + params
+
+
+def dib_2x2():
+    # A bottom-up 24-bit DIB: bottom row blue, green; top row red, white.
+    header = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 0, 0, 0, 0, 0)
+    bits = bytes([255, 0, 0, 0, 255, 0, 0, 0]) + bytes([0, 0, 255, 255, 255, 255, 0, 0])
+    return header, bits
+
+
+def dib_1x1(b, g, r):
+    return struct.pack("<IiiHHIIiiII", 40, 1, 1, 1, 24, 0, 0, 0, 0, 0, 0) + bytes([b, g, r, 0])
+
+
+SRCCOPY, SRCPAINT, PATCOPY = 0x00CC0020, 0x00EE0086, 0x00F00021
+YELLOW = 0x00FFFF
+
+header2, bits2 = dib_2x2()
+extras_records = [
+    wrec(0x020C, 60, 100),                          # SETWINDOWEXT 100 x 60
+    brush(YELLOW),                                  # object 0
+    wrec(0x012D, 0),
+    wraw(0x061D, struct.pack("<I4h", PATCOPY, 60, 100, 0, 0)),  # PATBLT: yellow background
+    # STRETCHDIB: the 2 x 2 picture into (0, 0)-(20, 20)
+    wraw(0x0F43, struct.pack("<IH8h", SRCCOPY, 0, 2, 2, 0, 0, 20, 20, 0, 0) + header2 + bits2),
+    # DIBSTRETCHBLT with SRCPAINT: one blue pixel or-ed over (50, 45)-(60, 55): yellow | blue = white
+    wraw(0x0B41, struct.pack("<I8h", SRCPAINT, 1, 1, 0, 0, 10, 10, 45, 50) + dib_1x1(255, 0, 0)),
+    brush(BLUE),                                    # object 1
+    wrec(0x012D, 1),
+    pen(5, 0, BLACK),                               # object 2: no outline
+    wrec(0x012D, 2),
+    # PIE in box (30,0)-(70,40) from the ray at 0 degrees to the one at 90: the upper right quarter
+    wrec(0x081A, 0, 50, 20, 70, 40, 70, 0, 30),
+    brush(GREEN),                                   # object 3
+    wrec(0x012D, 3),
+    # CHORD in box (75,0)-(95,20) from 0 to 180 degrees: the upper half
+    wrec(0x0830, 10, 75, 10, 95, 20, 95, 0, 75),
+    pen(0, 0, RED),                                 # object 4
+    wrec(0x012D, 4),
+    # ARC in box (0,30)-(40,60) over the upper half: its top at (20, 30)
+    wrec(0x0817, 45, 0, 45, 40, 60, 40, 30, 0),
+]
+open(os.path.join(out, "extras.wmf"), "wb").write(wmf(extras_records, 5))
+
 # ---- Enhanced metafile ----
 
 
@@ -160,6 +207,21 @@ emf_records = [
 ]
 # Frame 0..2646 x 0..1323 hundredths of a millimetre: 100 x 50 pixels at 96 dpi.
 open(os.path.join(out, "shapes.emf"), "wb").write(emf(emf_records, (0, 0, 2646, 1323), 4))
+
+bmi, bits = dib_2x2()
+extras_emf = [
+    erec(39, u32(1, 0, YELLOW, 0)),
+    erec(37, u32(1)),
+    # BITBLT without a source: PATCOPY of the yellow brush over everything
+    erec(76, rectl(0, 0, 0, 0) + i32(0, 0, 100, 60) + u32(PATCOPY) + i32(0, 0) + b"\0" * 24 + u32(0, 0, 0, 0, 0, 0)),
+    # STRETCHDIBITS: the 2 x 2 picture into (0, 0)-(20, 20); the info header at 80, bits at 120
+    erec(81, rectl(0, 0, 19, 19) + i32(0, 0, 0, 0, 2, 2) + u32(80, 40, 120, 16, 0, SRCCOPY) + i32(20, 20) + bmi + bits),
+    erec(39, u32(2, 0, BLUE, 0)),
+    erec(37, u32(2)),
+    erec(37, u32(0x80000008)),                     # NULL_PEN
+    erec(47, rectl(30, 0, 70, 40) + i32(70, 20, 50, 0)),  # PIE: the upper right quarter
+]
+open(os.path.join(out, "extras.emf"), "wb").write(emf(extras_emf, (0, 0, 2646, 1588), 3))
 
 # ---- Fuzzing seeds: damaged copies ----
 w = bytearray(open(os.path.join(out, "shapes.wmf"), "rb").read())

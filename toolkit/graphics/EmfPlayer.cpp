@@ -1,12 +1,13 @@
 // Enhanced metafile playback. Logical coordinates go through the world transform and
 // the window/viewport mapping to the reference device's pixels; the picture frame (the
 // header's frame in 0.01 mm, measured on the reference device) is then stretched onto
-// the target rectangle. Paths are drawn when filled or stroked; clipping is not applied.
+// the target rectangle. Paths are drawn when filled or stroked; text and clipping are not applied.
 #include <bit>
 #include <vector>
 
 #include "toolkit/graphics/ByteReader.h"
 #include "toolkit/graphics/MetafileDevice.h"
+#include "toolkit/graphics/MetafileDib.h"
 #include "toolkit/graphics/MetafilePlayer.h"
 
 namespace {
@@ -40,8 +41,12 @@ enum : std::uint32_t {
     EMR_ELLIPSE = 42,
     EMR_RECTANGLE = 43,
     EMR_ROUNDRECT = 44,
+    EMR_ARC = 45,
+    EMR_CHORD = 46,
+    EMR_PIE = 47,
     EMR_CREATEPALETTE = 49,
     EMR_LINETO = 54,
+    EMR_ARCTO = 55,
     EMR_BEGINPATH = 59,
     EMR_ENDPATH = 60,
     EMR_CLOSEFIGURE = 61,
@@ -50,6 +55,9 @@ enum : std::uint32_t {
     EMR_STROKEPATH = 64,
     EMR_SELECTCLIPPATH = 67,
     EMR_ABORTPATH = 68,
+    EMR_BITBLT = 76,
+    EMR_STRETCHBLT = 77,
+    EMR_STRETCHDIBITS = 81,
     EMR_EXTCREATEFONTINDIRECTW = 82,
     EMR_POLYBEZIER16 = 85,
     EMR_POLYGON16 = 86,
@@ -133,6 +141,41 @@ void polyPolyRecord(MetafileDevice& dc, bool polygon, ByteReader& r, bool shortP
     } else {
         for (const auto& ring : rings) dc.polyline(ring);
     }
+}
+
+// Bytes at an offset counted from the record's start (its 8-byte header included).
+std::span<const std::uint8_t> recordPart(const MetafileRecord& rec, std::uint32_t offset, std::uint32_t size) {
+    if (offset < 8) throw EReadError("offset inside the record header");
+    return ByteReader(rec.params).at(offset - 8, size);
+}
+
+void drawRecordDib(MetafileDevice& dc, const MetafileRecord& rec, std::uint32_t offBmi, std::uint32_t cbBmi,
+                   std::uint32_t offBits, std::uint32_t cbBits, std::uint32_t rop, PointD srcOrigin, PointD srcSize,
+                   PointD destOrigin, PointD destSize) {
+    const std::optional<TBitmap> bitmap = decodeDib(recordPart(rec, offBmi, cbBmi), recordPart(rec, offBits, cbBits));
+    if (!bitmap) return;
+    // Source coordinates count from the bottom-left corner of a bottom-up DIB.
+    const int x = static_cast<int>(srcOrigin.x), w = static_cast<int>(srcSize.x), h = static_cast<int>(srcSize.y);
+    const int top = bitmap->Height() - static_cast<int>(srcOrigin.y) - h;
+    dc.drawBitmap(*bitmap, {x, top, x + w, top + h}, destOrigin, destSize, rop);
+}
+
+void bitBltRecord(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, bool stretch) {
+    r.skip(16);  // bounds
+    const PointD destOrigin = pointL(r);
+    const PointD destSize = pointL(r);
+    const std::uint32_t rop = r.u32le();
+    const PointD srcOrigin = pointL(r);
+    r.skip(24 + 4);  // the source's transform and background colour
+    const std::uint32_t usage = r.u32le();
+    const std::uint32_t offBmi = r.u32le(), cbBmi = r.u32le(), offBits = r.u32le(), cbBits = r.u32le();
+    const PointD srcSize = stretch ? pointL(r) : destSize;
+    if (cbBmi == 0) {
+        dc.patBlt(destOrigin, destSize, rop);  // no source: a pattern operation
+        return;
+    }
+    if (usage != 0) return;  // palette-index colour tables: no palette to take them from
+    drawRecordDib(dc, rec, offBmi, cbBmi, offBits, cbBits, rop, srcOrigin, srcSize, destOrigin, destSize);
 }
 
 void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
@@ -252,8 +295,38 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     case EMR_ABORTPATH:
         dc.abortPath();
         break;
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ARCTO: {
+        const PointD tl = pointL(r);
+        const PointD br = pointL(r);
+        const PointD start = pointL(r);
+        const PointD end = pointL(r);
+        const auto shape = rec.type == EMR_ARC     ? MetafileDevice::ArcShape::Arc
+                           : rec.type == EMR_ARCTO ? MetafileDevice::ArcShape::ArcTo
+                           : rec.type == EMR_PIE   ? MetafileDevice::ArcShape::Pie
+                                                   : MetafileDevice::ArcShape::Chord;
+        dc.arc(tl, br, start, end, shape);
+        break;
+    }
+    case EMR_BITBLT: bitBltRecord(dc, rec, r, false); break;
+    case EMR_STRETCHBLT: bitBltRecord(dc, rec, r, true); break;
+    case EMR_STRETCHDIBITS: {
+        r.skip(16);  // bounds
+        const PointD destOrigin = pointL(r);
+        const PointD srcOrigin = pointL(r);
+        const PointD srcSize = pointL(r);
+        const std::uint32_t offBmi = r.u32le(), cbBmi = r.u32le(), offBits = r.u32le(), cbBits = r.u32le();
+        const std::uint32_t usage = r.u32le();
+        const std::uint32_t rop = r.u32le();
+        const PointD destSize = pointL(r);
+        if (usage != 0) break;  // palette-index colour tables: no palette to take them from
+        drawRecordDib(dc, rec, offBmi, cbBmi, offBits, cbBits, rop, srcOrigin, srcSize, destOrigin, destSize);
+        break;
+    }
     default:
-        break;  // text, clipping, bitmaps, palettes, comments: not drawn
+        break;  // text, clipping, palettes, comments: not drawn
     }
 }
 

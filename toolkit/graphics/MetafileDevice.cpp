@@ -367,6 +367,87 @@ void MetafileDevice::setPixel(PointD p, TColor color) {
     m_canvas.SetPixels(toInt(q.x), toInt(q.y), color & 0xFFFFFF);
 }
 
+void MetafileDevice::arc(PointD a, PointD b, PointD start, PointD end, ArcShape shape) {
+    const PointD c{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const double rx = std::abs(b.x - a.x) / 2, ry = std::abs(b.y - a.y) / 2;
+    // Angles as the picture shows them: y grows downward, so it is negated.
+    const double from = std::atan2(-(start.y - c.y), start.x - c.x);
+    double to = std::atan2(-(end.y - c.y), end.x - c.x);
+    if (!std::isfinite(from) || !std::isfinite(to)) return;
+    if (to <= from) to += 2 * std::numbers::pi;  // equal rays: the whole ellipse
+    const int steps = std::max(4, static_cast<int>(std::ceil((to - from) / (2 * std::numbers::pi) * 64)));
+    std::vector<PointD> curve;
+    for (int s = 0; s <= steps; ++s) {
+        const double t = from + (to - from) * s / steps;
+        curve.push_back({c.x + rx * std::cos(t), c.y - ry * std::sin(t)});
+    }
+    switch (shape) {
+    case ArcShape::Arc:
+        polyline(curve);
+        break;
+    case ArcShape::ArcTo:
+        lineTo(curve.front());
+        polylineTo(curve);
+        break;
+    case ArcShape::Chord:
+        polygons({curve});
+        break;
+    case ArcShape::Pie:
+        curve.push_back(c);
+        polygons({curve});
+        break;
+    }
+}
+
+void MetafileDevice::drawBitmap(const TBitmap& bitmap, const TRect& src, PointD origin, PointD extent,
+                                std::uint32_t rop) {
+    constexpr std::uint32_t SRCAND = 0x008800C6, SRCPAINT = 0x00EE0086, SRCINVERT = 0x00660046;
+    const PointD p0 = toPicture(origin), p1 = toPicture({origin.x + extent.x, origin.y + extent.y});
+    if (!finite(p0) || !finite(p1)) return;
+    const TRect dest{toInt(p0.x), toInt(p0.y), toInt(p1.x), toInt(p1.y)};
+    if (rop != SRCAND && rop != SRCPAINT && rop != SRCINVERT) {
+        m_canvas.StretchDrawBitmap(dest, bitmap, &src);
+        return;
+    }
+    // Combining operations: the stretched source goes to a scratch bitmap the size of
+    // the visible part first, then meets the canvas pixel by pixel.
+    TBitmap& target = m_canvas.Bitmap();
+    const int left = std::max(0, std::min(dest.Left, dest.Right)), right = std::min(target.Width(), std::max(dest.Left, dest.Right));
+    const int top = std::max(0, std::min(dest.Top, dest.Bottom)), bottom = std::min(target.Height(), std::max(dest.Top, dest.Bottom));
+    if (left >= right || top >= bottom) return;
+    TBitmap scratch;
+    scratch.SetSize(right - left, bottom - top);
+    scratch.Canvas().StretchDrawBitmap({dest.Left - left, dest.Top - top, dest.Right - left, dest.Bottom - top}, bitmap, &src);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const auto s = static_cast<std::uint32_t>(scratch.Canvas().Pixels(x - left, y - top));
+            const auto d = static_cast<std::uint32_t>(m_canvas.Pixels(x, y));
+            const std::uint32_t v = rop == SRCAND ? (s & d) : rop == SRCPAINT ? (s | d) : (s ^ d);
+            m_canvas.SetPixels(x, y, static_cast<TColor>(v & 0xFFFFFF));
+        }
+    }
+}
+
+void MetafileDevice::patBlt(PointD origin, PointD extent, std::uint32_t rop) {
+    constexpr std::uint32_t PATCOPY = 0x00F00021, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
+    TColor color;
+    if (rop == PATCOPY) {
+        if (m_state.brush.hollow) return;
+        color = m_state.brush.color;
+    } else if (rop == BLACKNESS) {
+        color = clBlack;
+    } else if (rop == WHITENESS) {
+        color = clWhite;
+    } else {
+        return;  // the other pattern operations are not drawn
+    }
+    const PointD p0 = toPicture(origin), p1 = toPicture({origin.x + extent.x, origin.y + extent.y});
+    if (!finite(p0) || !finite(p1)) return;
+    m_canvas.Brush.Color = color;
+    m_canvas.Brush.Style = bsSolid;
+    m_canvas.FillRect({toInt(p0.x), toInt(p0.y), toInt(p1.x), toInt(p1.y)});
+}
+
 void MetafileDevice::beginPath() {
     m_inPath = true;
     m_figures.clear();

@@ -97,6 +97,16 @@ public:
     void roundRect(PointD a, PointD b, PointD corner);
     void ellipse(PointD a, PointD b);
     void setPixel(PointD p, TColor color);
+    enum class ArcShape { Arc, ArcTo, Chord, Pie };
+    // The part of the ellipse in box a-b from the ray through start to the ray through
+    // end, counter-clockwise as the picture shows it.
+    void arc(PointD a, PointD b, PointD start, PointD end, ArcShape shape);
+    // A bitmap's src area (pixels, top row 0) stretched into the logical rectangle at
+    // origin with size extent, combined by the raster operation (source copy, and, paint
+    // (or) and invert (xor); others copy).
+    void drawBitmap(const TBitmap& bitmap, const TRect& src, PointD origin, PointD extent, std::uint32_t rop);
+    // Fills the logical rectangle with the brush (PATCOPY), black or white.
+    void patBlt(PointD origin, PointD extent, std::uint32_t rop);
 
     // Paths (EMF): shapes between beginPath and endPath build figures instead of drawing.
     void beginPath();

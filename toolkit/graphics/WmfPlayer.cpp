@@ -6,6 +6,7 @@
 
 #include "toolkit/graphics/ByteReader.h"
 #include "toolkit/graphics/MetafileDevice.h"
+#include "toolkit/graphics/MetafileDib.h"
 #include "toolkit/graphics/MetafilePlayer.h"
 
 namespace {
@@ -32,6 +33,13 @@ enum : std::uint32_t {
     META_SETPIXEL = 0x041F,
     META_POLYPOLYGON = 0x0538,
     META_ROUNDRECT = 0x061C,
+    META_PATBLT = 0x061D,
+    META_ARC = 0x0817,
+    META_PIE = 0x081A,
+    META_CHORD = 0x0830,
+    META_DIBBITBLT = 0x0940,
+    META_DIBSTRETCHBLT = 0x0B41,
+    META_STRETCHDIB = 0x0F43,
     // Records that create an object: each takes a slot of the object table.
     META_CREATEPALETTE = 0x00F7,
     META_DIBCREATEPATTERNBRUSH = 0x0142,
@@ -63,6 +71,21 @@ std::vector<PointD> points(ByteReader& r, std::size_t count) {
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i) out.push_back(point(span));
     return out;
+}
+
+// The source area of a DIB, given as DIB coordinates (origin at the bottom-left corner
+// of a bottom-up bitmap), as rows of the decoded bitmap (top row 0).
+TRect dibSource(const TBitmap& bitmap, PointD origin, PointD size) {
+    const int x = static_cast<int>(origin.x), w = static_cast<int>(size.x), h = static_cast<int>(size.y);
+    const int top = bitmap.Height() - static_cast<int>(origin.y) - h;
+    return {x, top, x + w, top + h};
+}
+
+void drawDib(MetafileDevice& dc, ByteReader& r, std::uint32_t rop, PointD srcOrigin, PointD srcSize, PointD destOrigin,
+             PointD destSize) {
+    const std::optional<TBitmap> bitmap = decodePackedDib(r.bytes(r.remaining()));
+    if (!bitmap) return;
+    dc.drawBitmap(*bitmap, dibSource(*bitmap, srcOrigin, srcSize), destOrigin, destSize, rop);
 }
 
 void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
@@ -142,8 +165,54 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         dc.setPixel(pointYX(r), color);
         break;
     }
+    case META_ARC:
+    case META_PIE:
+    case META_CHORD: {
+        const PointD end = pointYX(r);
+        const PointD start = pointYX(r);
+        const PointD br = pointYX(r);
+        const PointD tl = pointYX(r);
+        const auto shape = rec.type == META_ARC ? MetafileDevice::ArcShape::Arc
+                           : rec.type == META_PIE ? MetafileDevice::ArcShape::Pie
+                                                  : MetafileDevice::ArcShape::Chord;
+        dc.arc(tl, br, start, end, shape);
+        break;
+    }
+    case META_PATBLT: {
+        const std::uint32_t rop = r.u32le();
+        const PointD size = pointYX(r);
+        dc.patBlt(pointYX(r), size, rop);
+        break;
+    }
+    case META_STRETCHDIB: {
+        const std::uint32_t rop = r.u32le();
+        if (r.u16le() != 0) break;  // colour table of palette indices: no palette to take them from
+        const PointD srcSize = pointYX(r);
+        const PointD srcOrigin = pointYX(r);
+        const PointD destSize = pointYX(r);
+        const PointD destOrigin = pointYX(r);
+        drawDib(dc, r, rop, srcOrigin, srcSize, destOrigin, destSize);
+        break;
+    }
+    case META_DIBSTRETCHBLT: {
+        const std::uint32_t rop = r.u32le();
+        const PointD srcSize = pointYX(r);
+        const PointD srcOrigin = pointYX(r);
+        const PointD destSize = pointYX(r);
+        const PointD destOrigin = pointYX(r);
+        drawDib(dc, r, rop, srcOrigin, srcSize, destOrigin, destSize);
+        break;
+    }
+    case META_DIBBITBLT: {
+        const std::uint32_t rop = r.u32le();
+        const PointD srcOrigin = pointYX(r);
+        const PointD size = pointYX(r);
+        const PointD destOrigin = pointYX(r);
+        drawDib(dc, r, rop, srcOrigin, size, destOrigin, size);
+        break;
+    }
     default:
-        break;  // text, clipping, bitmaps, palettes, escapes: not drawn
+        break;  // text, clipping, palettes, escapes: not drawn
     }
 }
 

@@ -101,6 +101,30 @@ TEST(Metafile, EmfShapesMappingPathsAndStockObjects) {
                  "shapes.emf");
 }
 
+TEST(Metafile, ArcsBitmapsAndPatternFills) {
+    constexpr TColor yellow = 0x00FFFF;
+    struct Case { const char* file; std::vector<Probe> probes; };
+    const std::vector<Probe> common = {
+        {2, 2, clRed}, {12, 2, clWhite}, {2, 12, clBlue}, {12, 12, clLime},  // the 2 x 2 bitmap, 10 x larger
+        {25, 25, yellow},                                                  // pattern fill behind everything
+        {60, 12, clBlue}, {40, 12, yellow}, {60, 28, yellow},              // upper right quarter pie
+    };
+    const Case cases[] = {
+        {"extras.wmf", {{85, 5, clLime}, {85, 15, yellow}, {20, 30, clRed}, {20, 45, yellow}, {55, 50, clWhite}, {45, 50, yellow}}},
+        {"extras.emf", {}},
+    };
+    for (const Case& c : cases) {
+        TMetafile mf;
+        mf.LoadFromFile(metafileFixture(c.file));
+        ASSERT_EQ(mf.Width(), 100) << c.file;
+        ASSERT_EQ(mf.Height(), 60) << c.file;
+        TBitmap b = render(mf);
+        for (const auto* list : {&common, &c.probes})
+            for (const Probe& p : *list)
+                EXPECT_EQ(b.Canvas().Pixels(p.x, p.y), p.expected) << c.file << " at " << p.x << "," << p.y;
+    }
+}
+
 TEST(Metafile, DrawingStretchesTheFrameOntoTheRectangle) {
     TMetafile mf;
     mf.LoadFromFile(metafileFixture("shapes.wmf"));
