@@ -186,9 +186,20 @@ void MetafileDevice::applyPen() {
 
 void MetafileDevice::strokeLine(PointD a, PointD b) {
     if (!finite(a) || !finite(b) || (m_state.pen.style & 0x0F) == 5) return;
-    const double margin = penPixels() + 2;
+    const double width = penPixels();
+    const double margin = width + 2;
     if (!clipSegment(a, b, -margin, -margin, m_canvas.Bitmap().Width() + margin, m_canvas.Bitmap().Height() + margin))
         return;
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (width > 2 && length > 0) {
+        // A wide pen: the band round the segment, filled, with square ends half the
+        // width beyond each point (the canvas's pen squares cost width x width per point).
+        const double ux = (b.x - a.x) / length * width / 2, uy = (b.y - a.y) / length * width / 2;
+        const double xs[4] = {a.x - ux - uy + 0.5, b.x + ux - uy + 0.5, b.x + ux + uy + 0.5, a.x - ux + uy + 0.5};
+        const double ys[4] = {a.y - uy + ux + 0.5, b.y + uy + ux + 0.5, b.y + uy - ux + 0.5, a.y - uy - ux + 0.5};
+        m_canvas.fillPolygon(xs, ys, fmWinding, m_state.pen.color);
+        return;
+    }
     applyPen();
     m_canvas.MoveTo(toInt(a.x), toInt(a.y));
     m_canvas.LineTo(toInt(b.x), toInt(b.y));
@@ -306,7 +317,8 @@ void MetafileDevice::polygons(const std::vector<std::vector<PointD>>& rings) {
 
 void MetafileDevice::rectangle(PointD a, PointD b) {
     const XForm& w = m_state.mapping.world;
-    if (m_inPath || (m_enhanced && (w.m12 != 0 || w.m21 != 0))) {
+    // Rotated shapes and wide pens go through the polygon path (wide lines are bands).
+    if (m_inPath || (m_enhanced && (w.m12 != 0 || w.m21 != 0)) || penPixels() > 2) {
         polygons({{a, {b.x, a.y}, b, {a.x, b.y}}});
         return;
     }
@@ -341,23 +353,30 @@ void MetafileDevice::roundRect(PointD a, PointD b, PointD corner) {
 
 void MetafileDevice::ellipse(PointD a, PointD b) {
     const XForm& w = m_state.mapping.world;
-    if (m_inPath || (m_enhanced && (w.m12 != 0 || w.m21 != 0))) {
+    const PointD pa = toPicture(a), pb = toPicture(b);
+    if (!finite(pa) || !finite(pb)) return;
+    const double margin = penPixels() + 2;
+    const double width = m_canvas.Bitmap().Width(), height = m_canvas.Bitmap().Height();
+    const bool beyond = std::min(pa.x, pb.x) < -margin || std::max(pa.x, pb.x) > width + margin ||
+                        std::min(pa.y, pb.y) < -margin || std::max(pa.y, pb.y) > height + margin;
+    // Rotated ellipses, wide pens and ellipses reaching beyond the bitmap go through the
+    // polygon path, whose outline is clipped line by line.
+    if (m_inPath || (m_enhanced && (w.m12 != 0 || w.m21 != 0)) || penPixels() > 2 || beyond) {
         const PointD c{(a.x + b.x) / 2, (a.y + b.y) / 2};
         const double rx = std::abs(b.x - a.x) / 2, ry = std::abs(b.y - a.y) / 2;
+        const double radius = std::max(std::abs(pb.x - pa.x), std::abs(pb.y - pa.y)) / 2;
+        const int steps = std::clamp(static_cast<int>(std::ceil(4 * std::numbers::pi * std::sqrt(radius))), 64, 4096);
         std::vector<PointD> ring;
-        for (int s = 0; s < 64; ++s) {
-            const double angle = s * std::numbers::pi / 32;
+        for (int s = 0; s < steps; ++s) {
+            const double angle = 2 * std::numbers::pi * s / steps;
             ring.push_back({c.x + rx * std::cos(angle), c.y + ry * std::sin(angle)});
         }
         polygons({ring});
         return;
     }
-    const PointD pa = toPicture(a), pb = toPicture(b);
-    if (!finite(pa) || !finite(pb)) return;
     applyPen();
     m_canvas.Brush.Style = m_state.brush.hollow ? bsClear : bsSolid;
     m_canvas.Brush.Color = m_state.brush.color;
-    if ((m_state.pen.style & 0x0F) == 5) m_canvas.Pen.Style = psClear;
     m_canvas.Ellipse(toInt(pa.x), toInt(pa.y), toInt(pb.x), toInt(pb.y));
 }
 
