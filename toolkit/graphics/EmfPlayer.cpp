@@ -154,10 +154,9 @@ void drawRecordDib(MetafileDevice& dc, const MetafileRecord& rec, std::uint32_t 
                    PointD destOrigin, PointD destSize) {
     const std::optional<TBitmap> bitmap = decodeDib(recordPart(rec, offBmi, cbBmi), recordPart(rec, offBits, cbBits));
     if (!bitmap) return;
-    // Source coordinates count from the bottom-left corner of a bottom-up DIB.
-    const int x = static_cast<int>(srcOrigin.x), w = static_cast<int>(srcSize.x), h = static_cast<int>(srcSize.y);
-    const int top = bitmap->Height() - static_cast<int>(srcOrigin.y) - h;
-    dc.drawBitmap(*bitmap, {x, top, x + w, top + h}, destOrigin, destSize, rop);
+    const std::optional<TRect> src = dibSourceArea(*bitmap, static_cast<std::int64_t>(srcOrigin.x), static_cast<std::int64_t>(srcOrigin.y),
+                                                       static_cast<std::int64_t>(srcSize.x), static_cast<std::int64_t>(srcSize.y));
+    if (src) dc.drawBitmap(*bitmap, *src, destOrigin, destSize, rop);
 }
 
 void bitBltRecord(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, bool stretch) {

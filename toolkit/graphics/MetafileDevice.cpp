@@ -365,7 +365,7 @@ void MetafileDevice::ellipse(PointD a, PointD b) {
         const PointD c{(a.x + b.x) / 2, (a.y + b.y) / 2};
         const double rx = std::abs(b.x - a.x) / 2, ry = std::abs(b.y - a.y) / 2;
         const double radius = std::max(std::abs(pb.x - pa.x), std::abs(pb.y - pa.y)) / 2;
-        const int steps = std::clamp(static_cast<int>(std::ceil(4 * std::numbers::pi * std::sqrt(radius))), 64, 4096);
+        const int steps = static_cast<int>(std::clamp(std::ceil(4 * std::numbers::pi * std::sqrt(radius)), 64.0, 4096.0));
         std::vector<PointD> ring;
         for (int s = 0; s < steps; ++s) {
             const double angle = 2 * std::numbers::pi * s / steps;

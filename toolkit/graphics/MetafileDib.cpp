@@ -70,3 +70,12 @@ std::optional<TBitmap> decodePackedDib(std::span<const std::uint8_t> packed) {
     if (!size) return std::nullopt;
     return decodeDib(packed.first(*size), packed.subspan(*size));
 }
+
+std::optional<TRect> dibSourceArea(const TBitmap& bitmap, std::int64_t x, std::int64_t y, std::int64_t width,
+                                   std::int64_t height) {
+    const std::int64_t top = bitmap.Height() - y - height;
+    constexpr std::int64_t limit = std::int64_t{1} << 30;
+    for (std::int64_t v : {x, top, x + width, top + height})
+        if (v < -limit || v > limit) return std::nullopt;
+    return TRect{static_cast<int>(x), static_cast<int>(top), static_cast<int>(x + width), static_cast<int>(top + height)};
+}

@@ -73,19 +73,13 @@ std::vector<PointD> points(ByteReader& r, std::size_t count) {
     return out;
 }
 
-// The source area of a DIB, given as DIB coordinates (origin at the bottom-left corner
-// of a bottom-up bitmap), as rows of the decoded bitmap (top row 0).
-TRect dibSource(const TBitmap& bitmap, PointD origin, PointD size) {
-    const int x = static_cast<int>(origin.x), w = static_cast<int>(size.x), h = static_cast<int>(size.y);
-    const int top = bitmap.Height() - static_cast<int>(origin.y) - h;
-    return {x, top, x + w, top + h};
-}
-
 void drawDib(MetafileDevice& dc, ByteReader& r, std::uint32_t rop, PointD srcOrigin, PointD srcSize, PointD destOrigin,
              PointD destSize) {
     const std::optional<TBitmap> bitmap = decodePackedDib(r.bytes(r.remaining()));
     if (!bitmap) return;
-    dc.drawBitmap(*bitmap, dibSource(*bitmap, srcOrigin, srcSize), destOrigin, destSize, rop);
+    const std::optional<TRect> src = dibSourceArea(*bitmap, static_cast<std::int64_t>(srcOrigin.x), static_cast<std::int64_t>(srcOrigin.y),
+                                                       static_cast<std::int64_t>(srcSize.x), static_cast<std::int64_t>(srcSize.y));
+    if (src) dc.drawBitmap(*bitmap, *src, destOrigin, destSize, rop);
 }
 
 void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
