@@ -70,7 +70,8 @@ public:
             m_data = m_reversed;
         }
         if (layout.compression == Lzw) m_lzw.emplace(m_data, layout.rowLength);
-        if (isFax(layout.compression)) m_reference.assign(layout.rowLength, 0xFF);  // all white
+        if (layout.compression == FaxT6 || (layout.compression == FaxT4 && layout.twoDimensional))
+            m_fax2D.emplace(static_cast<int>(layout.width));  // against an all-white line first
     }
 
     std::span<const std::uint8_t> next() {
@@ -95,12 +96,11 @@ public:
                                               m_layout.fillOrder);
                 return m_row;
             case FaxT4:
-                m_bitPos = m_layout.twoDimensional
-                               ? DecodeFaxLine2D(m_row, m_data, width, m_layout.fillOrder, m_bitPos, m_reference)
-                               : DecodeFaxLine1D(m_row, m_data, width, m_layout.fillOrder, m_bitPos);
+                m_bitPos = m_fax2D ? m_fax2D->DecodeRow(m_row, m_data, m_layout.fillOrder, m_bitPos)
+                                   : DecodeFaxLine1D(m_row, m_data, width, m_layout.fillOrder, m_bitPos);
                 return m_row;
             case FaxT6:
-                m_bitPos = DecodeFaxLine2D(m_row, m_data, width, m_layout.fillOrder, m_bitPos, m_reference);
+                m_bitPos = m_fax2D->DecodeRow(m_row, m_data, m_layout.fillOrder, m_bitPos);
                 return m_row;
             case Lzw:
                 return m_lzw->DecodeRow();
@@ -117,7 +117,7 @@ private:
     std::vector<std::uint8_t> m_reversed;
     std::span<const std::uint8_t> m_data;
     std::vector<std::uint8_t> m_row;
-    std::vector<std::uint8_t> m_reference;
+    std::optional<TFax2DDecoder> m_fax2D;
     std::optional<TTIFLZWDec> m_lzw;
     std::size_t m_position = 0;
     std::int64_t m_bitPos = 0;
