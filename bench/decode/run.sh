@@ -3,7 +3,7 @@
 # (one thread), measured in the same run on inputs made here: a 3000 x 2000 LZW TIFF with
 # predictor, an A4 G4 fax page at 200 dpi, a 3000 x 2000 GIF and a 3000 x 2000 PCX.
 # Every program is timed as a whole process (start, read, decode, for the peers also a
-# cheap write), best of five runs.
+# cheap write), best of nine runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${PARLUNE_BIN_DIR:-$here/build/bin}
@@ -27,7 +27,7 @@ best() {
   /usr/bin/python3 - "$@" <<'PY'
 import subprocess, sys, time
 times = []
-for _ in range(5):
+for _ in range(9):
     start = time.perf_counter()
     subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     times.append(time.perf_counter() - start)
