@@ -151,6 +151,20 @@ void writeRow(const Layout& l, std::span<const std::uint8_t> row, std::uint8_t* 
         }
         return;
     }
+    if (l.predictor && l.bits == 8 && l.photometric == 2) {
+        // Differences undone and red, green, blue turned round in one pass.
+        std::uint8_t r = 0, g = 0, b = 0;
+        const std::uint8_t* src = row.data();
+        for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
+            r = static_cast<std::uint8_t>(r + src[0]);
+            g = static_cast<std::uint8_t>(g + src[1]);
+            b = static_cast<std::uint8_t>(b + src[2]);
+            dst[0] = b;
+            dst[1] = g;
+            dst[2] = r;
+        }
+        return;
+    }
     if (l.predictor && l.bits == 8) row = undoPredictor(row, l.samples, scratch);
     auto sample = [&](std::size_t i) -> std::uint8_t {
         if (l.bits == 8) return row[i];
