@@ -1,0 +1,68 @@
+// parlune-player: the resident player. A Qt application (for the tray icon, its menu
+// and message boxes) whose loop also serves the player's window messages and timers,
+// the X hot-key connection, and the signals that end it.
+#include <QApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/hotkeys/HotKeys.h"
+#include "player/PlayerLoop.h"
+#include "player/PlayerNames.h"
+#include "player/PlayerShell.h"
+#include "player/PlayerState.h"
+
+namespace {
+
+int SignalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The player runs without a window of its own; closing a message box or menu must
+    // not end it.
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    parlune::player::PlayerLoopHost loop;
+
+    // SIGTERM, SIGHUP and SIGINT end the player as closing it does: its state is saved
+    // once, its tray icon removed and its handle cleared.
+    if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+    }
+    QSocketNotifier signalNotifier(SignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, [] {
+        char buffer[16];
+        while (::read(SignalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        if (parlune::player::PlayerWindow && !parlune::player::player_shut_down())
+            DestroyWindow(parlune::player::PlayerWindow);
+    });
+    // The end of the desktop session.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {
+        if (parlune::player::PlayerWindow)
+            SendMessage(parlune::player::PlayerWindow, WM_QUERYENDSESSION, 0, 0);
+    });
+
+    // Hot keys arrive on the player's own X connection.
+    std::unique_ptr<QSocketNotifier> hotKeys;
+    if (const int descriptor = parlune::platform::hotKeyDescriptor(); descriptor >= 0) {
+        hotKeys = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        QObject::connect(hotKeys.get(), &QSocketNotifier::activated, [] { parlune::platform::dispatchHotKeyEvents(); });
+    }
+    const int code = parlune::player::WinMain();
+    hotKeys.reset();
+    parlune::platform::closeHotKeys();
+    return code;
+}

@@ -1,0 +1,77 @@
+// Names and numbers the player shares with the other programs and the companion screen
+// saver: its window identity, command codes, timer and hot-key ids, the registry keys
+// it reads and writes and the files it starts. Other programs rely on every one of them.
+#pragma once
+
+#include <cstdint>
+
+namespace parlune::player {
+
+// The player's hidden window: class and title (the single-instance test looks for it).
+inline constexpr char kPlayerClass[] = "Parlune Player";
+inline constexpr char kPlayerTitle[] = "Parlune Player";
+
+// Windows of the other programs the player looks for.
+inline constexpr char kConfigurationClass[] = "TMainForm";
+inline constexpr char kConfigurationTitle[] = "Parlune Configuration";
+inline constexpr char kConverterTitle[] = "Parlune Image Manipulator";
+inline constexpr char kScreenSaverClass[] = "WindowsScreenSaverClass";
+
+// Player commands: posted key-down messages whose first parameter is the code.
+inline constexpr int pcApplyPicture = 40;
+inline constexpr int pcConfigurationEnded = 41;
+inline constexpr int pcChangeNow = 42;
+inline constexpr int pcScreenSaverStarted = 43;
+inline constexpr int pcScreenSaverEnded = 44;
+inline constexpr int pcReloadSettings = 100;
+inline constexpr int pcSaveState = 101;
+
+// The change timer and the hot keys of the player's window.
+inline constexpr unsigned kChangeTimerId = 10001;
+inline constexpr unsigned kConfigurationWatchTimerId = 10002;
+inline constexpr int kHotKeyCycle = 10001;
+inline constexpr int kHotKeySuspend = 10002;
+inline constexpr int kHotKeyReverseCycle = 10003;
+inline constexpr int kHotKeyFavouritesCycle = 10004;
+inline constexpr unsigned kMinuteMs = 60000;
+inline constexpr unsigned kSecondMs = 1000;
+
+// Tray menu command ids; favourites follow from kFavouriteCommandBase + 1.
+inline constexpr int kCmdConfigure = 79;
+inline constexpr int kCmdForward = 67;
+inline constexpr int kCmdReverse = 82;
+inline constexpr int kCmdAddFavourite = 65;
+inline constexpr int kCmdSuspend = 83;
+inline constexpr int kCmdScreenSaver = 84;
+inline constexpr int kCmdHelp = 72;
+inline constexpr int kCmdClose = 81;
+inline constexpr int kFavouriteCommandBase = 1000;
+
+// Tray icon resource ids.
+inline constexpr int kIconNormal = 102;
+inline constexpr int kIconSuspended = 103;
+inline constexpr int kIconForward = 104;
+inline constexpr int kIconReverse = 105;
+inline constexpr int kIconFavourite = 122;
+
+// Registry: the settings root below HKEY_CURRENT_USER and the install key below
+// HKEY_LOCAL_MACHINE.
+inline constexpr char kSettingsRoot[] = "Software\\VB and VBA Program Settings\\Parlune\\";
+inline constexpr char kInstallKey[] = "SOFTWARE\\Kestrum\\Parlune";
+inline constexpr char kInstalledDir[] = "InstalledDir";
+inline constexpr char kParluneHandle[] = "ParluneHandle";
+inline constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetrics";
+
+// Files: the programs the player starts from the install folder, the converted
+// wallpaper in the Windows folder, the screen saver in the system folder, the help file.
+inline constexpr char kConverterProgram[] = "parlune-convert";
+inline constexpr char kConfigurationProgram[] = "parlune";
+inline constexpr char kConvertedWallpaper[] = "parlune.bmp";
+inline constexpr char kScreenSaverFile[] = "Parlune.scr";
+inline constexpr char kHelpFile[] = "Parlune.hlp";
+
+// The message of a missing install folder.
+inline constexpr char kMissingInstallMessage[] = "Error in registry settings, InstalledDir doesnt exist.";
+
+}  // namespace parlune::player

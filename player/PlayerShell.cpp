@@ -1,0 +1,293 @@
+// The player's window, commands and program flow.
+#include "player/PlayerShell.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryBatch.h"
+#include "platform/tray/Tray.h"
+#include "player/Cycling.h"
+#include "player/PlayerInstance.h"
+#include "player/PlayerNames.h"
+#include "player/PlayerSettings.h"
+#include "player/PlayerState.h"
+#include "player/PlayerTray.h"
+#include "player/PlayerWallpaper.h"
+
+namespace parlune::player {
+namespace {
+
+void write_player_handle(HWND window) {
+    HKEY key = 0;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, &key) != ERROR_SUCCESS) return;
+    const DWORD value = window;
+    RegSetValueEx(key, kParluneHandle, REG_DWORD, reinterpret_cast<const std::uint8_t*>(&value), sizeof value);
+    RegCloseKey(key);
+}
+
+bool read_installed_dir(std::string& folder) {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
+    std::uint8_t buffer[500];
+    DWORD size = sizeof buffer;
+    DWORD type = 0;
+    const LONG result = RegQueryValueEx(key, kInstalledDir, &type, buffer, &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_SZ || size > sizeof buffer) return false;
+    folder.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), size));
+    // The install folder is kept without a trailing separator.
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return true;
+}
+
+void check_configuration() {
+    if (!ConfigurationRunning) {
+        KillTimer(PlayerWindow, kConfigurationWatchTimerId);
+        return;
+    }
+    // A configuration program that ended without saying so counts as having said it.
+    if (playerSystem().programEnded(ConfigurationProcess)) configuration_ended();
+}
+
+}  // namespace
+
+bool player_shut_down() { return PlayerShutDown; }
+
+void on_create(HWND window) {
+    PlayerWindow = window;
+    load_settings();
+    add_tray_icon();
+    if (isTrue(Settings.StartUpChange))
+        change_now();
+    else
+        apply_desktop_text_colours();
+}
+
+void configuration_ended() {
+    ConfigurationRunning = false;
+    ConfigurationProcess = 0;
+    KillTimer(PlayerWindow, kConfigurationWatchTimerId);
+    load_settings();
+    PlayerGroup = ResumeGroup;
+    PlayerPicture = ResumePicture;
+}
+
+void screen_saver_start() {
+    load_screen_saver_settings();
+    kill_change_timer();
+    Countdown = Settings.ScreenSaverCycleInterval;
+    start_change_timer(kSecondMs);
+    SavedHistoryCount = HistoryCount;
+    std::copy_n(CycleHistory.begin(), HistoryCount + 1, SavedHistory.begin());
+    ScreenSaverMode = true;
+    change_now();
+}
+
+void screen_saver_stop() {
+    kill_change_timer();
+    Countdown = Settings.ChangeInterval;
+    HistoryCount = SavedHistoryCount;
+    std::copy_n(SavedHistory.begin(), SavedHistoryCount + 1, CycleHistory.begin());
+    // The catalogue may have changed meanwhile.
+    trim_history();
+    if (!Suspended && !ConfigurationRunning && isTrue(Settings.ChangeTimer) && TotalPictures != 0)
+        start_change_timer(playerSystem().minuteMs());
+    ScreenSaverMode = false;
+}
+
+void on_private_key(WPARAM code, LPARAM second) {
+    switch (code) {
+        case pcApplyPicture:
+            apply_wallpaper();
+            break;
+        case pcConfigurationEnded:
+            configuration_ended();
+            break;
+        case pcChangeNow:
+            restart_change_timer();
+            change_now();
+            break;
+        case pcScreenSaverStarted:
+            ScreenSaverWindow = static_cast<HWND>(second);
+            // A second start only tells the player the saver's new window.
+            if (!ScreenSaverMode) screen_saver_start();
+            break;
+        case pcScreenSaverEnded:
+            if (ScreenSaverMode) screen_saver_stop();
+            break;
+        case pcReloadSettings:
+            load_settings();
+            break;
+        case pcSaveState:
+            save_state();
+            break;
+        default:
+            break;
+    }
+}
+
+void start_configuration() {
+    save_state();
+    const std::uint64_t process = playerSystem().startProgram(InstallFolder + "/" + kConfigurationProgram,
+                                                              {"Config", std::to_string(PlayerWindow)});
+    if (process == 0) return;
+    ConfigurationRunning = true;
+    ConfigurationProcess = process;
+    unregister_hot_keys();
+    if (!ScreenSaverMode) kill_change_timer();
+    SetTimer(PlayerWindow, kConfigurationWatchTimerId, kSecondMs, nullptr);
+}
+
+void add_current_to_favourites() {
+    if (Settings.NumberOfGroups == 0) return;
+    const int n = group_picture_count(PlayerGroup);
+    LastPictureCount = n;
+    if (n == 0 || PlayerPicture < 1 || PlayerPicture > n || FavouriteCount > 500) return;
+    for (std::int32_t p = 1; p <= FavouriteCount; ++p) {
+        const FavouriteEntry& entry = FavouriteTable[static_cast<std::size_t>(p)];
+        if (entry.group == PlayerGroup && entry.picture == PlayerPicture) return;
+    }
+    PictureRecord* record = picture_record(PlayerGroup, PlayerPicture + 1);
+    if (!record) return;
+    FavouriteTable[static_cast<std::size_t>(++FavouriteCount)] = {PlayerGroup, PlayerPicture};
+    record->Flags |= 0x80;
+    AddedFavourites.push_back({PlayerGroup, PlayerPicture, record->Text});
+    sort_favourites();
+}
+
+void save_state() {
+    RegistryBatch batch;
+    save_setting_string("Data", "NumberCycled", std::to_string(HistoryCount));
+    for (std::int32_t i = 1; i <= HistoryCount; ++i)
+        save_setting_string("Data", "CD" + std::to_string(i), std::to_string(CycleHistory[static_cast<std::size_t>(i)]));
+    save_setting_string("WallPaper", "AppliedGroup", std::to_string(PlayerGroup));
+    save_setting_string("WallPaper", "AppliedPicture", std::to_string(PlayerPicture));
+    // Only the marks the player set itself go back, and only onto the same file: the
+    // configuration program may have moved, removed or changed pictures meanwhile.
+    for (const AddedFavourite& added : AddedFavourites) {
+        const std::string section = "Group" + std::to_string(added.group);
+        const std::string suffix = std::to_string(added.picture);
+        if (added.picture > get_setting_int(section, "NumberOfPictures")) continue;
+        std::string path;
+        get_setting_string(path, section, "PictureName" + suffix);
+        if (cut_text(path, 254) != added.path) continue;
+        const std::int32_t method = get_setting_int(section, "DisplayMethod" + suffix);
+        save_setting_string(section, "DisplayMethod" + suffix, std::to_string(method | 0x80));
+    }
+    AddedFavourites.clear();
+    batch.commit();
+}
+
+void shutdown_player() {
+    if (PlayerShutDown) return;
+    PlayerShutDown = true;
+    save_state();
+    unregister_hot_keys();
+    kill_change_timer();
+    KillTimer(PlayerWindow, kConfigurationWatchTimerId);
+    free_picture_table();
+    remove_tray_icon();
+    write_player_handle(0);
+    PostQuitMessage(0);
+}
+
+void on_command(int id) {
+    switch (id) {
+        case kCmdConfigure:
+            start_configuration();
+            break;
+        case kCmdForward:
+            restart_change_timer();
+            change_now();
+            break;
+        case kCmdReverse:
+            restart_change_timer();
+            reverse_cycle();
+            break;
+        case kCmdAddFavourite:
+            add_current_to_favourites();
+            break;
+        case kCmdSuspend:
+            toggle_suspend();
+            break;
+        case kCmdScreenSaver:
+            playerSystem().openDocument(playerSystem().systemFolder() + "/" + kScreenSaverFile, "");
+            break;
+        case kCmdHelp:
+            playerSystem().openDocument(InstallFolder + "/" + kHelpFile, InstallFolder);
+            break;
+        case kCmdClose:
+            PostMessage(PlayerWindow, WM_CLOSE, 0, 0);
+            break;
+        default:
+            if (id > kFavouriteCommandBase) select_favourite(id);
+            break;
+    }
+}
+
+void on_tray_notify(LPARAM mouseMessage) {
+    if (FindWindow(kConfigurationClass, kConfigurationTitle) != 0) return;
+    if (mouseMessage == WM_LBUTTONDOWN)
+        start_configuration();
+    else if (mouseMessage == WM_RBUTTONDOWN)
+        show_tray_menu();
+}
+
+LRESULT player_wnd_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            on_create(window);
+            return 0;
+        case WM_DESTROY:
+            shutdown_player();
+            return 0;
+        case WM_QUERYENDSESSION:
+            shutdown_player();
+            return 1;
+        case WM_KEYDOWN:
+            on_private_key(wParam, lParam);
+            return 0;
+        case WM_COMMAND:
+            on_command(static_cast<int>(wParam & 0xFFFF));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kConfigurationWatchTimerId)
+                check_configuration();
+            else
+                on_timer();
+            return 0;
+        case WM_HOTKEY:
+            on_hotkey(static_cast<int>(wParam));
+            return 0;
+        case WM_USER:
+            on_tray_notify(lParam);
+            return 0;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+int WinMain() {
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = player_wnd_proc;
+    windowClass.lpszClassName = kPlayerClass;
+    RegisterClass(&windowClass);
+    // One player per user: the lock closes the gap between looking for the window and
+    // making it, in which two starts would both carry on.
+    PlayerInstanceLock lock;
+    if (!lock.held() || FindWindow(kPlayerClass, nullptr) != 0) return 0;
+    clear_picture_table();
+    if (!read_installed_dir(InstallFolder)) {
+        MessageBox(0, kMissingInstallMessage, kPlayerTitle, MB_OK);
+        return 0;
+    }
+    const HWND window = CreateWindow(kPlayerClass, kPlayerTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, nullptr);
+    write_player_handle(window);
+    if (!window) return 0;
+    return parlune::platform::loopHost().run();
+}
+
+}  // namespace parlune::player

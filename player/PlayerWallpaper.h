@@ -1,0 +1,31 @@
+// Applying the chosen picture: at once for a plain BMP without effects, else through a
+// conversion request to the converter, which answers with command 40; on that command
+// the desktop values, the wallpaper call and the icon text colours, or in screen-saver
+// mode the hand-over to the screen saver.
+#pragma once
+
+#include <string>
+
+namespace parlune::player {
+
+void prepare_picture();
+// Writes the request and starts the converter; returns the file it will write.
+std::string run_converter(const std::string& source, int effect);
+void write_desktop_value(const std::string& name, const std::string& text);
+void apply_wallpaper();
+void apply_desktop_text_colours();
+
+// The converted wallpaper's path: the Windows folder + "/parlune.bmp".
+std::string converted_wallpaper_path();
+// Forgets a conversion still awaited (a fresh start of the player's state).
+void forget_pending_conversion();
+// Whether a path names a plain BMP by its extension (letter case ignored).
+bool is_bmp_path(const std::string& path);
+
+// List-view messages sent to the desktop's icon list.
+inline constexpr unsigned LVM_REDRAWITEMS = 0x1015;
+inline constexpr unsigned LVM_SETTEXTCOLOR = 0x1024;
+inline constexpr unsigned LVM_SETTEXTBKCOLOR = 0x1026;
+inline constexpr unsigned CLR_NONE = 0xFFFFFFFF;
+
+}  // namespace parlune::player
