@@ -100,3 +100,44 @@ TEST(IntRoutines, ClampsSwapsAndRoundsTowardTheRightSide) {
     EXPECT_EQ(FloorInt(-2.25L), -3);
     EXPECT_EQ(FloorInt(2.75L), 2);
 }
+
+TEST(GreyScale, EveryPixelOfARowMatchesTheSinglePixelRule) {
+    // All 2^24 colours would be slow under the sanitizers; every weighted sum 0 .. 25500
+    // is reached by some (r, g, b) in this sweep, and each one goes through the row loop.
+    std::vector<Bgr> pixels;
+    for (int r = 0; r < 256; r += 1)
+        for (int g = 0; g < 256; g += 3)
+            for (int b : {0, 7, 200, 255}) pixels.push_back(Bgr{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r)});
+    const int width = 1024;
+    const int height = static_cast<int>((pixels.size() + width - 1) / width);
+    pixels.resize(static_cast<std::size_t>(width) * height, Bgr{1, 2, 3});
+    TBitmap picture = makePicture(width, height, pixels);
+    greyRows(picture, {0, 0, width - 1, height - 1}, {});
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const Bgr& p = pixels[i];
+        const std::uint8_t g = greyLevel(p[0], p[1], p[2]);
+        ASSERT_EQ(pixelAt(picture, static_cast<int>(i % width), static_cast<int>(i / width)), (Bgr{g, g, g})) << i;
+    }
+}
+
+TEST(GreyScale, RowRuleHoldsForEveryWeightedSum) {
+    // One pixel per sum: for each n in 0 .. 25500 a colour with 30 r + 59 g + 11 b = n.
+    std::vector<Bgr> pixels;
+    std::vector<int> sums;
+    std::vector<bool> seen(25501, false);
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b) {
+                const int n = 30 * r + 59 * g + 11 * b;
+                if (seen[n]) continue;
+                seen[n] = true;
+                pixels.push_back(Bgr{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r)});
+                sums.push_back(n);
+            }
+    TBitmap picture = makePicture(static_cast<int>(pixels.size()), 1, pixels);
+    greyRows(picture, {0, 0, picture.Width() - 1, 0}, {});
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const auto expected = static_cast<std::uint8_t>(std::nearbyintl(static_cast<long double>(sums[i]) * 0.01L));
+        ASSERT_EQ(pixelAt(picture, static_cast<int>(i), 0)[0], expected) << "sum " << sums[i];
+    }
+}

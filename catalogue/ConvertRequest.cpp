@@ -1,0 +1,98 @@
+// RunConvert: the configuration program's side of the conversion request. The request is
+// written into the single slot "Data", the converter is started from the program folder,
+// and the program keeps serving its messages until "Complete" is no longer exactly
+// "False". The wait also ends when the converter could not be started or has ended
+// without answering, so it never lasts for ever; and a second request from a handler
+// that runs inside the wait is refused, so it cannot overwrite the pending one.
+#include "catalogue/ConvertRequest.h"
+
+#include <poll.h>
+
+#include "catalogue/ProgramFolder.h"
+#include "catalogue/Settings.h"
+#include "catalogue/SettingsStore.h"
+#include "platform/system/ProgramNames.h"
+#include "platform/system/Processes.h"
+#include "toolkit/app/Application.h"
+
+namespace {
+
+// True while a RunConvert waits; the program has one thread, so a plain flag will do.
+bool waiting = false;
+
+class WaitingFlag {
+public:
+    WaitingFlag() { waiting = true; }
+    ~WaitingFlag() { waiting = false; }
+    WaitingFlag(const WaitingFlag&) = delete;
+    WaitingFlag& operator=(const WaitingFlag&) = delete;
+};
+
+// Closes both handles of the started converter.
+class ConverterHandles {
+public:
+    explicit ConverterHandles(const PROCESS_INFORMATION& info) : m_info(info) {}
+    ~ConverterHandles() {
+        CloseHandle(m_info.hThread);
+        CloseHandle(m_info.hProcess);
+    }
+    ConverterHandles(const ConverterHandles&) = delete;
+    ConverterHandles& operator=(const ConverterHandles&) = delete;
+    bool ended() const { return WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0; }
+
+private:
+    PROCESS_INFORMATION m_info;
+};
+
+bool answered() {
+    return GetSetting(ConvertRequest::kComplete, ConvertRequest::kSection) != "False";
+}
+
+// The answer arrives in the registry, which sends no notice; between two reads the
+// program sleeps until a message arrives or a short time has passed, so the wait
+// neither burns a processor nor delays the user interface.
+void pauseForMessages() {
+    constexpr int kReadIntervalMs = 10;
+    pollfd watched[2] = {{parlune::platform::messageSocketDescriptor(), POLLIN, 0},
+                         {parlune::platform::wakeDescriptor(), POLLIN, 0}};
+    ::poll(watched, 2, kReadIntervalMs);
+}
+
+}  // namespace
+
+bool RunConvert(int effectType, const std::string& source, const std::string& destination, int width, int height,
+                int filter, bool keepAspect) {
+    if (waiting)
+        return false;
+    WaitingFlag flag;
+
+    const int filterType = filter == 1 ? Settings.ResampleFilterType : filter;
+    const char* section = ConvertRequest::kSection;
+    SaveSetting(ConvertRequest::kComplete, section, "False");
+    SaveSetting(ConvertRequest::kFromFileName, section, source);
+    SaveSetting(ConvertRequest::kToFileName, section, destination);
+    SaveSetting(ConvertRequest::kEffectType, section, std::to_string(effectType));
+    SaveSetting(ConvertRequest::kNewWidth, section, std::to_string(width));
+    SaveSetting(ConvertRequest::kNewHeight, section, std::to_string(height));
+    SaveSetting(ConvertRequest::kFilterType, section, std::to_string(filterType));
+    SaveSetting(ConvertRequest::kBitMapObjectHandle, section, "0");
+    SaveSetting(ConvertRequest::kMaintainAspectRatio, section, keepAspect ? "1" : "0");
+
+    const std::string converter = ProgramFolder + parlune::names::kConverterProgram;
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    if (!CreateProcess(converter.c_str(), nullptr, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr, nullptr,
+                       &startup, &info))
+        return false;
+    ConverterHandles handles(info);
+
+    while (true) {
+        if (answered())
+            return true;
+        // The converter may have answered just before it ended: read once more.
+        if (handles.ended())
+            return answered();
+        Application->ProcessMessages();
+        pauseForMessages();
+    }
+}

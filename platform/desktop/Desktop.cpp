@@ -1,0 +1,114 @@
+// The wallpaper update and the desktop colour over the registry's desktop values.
+#include "platform/desktop/Desktop.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "platform/desktop/GnomeBackground.h"
+#include "platform/desktop/RootWindow.h"
+#include "platform/desktop/WallpaperLayout.h"
+#include "platform/registry/Registry.h"
+#include "toolkit/graphics/BmpFile.h"
+
+namespace parlune::platform {
+
+namespace {
+
+std::optional<WallpaperCall> g_lastCall;  // what lastWallpaperCall reports
+unsigned g_callCount = 0;
+
+// A text value below HKEY_CURRENT_USER; empty when the key or value is absent or not text.
+std::string readUserText(const std::string& key, const std::string& name) {
+    HKEY handle = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return {};
+    std::string text;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueEx(handle, name, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ && size > 0) {
+        std::vector<std::uint8_t> data(size);
+        if (RegQueryValueEx(handle, name, &type, data.data(), &size) == ERROR_SUCCESS && size <= data.size()) {
+            text.assign(reinterpret_cast<const char*>(data.data()), size);
+            if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+        }
+    }
+    RegCloseKey(handle);
+    return text;
+}
+
+void writeUserText(const std::string& key, const std::string& name, const std::string& text) {
+    HKEY handle = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, key, &handle) != ERROR_SUCCESS) return;
+    RegSetValueEx(handle, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                  static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(handle);
+}
+
+// The largest file read as a wallpaper: more than the biggest bitmap the reader accepts.
+constexpr std::uintmax_t kMaxWallpaperFileBytes = std::uintmax_t {1} << 31;
+
+// The bitmap in the file, or nothing when it cannot be read as one.
+std::optional<TBitmap> readWallpaper(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxWallpaperFileBytes) return std::nullopt;
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    try {
+        return readBmpFile(bytes);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<WallpaperCall> lastWallpaperCall() { return g_lastCall; }
+unsigned wallpaperCallCount() { return g_callCount; }
+
+}  // namespace parlune::platform
+
+BOOL SystemParametersInfo(UINT action, UINT /*uiParam*/, void* param, UINT winIni) {
+    using namespace parlune::platform;
+    if (action != SPI_SETDESKWALLPAPER) return FALSE;
+    const std::string file = param ? static_cast<const char*>(param) : "";
+
+    WallpaperCall call;
+    call.file = file;
+    call.flags = winIni;
+    ++g_callCount;
+    g_lastCall = call;
+
+    // Nothing is shown, and nothing stored, unless the file is a bitmap we can draw.
+    std::optional<TBitmap> picture;
+    if (!file.empty()) {
+        picture = readWallpaper(file);
+        if (!picture) return FALSE;
+    }
+    if (winIni & SPIF_UPDATEINIFILE) writeUserText(kDesktopKey, kWallPaperValue, file);
+
+    const WallpaperPlacement placement = placementFromDesktopValues(
+        readUserText(kDesktopKey, kWallPaperStyleValue), readUserText(kDesktopKey, kTileWallPaperValue));
+    const std::uint32_t background = colorRefToRgb(GetSysColor(COLOR_BACKGROUND));
+    const RootPaint painted = paintRootWindow(picture ? *picture : TBitmap(), placement, background);
+    g_lastCall->shownOnDisplay = painted == RootPaint::Shown;
+    if (painted != RootPaint::NoDisplay && inGnomeSession()) g_lastCall->handedToGnome = setGnomeBackground(file, placement);
+    return painted == RootPaint::Failed ? FALSE : TRUE;
+}
+
+DWORD GetSysColor(int index) {
+    if (index != COLOR_BACKGROUND) return 0;
+    // "R G B", each 0..255, as the desktop's colour settings store it.
+    const std::string text = parlune::platform::readUserText(kColorsKey, kBackgroundValue);
+    std::istringstream in(text);
+    int parts[3];
+    for (int& part : parts) {
+        if (!(in >> part) || part < 0 || part > 255) return 0;
+    }
+    std::string rest;
+    if (in >> rest) return 0;
+    return static_cast<DWORD>(parts[0]) | (static_cast<DWORD>(parts[1]) << 8) | (static_cast<DWORD>(parts[2]) << 16);
+}

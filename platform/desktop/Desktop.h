@@ -1,0 +1,68 @@
+// The desktop: the system wallpaper update, the desktop colour and the names of the
+// desktop's icon list. On Linux the wallpaper is drawn on the X root window (with the
+// pixmap properties other desktop clients read) and, in a GNOME session, also handed to
+// GNOME's background settings. No GUI library here: Xlib only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/windows/Windows.h"
+
+// System parameter actions and their update flags.
+inline constexpr UINT SPI_SETDESKWALLPAPER = 20;
+inline constexpr UINT SPIF_UPDATEINIFILE = 1;     // keep the new value in the user profile
+inline constexpr UINT SPIF_SENDWININICHANGE = 2;  // tell running programs
+
+// System colour indexes.
+inline constexpr int COLOR_BACKGROUND = 1;
+
+// The desktop's icon list and the list-view messages sent to it. Linux desktops have no
+// such windows: look-ups find nothing unless a program registered a window tree of these
+// classes, and messages to a missing window have no effect.
+inline constexpr char kDesktopShellClass[] = "Progman";
+inline constexpr char kDesktopShellTitle[] = "Program Manager";
+inline constexpr char kDesktopViewClass[] = "SHELLDLL_DefView";
+inline constexpr char kDesktopListClass[] = "SysListView32";
+inline constexpr UINT LVM_FIRST = 0x1000;
+inline constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
+inline constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
+inline constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
+inline constexpr std::uint32_t CLR_NONE = 0xFFFFFFFFu;
+
+// The desktop values below HKEY_CURRENT_USER the wallpaper update reads.
+inline constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+inline constexpr char kWallPaperValue[] = "WallPaper";
+inline constexpr char kWallPaperStyleValue[] = "WallPaperStyle";
+inline constexpr char kTileWallPaperValue[] = "TileWallPaper";
+// The desktop colour, as "R G B" decimal text; black when absent.
+inline constexpr char kColorsKey[] = "Control Panel\\Colors";
+inline constexpr char kBackgroundValue[] = "Background";
+
+// SPI_SETDESKWALLPAPER: param is the wallpaper file's path (a const char*; null or empty
+// removes the wallpaper); the placement comes from "WallPaperStyle" ("2" stretched) and
+// "TileWallPaper" ("1" tiled; wins over stretched), else centred on the desktop colour.
+// With SPIF_UPDATEINIFILE the path is also stored as "WallPaper". Returns when the desktop
+// shows the picture; FALSE for an unknown action or a file that is not a readable bitmap
+// (the desktop then stays as it was). Without a display the call is only recorded.
+BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni);
+
+// COLOR_BACKGROUND: the desktop colour as 0x00BBGGRR. Other indexes give 0.
+DWORD GetSysColor(int index);
+
+namespace parlune::platform {
+
+// The last wallpaper update this program asked for, kept so a program without a display
+// (and its tests) can tell what was asked.
+struct WallpaperCall {
+    std::string file;
+    UINT flags = 0;
+    bool shownOnDisplay = false;  // drawn on an X root window
+    bool handedToGnome = false;   // GNOME's background settings were set
+};
+std::optional<WallpaperCall> lastWallpaperCall();
+// How many wallpaper updates this program asked for.
+unsigned wallpaperCallCount();
+
+}  // namespace parlune::platform

@@ -1,0 +1,42 @@
+// Small pictures for the wallpaper tests: every pixel of the pattern has its own colour,
+// so a wrong offset or scale shows as a wrong colour.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "toolkit/graphics/Bitmap.h"
+#include "toolkit/graphics/BmpFile.h"
+
+namespace parlune::test {
+
+// 0x00RRGGBB of the pattern at (x, y).
+inline std::uint32_t patternColour(int x, int y) {
+    return (static_cast<std::uint32_t>((x * 4) & 0xFF) << 16) | (static_cast<std::uint32_t>((y * 5) & 0xFF) << 8) | 77u;
+}
+
+inline TBitmap patternPicture(int width, int height) {
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* line = picture.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = patternColour(x, y);
+            line[3 * x] = c & 0xFF;
+            line[3 * x + 1] = (c >> 8) & 0xFF;
+            line[3 * x + 2] = (c >> 16) & 0xFF;
+        }
+    }
+    return picture;
+}
+
+inline void writePicture(const TBitmap& picture, const std::filesystem::path& file) {
+    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace parlune::test

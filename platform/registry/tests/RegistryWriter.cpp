@@ -1,0 +1,67 @@
+// A second program for the registry's crash and concurrency tests.
+//   save <ready file>          round after round, write the whole tree "Software\Crash\Tree"
+//                              (200 values, each "r<round>") in one batch, then record the
+//                              round as "Completed" in "Software\Crash"; create the ready
+//                              file after the first round; runs until killed
+//   append <writer> <count>    write <count> values "w<writer>-<i>" into the one section
+//                              "Software\Concurrent\Section", each on its own; exit 0 when
+//                              every write succeeded
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryBatch.h"
+
+namespace {
+
+LONG setText(HKEY key, const std::string& name, const std::string& text) {
+    return RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                         static_cast<DWORD>(text.size() + 1));
+}
+
+int save(const char* readyFile) {
+    HKEY tree = 0;
+    HKEY crash = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Crash\\Tree", &tree) != ERROR_SUCCESS ||
+        RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Crash", &crash) != ERROR_SUCCESS)
+        return 2;
+    for (long round = 1;; ++round) {
+        const std::string text = "r" + std::to_string(round);
+        {
+            RegistryBatch batch;
+            for (int i = 0; i < 200; ++i)
+                if (setText(tree, "V" + std::to_string(i), text) != ERROR_SUCCESS)
+                    return 3;
+            if (batch.commit() != ERROR_SUCCESS)
+                return 4;
+        }
+        if (setText(crash, "Completed", std::to_string(round)) != ERROR_SUCCESS)
+            return 5;
+        if (round == 1)
+            std::ofstream(readyFile) << "ready\n";
+    }
+}
+
+int append(const std::string& writer, long count) {
+    HKEY section = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Concurrent\\Section", &section) != ERROR_SUCCESS)
+        return 2;
+    int failures = 0;
+    for (long i = 0; i < count; ++i)
+        if (setText(section, "w" + writer + "-" + std::to_string(i), writer) != ERROR_SUCCESS)
+            ++failures;
+    RegCloseKey(section);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "save" && argc == 3)
+        return save(argv[2]);
+    if (mode == "append" && argc == 4)
+        return append(argv[2], std::atol(argv[3]));
+    return 64;
+}

@@ -1,0 +1,13 @@
+// Named semaphores used as markers of a running instance. Such a marker is a lock held
+// by the process on a file in the private run-time folder, so it vanishes when its holder
+// ends, however it ends.
+#pragma once
+
+#include "platform/system/Handles.h"
+
+// Opens the semaphore called name. A fresh one: a handle and the last error 0. One that
+// a live handle (of any program under the same data root) already holds: a handle too,
+// with the last error ERROR_ALREADY_EXISTS; that handle holds nothing. 0 when the marker
+// cannot be made (last error set). The counts and attributes are kept for the callers;
+// the semaphore is never waited on. CloseHandle gives it up.
+HANDLE CreateSemaphore(void* attributes, long initialCount, long maximumCount, const char* name);

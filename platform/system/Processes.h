@@ -1,0 +1,130 @@
+// Starting programs: CreateProcess as the programs call it, over posix_spawn with an
+// argument vector (never a shell), with a handle that tells whether the child has ended;
+// and ShellExecute, which runs our own programs directly and hands documents and URLs to
+// the desktop's opener (xdg-open).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "platform/system/Handles.h"
+#include "platform/windows/FileDescriptor.h"
+
+// Creation flags. Priority classes are accepted; one above normal is not raised (an
+// unprivileged process cannot raise it), so the child runs at the caller's priority.
+inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
+inline constexpr DWORD IDLE_PRIORITY_CLASS = 0x00000040;
+inline constexpr DWORD HIGH_PRIORITY_CLASS = 0x00000080;
+
+// WaitForSingleObject.
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
+inline constexpr DWORD WAIT_OBJECT_0 = 0;
+inline constexpr DWORD WAIT_TIMEOUT = 258;
+inline constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+// GetExitCodeProcess of a process that still runs.
+inline constexpr DWORD STILL_ACTIVE = 259;
+
+// ShellExecute's errors (results of 32 and below; above 32 means started).
+inline constexpr int SE_ERR_FNF = 2;
+inline constexpr int SE_ERR_ACCESSDENIED = 5;
+inline constexpr int SE_ERR_NOASSOC = 31;
+
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength = 0;
+    void* lpSecurityDescriptor = nullptr;
+    BOOL bInheritHandle = FALSE;
+};
+
+// The start-up record; the child decides its own window state, so nothing in it is used.
+struct STARTUPINFO {
+    DWORD cb = 68;
+    const char* lpReserved = nullptr;
+    const char* lpDesktop = nullptr;
+    const char* lpTitle = nullptr;
+    DWORD dwX = 0, dwY = 0, dwXSize = 0, dwYSize = 0;
+    DWORD dwXCountChars = 0, dwYCountChars = 0, dwFillAttribute = 0;
+    DWORD dwFlags = 0;
+    std::uint16_t wShowWindow = 0;
+};
+
+struct PROCESS_INFORMATION {
+    HANDLE hProcess = 0;
+    HANDLE hThread = 0;
+    DWORD dwProcessId = 0;
+    DWORD dwThreadId = 0;
+};
+
+// Starts applicationName (a path; no search of PATH) with the arguments of commandLine
+// (split by the usual quoting rules; its first word is the child's argv[0]; without a
+// command line argv[0] is the application name). environment: nullptr for the caller's,
+// else "NAME=value" texts each ending in a zero and the whole block in a second zero.
+// currentDirectory: nullptr for the caller's. No descriptor of the caller is inherited.
+// TRUE when the child runs: the process and thread handles are open (close both). FALSE
+// when it never started, with the last error ERROR_FILE_NOT_FOUND (2) for a missing
+// program, ERROR_ACCESS_DENIED (5) for one that may not be run, else
+// ERROR_INVALID_PARAMETER.
+BOOL CreateProcess(const char* applicationName, char* commandLine, SECURITY_ATTRIBUTES* processAttributes,
+                   SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                   void* environment, const char* currentDirectory, STARTUPINFO* startupInfo,
+                   PROCESS_INFORMATION* processInformation);
+
+// For a process (or its thread) handle: WAIT_OBJECT_0 once the child has ended,
+// WAIT_TIMEOUT when it still runs after the time given, WAIT_FAILED for another handle.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+// The child's exit code (128 + the signal when a signal ended it), or STILL_ACTIVE.
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+
+// Opens file with the default action. An executable file is started directly with the
+// parameters as its arguments; any other existing file, or a URL ("scheme:..."), is
+// handed to xdg-open. A relative file is taken from directory when one is given, and
+// the child starts there. Returns a value above 32 when started, else SE_ERR_FNF for a
+// missing file, SE_ERR_ACCESSDENIED when it could not be run, SE_ERR_NOASSOC when no
+// opener is installed. The owner, verb and show command change nothing here.
+HINSTANCE ShellExecute(HWND owner, const char* verb, const char* file, const char* parameters,
+                       const char* directory, int showCommand);
+
+namespace parlune::platform {
+
+// A started child. Whoever holds it can ask whether it has ended; when it is dropped
+// while the child runs, the child goes on and is reaped later without a zombie staying.
+class ChildProcess {
+public:
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();
+
+    // Starts program with argv (argv[0] included) in folder (empty: the caller's),
+    // with environment (nothing: the caller's). Nothing when it never started; errno-style
+    // code in *error then.
+    static std::unique_ptr<ChildProcess> start(const std::filesystem::path& program,
+                                               const std::vector<std::string>& argv,
+                                               const std::filesystem::path& folder,
+                                               const std::optional<std::vector<std::string>>& environment,
+                                               int* error);
+
+    pid_t pid() const { return m_pid; }
+    // The exit code once the child has ended (without waiting); nothing while it runs.
+    std::optional<int> exitCode();
+    // Waits at most timeout (nothing: for ever) for the end; the exit code when it ended.
+    std::optional<int> waitFor(std::optional<std::chrono::milliseconds> timeout);
+    // A descriptor that becomes readable when the child ends (-1 when the kernel has
+    // none); owned by this object.
+    int endDescriptor() const { return m_pidfd.get(); }
+
+private:
+    ChildProcess(pid_t pid, int pidfd) : m_pid(pid), m_pidfd(pidfd) {}
+
+    pid_t m_pid;
+    FileDescriptor m_pidfd;
+    std::optional<int> m_exit;
+};
+
+// Splits a command line into words: blanks separate, double quotes group, a backslash
+// before a quote makes it literal.
+std::vector<std::string> splitCommandLine(const std::string& line);
+
+}  // namespace parlune::platform

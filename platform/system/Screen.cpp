@@ -1,0 +1,118 @@
+// Screen metrics over the X display, the PARLUNE_SCREEN override or the fixed default.
+#include "platform/system/Screen.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#if PARLUNE_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace parlune::platform {
+namespace {
+
+// The value the one screen context has; GetDC hands out nothing else.
+constexpr HDC kScreenContext = 1;
+// Larger sizes are taken as a typing error rather than a screen.
+constexpr int kMaxScreenSide = 65535;
+
+std::optional<int> parseSide(std::string_view text) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value <= 0 || value > kMaxScreenSide)
+        return std::nullopt;
+    return value;
+}
+
+// "WxH" with two positive decimal numbers and nothing else.
+std::optional<ScreenInfo> fromEnvironment() {
+    const char* text = std::getenv("PARLUNE_SCREEN");
+    if (text == nullptr)
+        return std::nullopt;
+    std::string_view all(text);
+    auto cross = all.find_first_of("xX");
+    if (cross == std::string_view::npos)
+        return std::nullopt;
+    auto width = parseSide(all.substr(0, cross));
+    auto height = parseSide(all.substr(cross + 1));
+    if (!width || !height)
+        return std::nullopt;
+    ScreenInfo info;
+    info.width = *width;
+    info.height = *height;
+    return info;
+}
+
+#if PARLUNE_HAVE_X11
+std::optional<ScreenInfo> fromDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return std::nullopt;
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr)
+        return std::nullopt;
+    int screen = DefaultScreen(display);
+    ScreenInfo info;
+    info.width = DisplayWidth(display, screen);
+    info.height = DisplayHeight(display, screen);
+    info.bitsPerPixel = DefaultDepth(display, screen);
+    XCloseDisplay(display);
+    if (info.width <= 0 || info.height <= 0)
+        return std::nullopt;
+    // A 24-bit visual is stored in 32-bit pixels, but the depth is what programs ask about.
+    if (info.bitsPerPixel <= 0)
+        info.bitsPerPixel = 24;
+    return info;
+}
+#endif
+
+}  // namespace
+
+ScreenInfo screenInfo() {
+#if PARLUNE_HAVE_X11
+    if (auto info = fromDisplay())
+        return *info;
+#endif
+    if (auto info = fromEnvironment())
+        return *info;
+    return ScreenInfo{};
+}
+
+}  // namespace parlune::platform
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+        return parlune::platform::screenInfo().width;
+    case SM_CYSCREEN:
+        return parlune::platform::screenInfo().height;
+    default:
+        return 0;
+    }
+}
+
+HDC GetDC(HWND window) {
+    return window == 0 ? parlune::platform::kScreenContext : 0;
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+    return (window == 0 && dc == parlune::platform::kScreenContext) ? 1 : 0;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    if (dc != parlune::platform::kScreenContext)
+        return 0;
+    switch (index) {
+    case BITSPIXEL:
+        return parlune::platform::screenInfo().bitsPerPixel;
+    case LOGPIXELSX:
+        return parlune::platform::screenInfo().dpiX;
+    case LOGPIXELSY:
+        return parlune::platform::screenInfo().dpiY;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,301 @@
+// Starting programs across real processes: what the child sees (registry, folder,
+// arguments, environment), how the caller learns that it ended or never started, and the
+// shell's open action for programs, documents and URLs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+#include "platform/system/Folders.h"
+#include "platform/system/Processes.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/registry/TRegistry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using parlune::platform::ChildProcess;
+
+using parlune::test::freshFolder;
+
+std::string peer() {
+    // Every program is built into one folder (binaryDir() is not set under CTest).
+    return (parlune::platform::runningProgramFolder() / "system_peer").string();
+}
+
+// Starts the peer with the words given; returns the process information.
+PROCESS_INFORMATION startPeer(const std::string& words, DWORD flags = HIGH_PRIORITY_CLASS,
+                              const char* folder = nullptr, void* environment = nullptr) {
+    std::string line = "\"" + peer() + "\" " + words;
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    EXPECT_TRUE(CreateProcess(peer().c_str(), line.data(), nullptr, nullptr, FALSE, flags, environment, folder,
+                              &startup, &info));
+    return info;
+}
+
+DWORD finish(PROCESS_INFORMATION& info) {
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 12345;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_TRUE(CloseHandle(info.hThread));
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    return code;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> result;
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
+    return result;
+}
+
+bool waitForFile(const fs::path& file) {
+    for (int i = 0; i < 2000 && !fs::exists(file); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The writer may still be filling it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::exists(file);
+}
+
+TEST(Processes, ChildReadsAValueWrittenJustBeforeItStarted) {
+    {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Parlune Test\\Data", true));
+        registry.WriteString("Complete", "False 1");
+    }
+    auto same = startPeer("check-value \"Software\\Parlune Test\\Data\" Complete \"False 1\"");
+    EXPECT_EQ(finish(same), 0u);
+    auto differs = startPeer("check-value \"Software\\Parlune Test\\Data\" Complete True");
+    EXPECT_EQ(finish(differs), 1u);
+}
+
+TEST(Processes, ExitCodeAndStillActive) {
+    auto info = startPeer("sleep 300");
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(finish(info), 0u);
+
+    auto failing = startPeer("exit 7");
+    EXPECT_EQ(finish(failing), 7u);
+}
+
+TEST(Processes, KilledChildReportsItsSignal) {
+    auto info = startPeer("sleep 10000");
+    ASSERT_GT(info.dwProcessId, 0u);  // kill(0) would hit our own process group
+    ASSERT_EQ(::kill(static_cast<pid_t>(info.dwProcessId), SIGKILL), 0);
+    EXPECT_EQ(finish(info), 128u + SIGKILL);
+}
+
+TEST(Processes, ThreadHandleNamesTheSameChild) {
+    auto info = startPeer("exit 3");
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(info.hProcess));
+    // The process handle is gone; the thread handle still answers.
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, 0), WAIT_FAILED);
+    EXPECT_EQ(WaitForSingleObject(info.hThread, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(info.hThread));
+}
+
+TEST(Processes, NeverStartedIsReportedWithItsReason) {
+    fs::path folder = freshFolder("never");
+    fs::path plain = folder / "plain.txt";
+    std::ofstream(plain) << "not a program\n";
+    fs::path notExecutable = folder / "noexec";
+    fs::copy_file(peer(), notExecutable);
+    fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
+
+    struct Case {
+        std::string program;
+        DWORD error;
+    };
+    const Case cases[] = {{(folder / "parlune-convert").string(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)},
+                          {(folder / "missing" / "x").string(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)},
+                          {notExecutable.string(), static_cast<DWORD>(ERROR_ACCESS_DENIED)},
+                          {folder.string(), static_cast<DWORD>(ERROR_ACCESS_DENIED)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        STARTUPINFO startup;
+        PROCESS_INFORMATION info;
+        SetLastError(0);
+        EXPECT_FALSE(CreateProcess(c.program.c_str(), nullptr, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr,
+                                   nullptr, &startup, &info));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_EQ(info.hProcess, 0);
+    }
+    EXPECT_FALSE(CreateProcess(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(Processes, ApplicationNameAloneBecomesArgvZeroAndFolderIsKept) {
+    fs::path folder = freshFolder("cwd");
+    fs::path out = folder / "out.txt";
+    auto info = startPeer("record \"" + out.string() + "\" one \"two words\" \"say \\\"hi\\\"\"", NORMAL_PRIORITY_CLASS,
+                          folder.c_str());
+    EXPECT_EQ(finish(info), 0u);
+    EXPECT_EQ(lines(out), (std::vector<std::string>{folder.string(), "one", "two words", "say \"hi\""}));
+
+    // No command line: the child gets only its own name, so it refuses (exit 100).
+    STARTUPINFO startup;
+    PROCESS_INFORMATION bare;
+    ASSERT_TRUE(CreateProcess(peer().c_str(), nullptr, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr, nullptr,
+                              &startup, &bare));
+    EXPECT_EQ(finish(bare), 100u);
+}
+
+TEST(Processes, EnvironmentBlockReplacesTheCallers) {
+    // Another data root given in the block: the child reads that root's registry.
+    fs::path otherRoot = freshFolder("other-root");
+    std::string saved = std::getenv("PARLUNE_ROOT");
+    setenv("PARLUNE_ROOT", otherRoot.c_str(), 1);
+    {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Env", true));
+        registry.WriteString("Where", "other");
+    }
+    setenv("PARLUNE_ROOT", saved.c_str(), 1);
+
+    std::string block = "PARLUNE_ROOT=" + otherRoot.string();
+    block.push_back('\0');
+    block += "LANG=C";
+    block.push_back('\0');
+    block.push_back('\0');
+    auto viaBlock = startPeer("check-value Software\\Env Where other", NORMAL_PRIORITY_CLASS, nullptr, block.data());
+    EXPECT_EQ(finish(viaBlock), 0u);
+    auto inherited = startPeer("check-value Software\\Env Where other");
+    EXPECT_EQ(finish(inherited), 2u);
+}
+
+TEST(Processes, HighPriorityIsAcceptedButNotRaised) {
+    auto info = startPeer("sleep 500", HIGH_PRIORITY_CLASS);
+    errno = 0;
+    int child = ::getpriority(PRIO_PROCESS, static_cast<id_t>(info.dwProcessId));
+    int self = ::getpriority(PRIO_PROCESS, 0);
+    EXPECT_EQ(child, self);
+    EXPECT_EQ(finish(info), 0u);
+}
+
+TEST(Processes, DroppedChildrenDoNotStayZombies) {
+    pid_t pid = 0;
+    {
+        int error = 0;
+        auto child = ChildProcess::start(peer(), {"system_peer", "sleep", "100"}, {}, std::nullopt, &error);
+        ASSERT_TRUE(child);
+        pid = child->pid();
+    }  // dropped while it runs
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The next start sweeps the ended child away.
+    int error = 0;
+    auto next = ChildProcess::start(peer(), {"system_peer", "exit", "0"}, {}, std::nullopt, &error);
+    ASSERT_TRUE(next);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid))) << "pid " << pid << " was left unreaped";
+    EXPECT_EQ(next->waitFor(std::chrono::seconds(10)), 0);
+}
+
+TEST(Processes, CommandLineWords) {
+    using parlune::platform::splitCommandLine;
+    struct Case {
+        std::string line;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"a b\tc", {"a", "b", "c"}},
+        {"  Config   1234 ", {"Config", "1234"}},
+        {"\"C:/Program Files/x\" y", {"C:/Program Files/x", "y"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"\"\"", {""}},
+        {"say \\\"hi\\\"", {"say", "\"hi\""}},
+        {"back\\slash", {"back\\slash"}},
+        {"\"unterminated here", {"unterminated here"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(splitCommandLine(c.line), c.words);
+    }
+}
+
+// ShellExecute hands documents and URLs to whatever "xdg-open" PATH finds first; the
+// test puts a recorder there.
+class ShellOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_bin = freshFolder("fake-bin");
+        m_log = freshFolder("fake-log") / "opened.txt";
+        fs::path opener = m_bin / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > '" << m_log.string() << ".tmp'\nmv '"
+                              << m_log.string() << ".tmp' '" << m_log.string() << "'\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        m_savedPath = std::getenv("PATH");
+        setenv("PATH", (m_bin.string() + ":" + m_savedPath).c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", m_savedPath.c_str(), 1); }
+
+    fs::path m_bin;
+    fs::path m_log;
+    std::string m_savedPath;
+};
+
+TEST_F(ShellOpen, ProgramStartsDirectlyWithParametersInItsFolder) {
+    fs::path folder = freshFolder("shell-run");
+    fs::path out = folder / "args.txt";
+    std::string parameters = "record \"" + out.string() + "\" Config 1234";
+    HINSTANCE result = ShellExecute(0, nullptr, peer().c_str(), parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
+    EXPECT_GT(result, 32u);
+    ASSERT_TRUE(waitForFile(out));
+    EXPECT_EQ(lines(out), (std::vector<std::string>{folder.string(), "Config", "1234"}));
+    EXPECT_FALSE(fs::exists(m_log));
+}
+
+TEST_F(ShellOpen, RelativeProgramIsTakenFromTheFolder) {
+    fs::path folder = freshFolder("shell-relative");
+    fs::copy_file(peer(), folder / "parlune-player");
+    fs::path out = folder / "args.txt";
+    std::string parameters = "record args.txt";
+    EXPECT_GT(ShellExecute(0, "open", "parlune-player", parameters.c_str(), folder.c_str(), SW_SHOWNORMAL), 32u);
+    ASSERT_TRUE(waitForFile(out));
+    EXPECT_EQ(lines(out), (std::vector<std::string>{folder.string()}));
+}
+
+TEST_F(ShellOpen, DocumentsAndUrlsGoToTheDesktopOpener) {
+    fs::path folder = freshFolder("docs");
+    fs::path document = folder / "Parlune Help.hlp";
+    std::ofstream(document) << "help\n";
+    EXPECT_GT(ShellExecute(0, "open", document.c_str(), "", folder.c_str(), SW_SHOWNORMAL), 32u);
+    ASSERT_TRUE(waitForFile(m_log));
+    EXPECT_EQ(lines(m_log), (std::vector<std::string>{folder.string(), document.string()}));
+    fs::remove(m_log);
+
+    const std::string url = "mailto:someone@example.org?subject=a b";
+    EXPECT_GT(ShellExecute(0, nullptr, url.c_str(), "", "", SW_SHOWNORMAL), 32u);
+    ASSERT_TRUE(waitForFile(m_log));
+    EXPECT_EQ(lines(m_log).back(), url);
+}
+
+TEST_F(ShellOpen, MissingFilesAndMissingOpenerFail) {
+    fs::path folder = freshFolder("none");
+    EXPECT_EQ(ShellExecute(0, nullptr, (folder / "Parlune.scr").c_str(), "", "", SW_SHOW), HINSTANCE(SE_ERR_FNF));
+    EXPECT_EQ(ShellExecute(0, nullptr, "", "", "", SW_SHOW), HINSTANCE(SE_ERR_FNF));
+    EXPECT_EQ(ShellExecute(0, nullptr, nullptr, nullptr, nullptr, SW_SHOW), HINSTANCE(SE_ERR_FNF));
+    // A one-letter "scheme" is a drive, not a URL.
+    EXPECT_EQ(ShellExecute(0, nullptr, "c:missing.txt", "", "", SW_SHOW), HINSTANCE(SE_ERR_FNF));
+
+    setenv("PATH", folder.c_str(), 1);
+    EXPECT_EQ(ShellExecute(0, nullptr, "http://example.org/", "", "", SW_SHOW), HINSTANCE(SE_ERR_NOASSOC));
+    EXPECT_FALSE(fs::exists(m_log));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Screen metrics from each of their sources: the PARLUNE_SCREEN override, the default
+// and a real X display.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/system/Screen.h"
+
+namespace {
+
+// Runs the check with DISPLAY unset and PARLUNE_SCREEN as given (nullptr: unset).
+void withoutDisplay(const char* screen) {
+    unsetenv("DISPLAY");
+    if (screen != nullptr)
+        setenv("PARLUNE_SCREEN", screen, 1);
+    else
+        unsetenv("PARLUNE_SCREEN");
+}
+
+TEST(Screen, SizeFromOverride) {
+    withoutDisplay("1600x900");
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1600);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 900);
+}
+
+TEST(Screen, MalformedOverrideFallsBackToDefault) {
+    struct Case {
+        const char* text;
+    };
+    const Case cases[] = {{""}, {"1600"}, {"x900"}, {"1600x"}, {"0x900"}, {"-5x900"}, {"1600x900x2"},
+                          {"1600 x900"}, {"99999999999x10"}, {"70000x10"}, {"abcxdef"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        withoutDisplay(c.text);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    }
+}
+
+TEST(Screen, DefaultWithoutDisplayOrOverride) {
+    withoutDisplay(nullptr);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    EXPECT_EQ(GetSystemMetrics(42), 0);
+}
+
+TEST(Screen, DeviceCapsOfTheScreenContext) {
+    withoutDisplay(nullptr);
+    HDC dc = GetDC(0);
+    ASSERT_NE(dc, 0u);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, 7), 0);
+    EXPECT_EQ(ReleaseDC(0, dc), 1);
+    // Only the screen has a context here.
+    EXPECT_EQ(GetDC(5), 0u);
+    EXPECT_EQ(GetDeviceCaps(12345, BITSPIXEL), 0);
+    EXPECT_EQ(ReleaseDC(0, 12345), 0);
+}
+
+TEST(Screen, UnreachableDisplayFallsBackToOverride) {
+    setenv("DISPLAY", ":987", 1);  // nothing listens there
+    setenv("PARLUNE_SCREEN", "800x600", 1);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
+}
+
+TEST(Screen, SizeAndDepthFromTheXDisplay) {
+    const char* display = std::getenv("PARLUNE_TEST_DISPLAY");
+    if (display == nullptr)
+        GTEST_SKIP() << "PARLUNE_TEST_DISPLAY is not set";
+    setenv("DISPLAY", display, 1);
+    // The display wins over the override.
+    setenv("PARLUNE_SCREEN", "800x600", 1);
+    // The test script starts its Xvfb at 1280x1024 with 24-bit depth.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    HDC dc = GetDC(0);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
+    ReleaseDC(0, dc);
+}
+
+}  // namespace

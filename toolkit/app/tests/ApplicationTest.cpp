@@ -1,0 +1,100 @@
+// The application and screen objects: message processing, running and ending the loop,
+// exceptions, the screen's size and cursor.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/windows/Windows.h"
+#include "toolkit/app/Application.h"
+#include "toolkit/app/Forms.h"
+
+namespace {
+
+std::vector<WPARAM> received;
+
+LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) {
+        received.push_back(wParam);
+        if (wParam == 99)
+            Application->Terminate();
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+HWND makeWindow() {
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = recordingProc;
+    windowClass.lpszClassName = "ApplicationTestWindow";
+    RegisterClass(&windowClass);
+    return CreateWindow("ApplicationTestWindow", "Application Test", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+}
+
+TEST(Application, ProcessMessagesDeliversWhatIsQueuedWithoutWaiting) {
+    received.clear();
+    HWND window = makeWindow();
+    ASSERT_NE(window, 0u);
+    Application->ProcessMessages();  // nothing queued: returns at once
+    PostMessage(window, WM_KEYDOWN, 40, 0);
+    PostMessage(window, WM_KEYDOWN, 41, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(received, (std::vector<WPARAM>{40, 41}));
+    DestroyWindow(window);
+}
+
+TEST(Application, TerminateInAHandlerEndsRun) {
+    received.clear();
+    HWND window = makeWindow();
+    PostMessage(window, WM_KEYDOWN, 1, 0);
+    PostMessage(window, WM_KEYDOWN, 99, 0);
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(received, (std::vector<WPARAM>{1, 99}));
+    DestroyWindow(window);
+}
+
+TEST(Application, TerminateBeforeRunMakesRunReturnAtOnce) {
+    // As in a program whose whole job runs while its form is created.
+    Application->Terminate();
+    Application->Run();
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST(Application, ShowExceptionGoesToTheHookWhenOneIsSet) {
+    std::string shown;
+    Application->OnShowException = [&](const std::exception& error) { shown = error.what(); };
+    Application->ShowException(std::runtime_error("Stream read error"));
+    EXPECT_EQ(shown, "Stream read error");
+    Application->OnShowException = nullptr;
+    testing::internal::CaptureStderr();
+    Application->ShowException(std::runtime_error("Out of memory"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Out of memory\n");
+}
+
+TEST(Application, MinimizeWithoutAWindowSystemDoesNothing) {
+    Application->Minimize();
+    int minimised = 0;
+    Application->OnMinimize = [&] { ++minimised; };
+    Application->Minimize();
+    EXPECT_EQ(minimised, 1);
+    Application->OnMinimize = nullptr;
+}
+
+TEST(ScreenObject, SizeAndCursor) {
+    unsetenv("DISPLAY");
+    setenv("PARLUNE_SCREEN", "640x480", 1);
+    EXPECT_EQ(Screen->Width(), 640);
+    EXPECT_EQ(Screen->Height(), 480);
+
+    std::vector<TCursor> shown;
+    Screen->OnCursorChange = [&](TCursor cursor) { shown.push_back(cursor); };
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(Screen->Cursor(), crHourGlass);
+    Screen->SetCursor(crDefault);
+    EXPECT_EQ(shown, (std::vector<TCursor>{crHourGlass, crDefault}));
+    Screen->OnCursorChange = nullptr;
+}
+
+}  // namespace
