@@ -2,6 +2,7 @@
 #include "player/tests/PlayerTestSupport.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
@@ -64,6 +65,7 @@ void PlayerTest::SetUp() {
         return nextToken++;
     };
     system.programEnded = [this](std::uint64_t) { return programsEnded; };
+    system.forgetProgram = [](std::uint64_t) {};
     system.openDocument = [this](const std::string& file, const std::string&) {
         started.push_back({file, {"open"}});
         return true;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/desktop/Desktop.h"
 #include "platform/registry/Registry.h"
 #include "platform/tray/Tray.h"
 #include "platform/windows/Windows.h"
