@@ -1,0 +1,145 @@
+// PCX reader: a PCX picture (1, 4 or 8 bits in one plane, or three 8-bit planes) into a
+// new 24-bit bitmap, with its resolution.
+//
+// Fatal (EInvalidGraphic "unrecognized PCX"): a header cut short or refused (manufacturer
+// other than 10, more than 8 bits, planes other than 1 or 3, encoding other than 0 or 1),
+// Xmax below Xmin or Ymax below Ymin, a bytes-per-line too small for the width, a picture
+// above the cap, a 256-colour file too short to hold its palette. Tolerated: data that ends
+// before the last line; that line and the rows after it stay black.
+#include "imaging/formats/PcxFilter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "toolkit/graphics/ByteReader.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 128;
+constexpr std::size_t kPaletteSize = 768;
+// Resolution reported when the header holds none: the screen's logical dots per inch,
+// which an X display without configured DPI takes as 96.
+constexpr int kScreenDpi = 96;
+
+[[noreturn]] void refuse() { throw EInvalidGraphic("unrecognized PCX"); }
+
+// One plane line of bytesPerLine bytes; false when the data ends before the line does.
+bool unpackLine(std::span<const std::uint8_t> data, std::size_t& pos, bool rle, std::span<std::uint8_t> line) {
+    const std::size_t length = line.size();
+    if (!rle) {
+        if (data.size() - pos < length) return false;
+        std::memcpy(line.data(), data.data() + pos, length);
+        pos += length;
+        return true;
+    }
+    std::size_t done = 0;
+    while (done < length) {
+        if (pos >= data.size()) return false;
+        const std::uint8_t b = data[pos++];
+        if (b >= 0xC0) {
+            // A run: the low six bits count the repeats of the next byte; a run that passes
+            // the end of the line is cut there.
+            if (pos >= data.size()) return false;
+            const std::uint8_t value = data[pos++];
+            const std::size_t count = std::min<std::size_t>(b & 0x3F, length - done);
+            std::memset(line.data() + done, value, count);
+            done += count;
+        } else {
+            line[done++] = b;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, std::int64_t streamSize) {
+    const std::int64_t start = stream.Position();
+    std::vector<std::uint8_t> bytes = stream.ReadRemaining();
+    // The caller's size counts from the stream's start; nothing past it belongs to the picture.
+    if (streamSize >= start && static_cast<std::uint64_t>(streamSize - start) < bytes.size())
+        bytes.resize(static_cast<std::size_t>(streamSize - start));
+    try {
+        ByteReader in(bytes);
+        const auto h = in.bytes(kHeaderSize);
+        const int bits = h[3];
+        const int planes = h[65];
+        if (h[0] != 10 || bits > 8 || (planes != 1 && planes != 3) || h[2] > 1) refuse();
+        const bool rle = h[2] == 1;
+        auto word = [&](std::size_t o) { return static_cast<int>(h[o] | (h[o + 1] << 8)); };
+        const int width = word(8) - word(4) + 1;
+        const int height = word(10) - word(6) + 1;
+        if (width <= 0 || height <= 0) refuse();
+        const auto bytesPerLine = static_cast<std::size_t>(word(66));
+        xDpi = word(12);
+        yDpi = word(14);
+        if (xDpi == 0 || yDpi == 0) xDpi = yDpi = kScreenDpi;
+
+        std::size_t needed = static_cast<std::size_t>(width);  // 8 bits, and each of three planes
+        if (planes == 1 && bits == 4) needed = (static_cast<std::size_t>(width) + 1) / 2;
+        if (planes == 1 && bits == 1) needed = (static_cast<std::size_t>(width) + 7) / 8;
+        if (bytesPerLine < needed) refuse();
+        CheckedPictureBytes(width, height, 24);
+
+        std::uint8_t palette[256 * 3] = {};
+        if (planes == 1 && bits > 4) {
+            // The 256 colours are the file's last 768 bytes; the marker byte before them
+            // is not tested.
+            if (bytes.size() < kHeaderSize + kPaletteSize) refuse();
+            std::memcpy(palette, bytes.data() + bytes.size() - kPaletteSize, kPaletteSize);
+        } else {
+            std::memcpy(palette, h.data() + 16, 48);
+        }
+
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetPixelFormat(pf24bit);
+        bitmap->SetSize(width, height);
+        const std::span<const std::uint8_t> data = std::span<const std::uint8_t>(bytes).subspan(kHeaderSize);
+        std::size_t pos = 0;
+        std::vector<std::uint8_t> line(bytesPerLine * 3);
+        const std::span<std::uint8_t> l0(line.data(), bytesPerLine);
+        const std::span<std::uint8_t> l1(line.data() + bytesPerLine, bytesPerLine);
+        const std::span<std::uint8_t> l2(line.data() + 2 * bytesPerLine, bytesPerLine);
+        const auto w = static_cast<std::size_t>(width);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* dst = bitmap->ScanLine(y);
+            if (planes == 3) {
+                if (!unpackLine(data, pos, rle, l0) || !unpackLine(data, pos, rle, l1) ||
+                    !unpackLine(data, pos, rle, l2))
+                    break;
+                for (std::size_t x = 0; x < w; ++x) {
+                    dst[x * 3] = l2[x];
+                    dst[x * 3 + 1] = l1[x];
+                    dst[x * 3 + 2] = l0[x];
+                }
+                continue;
+            }
+            if (bits != 8 && bits != 4 && bits != 1) continue;  // other depths are not decoded
+            if (!unpackLine(data, pos, rle, l0)) break;
+            for (std::size_t x = 0; x < w; ++x) {
+                std::uint8_t* p = dst + x * 3;
+                if (bits == 1) {
+                    const std::uint8_t v = ((l0[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+                    p[0] = p[1] = p[2] = v;
+                    continue;
+                }
+                // 4 bits: the leftmost pixel of each byte is in its high four bits.
+                const std::size_t index = bits == 8 ? l0[x] : (x & 1) ? (l0[x >> 1] & 0x0F) : (l0[x >> 1] >> 4);
+                p[0] = palette[index * 3 + 2];
+                p[1] = palette[index * 3 + 1];
+                p[2] = palette[index * 3];
+            }
+        }
+        return bitmap;
+    } catch (const EInvalidGraphic&) {
+        throw;
+    } catch (const Exception&) {
+        refuse();
+    }
+}
+
+std::unique_ptr<TBitmap> ReadPcxFile(const std::string& fileName, int& xDpi, int& yDpi) {
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    return ReadPcxStream(stream, xDpi, yDpi, stream.Size());
+}

@@ -1,0 +1,100 @@
+// The TIFF LZW decoder: a string table of prefix links, strings written back to front
+// straight into the row buffer.
+#include "imaging/formats/TiffLzw.h"
+
+#include <algorithm>
+#include <cstring>
+
+TTIFLZWDec::TTIFLZWDec(std::span<const std::uint8_t> stripData, std::size_t rowLength)
+    : m_data(stripData), m_rowLength(rowLength), m_buffer(rowLength + kTableSize + 1, 0) {
+    for (int i = 0; i < 256; ++i) {
+        m_prefix[i] = 0;
+        m_last[i] = static_cast<std::uint8_t>(i);
+        m_first[i] = static_cast<std::uint8_t>(i);
+        m_length[i] = 1;
+    }
+    reset();
+}
+
+void TTIFLZWDec::reset() {
+    m_nextCode = kFirstFree;
+    m_codeWidth = 9;
+    m_afterClear = true;
+}
+
+int TTIFLZWDec::readCode() {
+    const std::uint64_t endBits = static_cast<std::uint64_t>(m_data.size()) * 8;
+    if (m_bitPos + static_cast<std::uint64_t>(m_codeWidth) > endBits) return kEndCode;
+    const std::size_t first = static_cast<std::size_t>(m_bitPos >> 3);
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 3; ++i) word = (word << 8) | (first + i < m_data.size() ? m_data[first + i] : 0u);
+    const unsigned shift = 24 - static_cast<unsigned>(m_bitPos & 7) - static_cast<unsigned>(m_codeWidth);
+    m_bitPos += static_cast<std::uint64_t>(m_codeWidth);
+    return static_cast<int>((word >> shift) & ((1u << m_codeWidth) - 1));
+}
+
+void TTIFLZWDec::emit(int code) {
+    const std::size_t length = m_length[code];
+    std::uint8_t* out = m_buffer.data() + m_inBuffer;
+    for (std::size_t i = length; i-- > 0;) {
+        out[i] = m_last[code];
+        code = m_prefix[code];
+    }
+    m_inBuffer += length;
+}
+
+void TTIFLZWDec::addEntry(int prefix, std::uint8_t appended) {
+    if (m_nextCode >= kTableSize) return;  // a full table takes no more entries
+    m_prefix[m_nextCode] = static_cast<std::uint16_t>(prefix);
+    m_last[m_nextCode] = appended;
+    m_first[m_nextCode] = m_first[prefix];
+    m_length[m_nextCode] = static_cast<std::uint16_t>(m_length[prefix] + 1);
+    ++m_nextCode;
+    // Early change: the width grows one entry before the next power of two.
+    if (m_nextCode == 511) m_codeWidth = 10;
+    else if (m_nextCode == 1023) m_codeWidth = 11;
+    else if (m_nextCode == 2047) m_codeWidth = 12;
+}
+
+std::span<const std::uint8_t> TTIFLZWDec::DecodeRow() {
+    if (m_inBuffer > m_rowLength) {
+        const std::size_t surplus = m_inBuffer - m_rowLength;
+        std::memmove(m_buffer.data(), m_buffer.data() + m_rowLength, surplus);
+        m_inBuffer = surplus;
+    } else {
+        m_inBuffer = 0;
+    }
+    while (m_inBuffer < m_rowLength && !m_ended) {
+        const int code = readCode();
+        if (code == kEndCode) {
+            m_ended = true;
+        } else if (code == kClearCode) {
+            reset();
+        } else if (m_afterClear) {
+            // The first code after a clear names a single byte (TIFF 6.0 section 13).
+            if (code >= 256) {
+                m_ended = true;
+                break;
+            }
+            emit(code);
+            m_previous = code;
+            m_afterClear = false;
+        } else if (code < m_nextCode) {
+            emit(code);
+            addEntry(m_previous, m_first[code]);
+            m_previous = code;
+        } else if (code == m_nextCode) {
+            // A string followed by its own first byte (the KwKwK case).
+            addEntry(m_previous, m_first[m_previous]);
+            emit(m_nextCode - 1);
+            m_previous = code;
+        } else {
+            m_ended = true;
+        }
+    }
+    if (m_inBuffer < m_rowLength) {
+        std::memset(m_buffer.data() + m_inBuffer, 0, m_rowLength - m_inBuffer);
+        m_inBuffer = m_rowLength;
+    }
+    return {m_buffer.data(), m_rowLength};
+}

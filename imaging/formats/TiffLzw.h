@@ -1,0 +1,47 @@
+// TTIFLZWDec: undoes TIFF Compression 5 (LZW with codes most significant bit first and
+// the early change of the code width, TIFF 6.0 section 13) for one strip, one row at a time.
+//
+// Damage ends the strip, never the program: after a clear code only a literal may follow,
+// a code beyond the next free code, the end of the strip's bytes or a table already full
+// of 4096 entries stops decoding; rows not reached come out as zeros.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class TTIFLZWDec {
+public:
+    TTIFLZWDec(std::span<const std::uint8_t> stripData, std::size_t rowLength);
+
+    // The next row: rowLength bytes.
+    std::span<const std::uint8_t> DecodeRow();
+
+private:
+    static constexpr int kClearCode = 256;
+    static constexpr int kEndCode = 257;
+    static constexpr int kFirstFree = 258;
+    static constexpr int kTableSize = 4096;
+
+    void reset();
+    int readCode();
+    void emit(int code);
+    void addEntry(int prefix, std::uint8_t appended);
+
+    std::span<const std::uint8_t> m_data;
+    std::size_t m_rowLength;
+    std::vector<std::uint8_t> m_buffer;  // the row and the surplus of the last string
+    std::size_t m_inBuffer = 0;
+    std::uint64_t m_bitPos = 0;
+    int m_codeWidth = 9;
+    int m_nextCode = kFirstFree;
+    int m_previous = -1;
+    bool m_ended = false;
+    bool m_afterClear = true;
+    // String table: each entry's prefix code, last byte, first byte and length.
+    std::array<std::uint16_t, kTableSize> m_prefix{};
+    std::array<std::uint8_t, kTableSize> m_last{};
+    std::array<std::uint8_t, kTableSize> m_first{};
+    std::array<std::uint16_t, kTableSize> m_length{};
+};

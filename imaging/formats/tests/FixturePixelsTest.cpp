@@ -1,0 +1,97 @@
+// Every fixture made by testdata/make-format-fixtures.sh decoded and compared pixel for
+// pixel with the reference picture the tools made; damaged copies fail cleanly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "imaging/formats/GifFilter.h"
+#include "imaging/formats/PcxFilter.h"
+#include "imaging/formats/TiffFilter.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/graphics/tests/TestPictures.h"
+
+namespace fs = std::filesystem;
+using namespace parlune::test;
+
+namespace {
+
+std::unique_ptr<TBitmap> decode(const fs::path& path) {
+    const std::string ext = path.extension().string();
+    if (ext == ".gif") {
+        int count = 0;
+        TGifScreenInfo screen;
+        TGifFrameInfo frame;
+        return ReadGifFile(path.string(), 0, count, screen, frame);
+    }
+    if (ext == ".pcx") {
+        int x = 0, y = 0;
+        return ReadPcxFile(path.string(), x, y);
+    }
+    TFileStream stream(path.string(), fmOpenRead);
+    int pages = 0, x = 0, y = 0;
+    return ReadTiffStream(stream, 0, pages, x, y);
+}
+
+RgbPicture reference(const fs::path& picture) {
+    fs::path ref = picture;
+    ref.replace_extension(".ppm");
+    if (!fs::exists(ref)) ref.replace_extension(".pgm");
+    return readPnm(ref);
+}
+
+// 4-bit grey: the reader spreads the sixteen levels as 0, 16 .. 240, the tools as 0, 17 .. 255.
+RgbPicture spreadBy16(RgbPicture ref) {
+    for (auto& v : ref.rgb) v = static_cast<std::uint8_t>((v / 17) * 16);
+    return ref;
+}
+
+std::vector<fs::path> pictures(const std::string& kind) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(fixture(kind))) {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".gif" || ext == ".pcx" || ext == ".tif") out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+class FixturePixels : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FixturePixels, MatchTheToolsReference) {
+    const auto files = pictures(GetParam());
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string name = file.filename().string();
+        if (name == "palette16-4planes.pcx") {
+            EXPECT_THROW(decode(file), EInvalidGraphic);  // four planes of one bit are not read
+            continue;
+        }
+        const auto bitmap = decode(file);
+        ASSERT_NE(bitmap, nullptr);
+        RgbPicture ref = reference(file);
+        if (name.starts_with("grey4")) ref = spreadBy16(ref);
+        EXPECT_EQ(maxDifference(*bitmap, ref), 0);
+    }
+}
+
+TEST_P(FixturePixels, DamagedCopiesFailCleanly) {
+    const fs::path dir = fixture(GetParam()) / "damaged";
+    int seen = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        SCOPED_TRACE(e.path().filename().string());
+        ++seen;
+        try {
+            const auto bitmap = decode(e.path());
+            if (bitmap) (void)bitmap->Width();
+        } catch (const EInvalidGraphic& error) {
+            const std::string text = error.what();
+            EXPECT_TRUE(text.starts_with("unrecognized") || text == "Invalid TIFF stream") << text;
+        }
+    }
+    EXPECT_GT(seen, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FixturePixels, ::testing::Values("gif", "pcx", "tiff"));

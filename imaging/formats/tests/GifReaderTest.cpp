@@ -1,0 +1,191 @@
+// The GIF reader on files built block by block: the signature, image counting, the graphic
+// control extension, colour tables, interlacing, the LZW stream and the damage it refuses.
+#include <gtest/gtest.h>
+
+#include "imaging/formats/GifFilter.h"
+#include "imaging/formats/tests/FormatBytes.h"
+
+using namespace parlune::test;
+
+namespace {
+
+// Header and logical screen descriptor with a global table of four colours (red, green,
+// blue, white as stored red, green, blue) and background index 2.
+Bytes header(const char* version = "89a", bool globalTable = true) {
+    Bytes b{'G', 'I', 'F', static_cast<std::uint8_t>(version[0]), static_cast<std::uint8_t>(version[1]),
+            static_cast<std::uint8_t>(version[2]), 4, 0, 3, 0, static_cast<std::uint8_t>(globalTable ? 0x81 : 0), 2, 0};
+    if (globalTable) {
+        const Bytes table{255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+        b.insert(b.end(), table.begin(), table.end());
+    }
+    return b;
+}
+
+Bytes image(int width, int height, const std::vector<std::uint8_t>& indices, std::uint8_t packed = 0,
+            const Bytes& localTable = {}, std::size_t subBlock = 255) {
+    Bytes b{0x2C, 0, 0, 0, 0, static_cast<std::uint8_t>(width), 0, static_cast<std::uint8_t>(height), 0, packed};
+    b.insert(b.end(), localTable.begin(), localTable.end());
+    const Bytes data = gifLiteralData(indices, 2, subBlock);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes control(std::uint8_t flags, std::uint16_t delay, std::uint8_t transparentIndex) {
+    return {0x21, 0xF9, 4, flags, static_cast<std::uint8_t>(delay), static_cast<std::uint8_t>(delay >> 8), transparentIndex, 0};
+}
+
+Bytes join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+struct Result {
+    std::unique_ptr<TBitmap> bitmap;
+    int count = -1;
+    TGifScreenInfo screen;
+    TGifFrameInfo frame;
+};
+
+Result read(const Bytes& file, int wanted = 0) {
+    TMemoryStream stream;
+    stream.WriteBuffer(file.data(), static_cast<std::int64_t>(file.size()));
+    stream.SetPosition(0);
+    Result r;
+    r.bitmap = ReadGifStream(stream, wanted, r.count, r.screen, r.frame);
+    return r;
+}
+
+std::string failure(const Bytes& file) {
+    try {
+        read(file);
+    } catch (const EInvalidGraphic& e) {
+        return e.what();
+    }
+    return "";
+}
+
+const Bytes kTrailer{0x3B};
+const std::vector<std::uint8_t> kPattern{0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 2, 2};  // 4 x 3
+
+}  // namespace
+
+TEST(GifReader, DecodesAnImageThroughTheGlobalTable) {
+    const Result r = read(join({header(), image(4, 3, kPattern), kTrailer}));
+    ASSERT_NE(r.bitmap, nullptr);
+    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.screen.width, 4);
+    EXPECT_EQ(r.screen.height, 3);
+    // Background index 2: blue, held blue, green, red.
+    EXPECT_EQ(r.screen.background[0], 255);
+    EXPECT_EQ(r.screen.background[2], 0);
+    EXPECT_EQ(pixelAt(*r.bitmap, 0, 0), 0xFF0000u);
+    EXPECT_EQ(pixelAt(*r.bitmap, 3, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixelAt(*r.bitmap, 1, 1), 0x0000FFu);
+    EXPECT_EQ(pixelAt(*r.bitmap, 3, 2), 0x0000FFu);
+}
+
+TEST(GifReader, SignatureIsTheOnlyTest) {
+    for (const char* version : {"87a", "89a", "zzz"}) {
+        EXPECT_NE(read(join({header(version), image(4, 3, kPattern), kTrailer})).bitmap, nullptr) << version;
+    }
+    Bytes bad = join({header(), image(4, 3, kPattern), kTrailer});
+    bad[2] = 'X';
+    EXPECT_EQ(failure(bad), "unrecognized GIF");
+}
+
+TEST(GifReader, SecondImageIsCountedNotDecodedAndItsControlHasNoEffect) {
+    const Result r = read(join({header(), image(4, 3, kPattern), control(1, 50, 3), image(4, 3, kPattern), kTrailer}));
+    ASSERT_NE(r.bitmap, nullptr);
+    EXPECT_EQ(r.count, 2);
+    EXPECT_FALSE(r.frame.transparent);
+    EXPECT_EQ(r.frame.delay, 0);
+}
+
+TEST(GifReader, LocalTableGivesPixelsAndTransparentColour) {
+    const Bytes local{10, 20, 30, 40, 50, 60, 70, 80, 90, 1, 2, 3};
+    const Result r = read(join({header(), control(1, 25, 1), image(4, 3, kPattern, 0x81, local), kTrailer}));
+    ASSERT_NE(r.bitmap, nullptr);
+    EXPECT_TRUE(r.frame.transparent);
+    EXPECT_EQ(r.frame.delay, 25);
+    EXPECT_EQ(r.frame.transparentColour[0], 60);  // blue of entry 1
+    EXPECT_EQ(r.frame.transparentColour[2], 40);
+    EXPECT_EQ(pixelAt(*r.bitmap, 0, 0), 0x0A141Eu);
+    EXPECT_EQ(r.screen.background[0], 255);  // still from the global table
+}
+
+TEST(GifReader, InterlacedRowsLandInPassOrder) {
+    for (int height : {1, 2, 3, 4, 5, 8, 9}) {
+        // Row r of the stream carries the value of its pass position; decoded rows must
+        // come out in picture order 0..height-1.
+        std::vector<int> order;
+        for (int start : {0, 4, 2, 1})
+            for (int y = start; y < height; y += (start == 0 || start == 4) ? 8 : start == 2 ? 4 : 2) order.push_back(y);
+        std::vector<std::uint8_t> indices;
+        for (int y : order) indices.push_back(static_cast<std::uint8_t>(y % 4));
+        const Result r = read(join({header(), image(1, height, indices, 0x40), kTrailer}));
+        ASSERT_NE(r.bitmap, nullptr);
+        EXPECT_TRUE(r.frame.interlaced);
+        const std::uint32_t colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+        for (int y = 0; y < height; ++y) EXPECT_EQ(pixelAt(*r.bitmap, 0, y), colours[y % 4]) << height << " " << y;
+    }
+}
+
+TEST(GifReader, CodesSpanningOneByteSubBlocks) {
+    const Result r = read(join({header(), image(4, 3, kPattern, 0, {}, 1), kTrailer}));
+    ASSERT_NE(r.bitmap, nullptr);
+    EXPECT_EQ(pixelAt(*r.bitmap, 3, 2), 0x0000FFu);
+}
+
+TEST(GifReader, ExtraClearAfterTheFirstIsIgnored) {
+    // Minimum code size 2: clear 4, end 5, 3-bit codes, low bit first.
+    const Bytes data{2, 2, static_cast<std::uint8_t>(4 | 4 << 3 | (1 & 3) << 6), static_cast<std::uint8_t>(1 >> 2 | 5 << 1), 0};
+    Bytes img{0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0};
+    img.insert(img.end(), data.begin(), data.end());
+    const Result r = read(join({header(), img, kTrailer}));
+    ASSERT_NE(r.bitmap, nullptr);
+    EXPECT_EQ(pixelAt(*r.bitmap, 0, 0), 0x00FF00u);
+}
+
+TEST(GifReader, EndsCleanlyWhereTheFileEnds) {
+    const Bytes full = join({header(), image(4, 3, kPattern), kTrailer});
+    // No trailer: the image stands.
+    EXPECT_NE(read(Bytes(full.begin(), full.end() - 1)).bitmap, nullptr);
+    // No image at all: no bitmap.
+    const Result none = read(join({header(), kTrailer}));
+    EXPECT_EQ(none.bitmap, nullptr);
+    EXPECT_EQ(none.count, 0);
+    // Every shorter cut: a clean result or the format's text, never a crash.
+    for (std::size_t n = 0; n < full.size(); ++n) {
+        try {
+            read(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n)));
+        } catch (const EInvalidGraphic& e) {
+            EXPECT_STREQ(e.what(), "unrecognized GIF");
+        }
+    }
+}
+
+TEST(GifReader, RefusedData) {
+    Bytes bigMinimum = join({header(), image(4, 3, kPattern), kTrailer});
+    bigMinimum[header().size() + 10] = 12;  // minimum code size 12
+    EXPECT_EQ(failure(bigMinimum), "unrecognized GIF");
+
+    Bytes shortBlock = join({header(), Bytes{0x2C, 0, 0, 0, 0, 4, 0, 3, 0, 0, 2, 200, 1, 2, 3}});
+    EXPECT_EQ(failure(shortBlock), "unrecognized GIF");
+
+    Bytes huge = join({header(), Bytes{0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 1, 0x44, 0}, kTrailer});
+    EXPECT_EQ(failure(huge), "unrecognized GIF");
+}
+
+TEST(GifReader, CodeNotYetInTheTableEndsTheImage) {
+    // Clear (4), index 1, then code 7 while the next free code is 6: the image stops
+    // after its first pixel; the rest take index 0.
+    const Bytes data{2, 2, static_cast<std::uint8_t>(4 | 1 << 3 | (7 & 3) << 6), static_cast<std::uint8_t>(7 >> 2), 0};
+    Bytes img{0x2C, 0, 0, 0, 0, 3, 0, 1, 0, 0};
+    img.insert(img.end(), data.begin(), data.end());
+    const Result r = read(join({header(), img, kTrailer}));
+    ASSERT_NE(r.bitmap, nullptr);
+    EXPECT_EQ(pixelAt(*r.bitmap, 0, 0), 0x00FF00u);
+    EXPECT_EQ(pixelAt(*r.bitmap, 1, 0), 0xFF0000u);
+    EXPECT_EQ(pixelAt(*r.bitmap, 2, 0), 0xFF0000u);
+}

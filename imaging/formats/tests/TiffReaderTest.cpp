@@ -1,0 +1,238 @@
+// The TIFF reader on small files built tag by tag: tag storage in both byte orders, the
+// chain of directories, strips, resolution, sample layouts and the files it refuses.
+#include <gtest/gtest.h>
+
+#include "imaging/formats/TiffFilter.h"
+#include "imaging/formats/tests/FormatBytes.h"
+
+using namespace parlune::test;
+
+namespace {
+
+enum : std::uint16_t { kShort = 3, kLong = 4, kRational = 5 };
+
+// A grey picture of width x height (8 bits, BlackIsZero) with the given rows per strip.
+TiffBuilder grey8(bool big, int width, int height, const Bytes& pixels) {
+    TiffBuilder b(big);
+    b.tag(256, kShort, {static_cast<std::uint32_t>(width)})
+        .tag(257, kShort, {static_cast<std::uint32_t>(height)})
+        .tag(258, kShort, {8})
+        .tag(262, kShort, {1})
+        .strip(pixels);
+    return b;
+}
+
+std::string message(const Bytes& file) {
+    try {
+        readTiffBytes(file);
+    } catch (const EInvalidGraphic& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(TiffReader, BigEndianShortSamplesPerPixelReadsThree) {
+    TiffBuilder b(true);
+    b.tag(256, kShort, {2}).tag(257, kShort, {1}).tag(258, kShort, {8, 8, 8}).tag(262, kShort, {2})
+        .tag(277, kShort, {3}).strip({10, 20, 30, 40, 50, 60});
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x0A141Eu);
+    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0x28323Cu);
+}
+
+TEST(TiffReader, ValuesThatFitFourBytesLiveInTheEntry) {
+    // Two SHORTs of BitsPerSample (4 bytes) stand in the entry; a reader taking them as an
+    // offset would read elsewhere and fail.
+    for (bool big : {false, true}) {
+        TiffBuilder b(big);
+        b.tag(256, kShort, {1}).tag(257, kShort, {1}).tag(258, kShort, {8, 8}).tag(262, kShort, {1})
+            .tag(277, kShort, {1}).strip({77});
+        const auto bmp = readTiffBytes(b.build());
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x4D4D4Du);
+    }
+}
+
+TEST(TiffReader, BitsPerSampleMustAgree) {
+    TiffBuilder b;
+    b.tag(256, kShort, {1}).tag(257, kShort, {1}).tag(258, kShort, {8, 8, 16}).tag(262, kShort, {2})
+        .tag(277, kShort, {3}).strip({1, 2, 3, 4});
+    EXPECT_EQ(message(b.build()), "Invalid TIFF stream");
+}
+
+TEST(TiffReader, ThreeDirectoriesCountThreePages) {
+    const Bytes file = grey8(false, 2, 1, {5, 6}).build(3);
+    int pages = 0, x = 0, y = 0;
+    const auto bmp = readTiffBytes(file, 0, pages, x, y);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(readTiffBytes(file, 3, pages, x, y), nullptr);
+    EXPECT_NE(readTiffBytes(file, 2, pages, x, y), nullptr);
+}
+
+TEST(TiffReader, ADirectoryChainThatLoopsEnds) {
+    TiffBuilder b = grey8(false, 2, 1, {5, 6});
+    const Bytes plain = b.build();
+    const std::uint32_t first = plain[4] | plain[5] << 8 | plain[6] << 16 | std::uint32_t{plain[7]} << 24;
+    const Bytes loop = b.buildWithNext(first);
+    int pages = 0, x = 0, y = 0;
+    EXPECT_NE(readTiffBytes(loop, 0, pages, x, y), nullptr);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(readTiffBytes(loop, 1, pages, x, y), nullptr);
+}
+
+TEST(TiffReader, RowsPerStripMissingOrAllOnesMeansOneStrip) {
+    for (std::uint32_t rps : {0u, 0xFFFFFFFFu}) {
+        TiffBuilder b = grey8(false, 1, 3, {1, 2, 3});
+        if (rps) b.tag(278, kLong, {rps});
+        const auto bmp = readTiffBytes(b.build());
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(pixelAt(*bmp, 0, 2), 0x030303u);
+    }
+}
+
+TEST(TiffReader, Resolution) {
+    struct Case {
+        std::vector<std::uint32_t> unit;
+        std::vector<std::uint32_t> x;
+        int dpi;
+    };
+    const std::vector<Case> cases = {
+        {{3}, {100, 1}, 254}, {{2}, {72, 1}, 72}, {{1}, {150, 2}, 75}, {{2}, {}, 0}, {{5}, {300, 1}, 0},
+        {{2}, {72, 0}, 72}, {{3}, {0xFFFFFFFFu, 1}, 0},
+    };
+    for (const Case& c : cases) {
+        TiffBuilder b = grey8(false, 1, 1, {9});
+        b.tag(296, kShort, c.unit);
+        if (!c.x.empty()) b.tag(282, kRational, c.x).tag(283, kRational, c.x);
+        int pages = 0, x = -1, y = -1;
+        ASSERT_NE(readTiffBytes(b.build(), 0, pages, x, y), nullptr);
+        EXPECT_EQ(x, c.dpi);
+        EXPECT_EQ(y, c.dpi);
+    }
+}
+
+TEST(TiffReader, FourBitGreyTakesTheHighNibbleFirst) {
+    TiffBuilder b;
+    b.tag(256, kShort, {3}).tag(257, kShort, {1}).tag(258, kShort, {4}).tag(262, kShort, {1}).strip({0x0F, 0xF0});
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x000000u);
+    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0xF0F0F0u);
+    EXPECT_EQ(pixelAt(*bmp, 2, 0), 0xF0F0F0u);
+}
+
+TEST(TiffReader, PlanarStripsComeFromEachPlane) {
+    // Two rows, one row per strip: strips 0, 1 red; 2, 3 green; 4, 5 blue.
+    TiffBuilder b;
+    b.tag(256, kShort, {1}).tag(257, kShort, {2}).tag(258, kShort, {8, 8, 8}).tag(262, kShort, {2})
+        .tag(277, kShort, {3}).tag(278, kShort, {1}).tag(284, kShort, {2});
+    for (std::uint8_t v : {0x11, 0x12, 0x21, 0x22, 0x31, 0x32}) b.strip({v});
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x112131u);
+    EXPECT_EQ(pixelAt(*bmp, 0, 1), 0x122232u);
+}
+
+TEST(TiffReader, PackBitsNoOpHeaderIsSkipped) {
+    TiffBuilder b = grey8(false, 4, 1, {0x80, 0x01, 7, 8, 0xFF, 9});
+    b.tag(259, kShort, {32773});
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x070707u);
+    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0x080808u);
+    EXPECT_EQ(pixelAt(*bmp, 3, 0), 0x090909u);
+}
+
+TEST(TiffReader, BilevelBitsFollowThePhotometric) {
+    // Uncompressed 1-bit data: WhiteIsZero inverts (0 is white), BlackIsZero copies.
+    for (std::uint32_t photometric : {0u, 1u}) {
+        TiffBuilder b;
+        b.tag(256, kShort, {8}).tag(257, kShort, {1}).tag(258, kShort, {1}).tag(262, kShort, {photometric}).strip({0xF0});
+        const auto bmp = readTiffBytes(b.build());
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(bmp->PixelFormat(), pf1bit);
+        const std::uint32_t left = photometric == 0 ? 0 : 0xFFFFFF;
+        EXPECT_EQ(pixelAt(*bmp, 0, 0), left);
+        EXPECT_EQ(pixelAt(*bmp, 7, 0), 0xFFFFFFu - left);
+    }
+}
+
+TEST(TiffReader, RefusedFiles) {
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    TiffBuilder noMap;
+    noMap.tag(256, kShort, {2}).tag(257, kShort, {1}).tag(258, kShort, {8}).tag(262, kShort, {3}).strip({0, 1});
+    TiffBuilder shortMap = noMap;
+    shortMap.tag(320, kShort, std::vector<std::uint32_t>(3 * 255, 0xFFFF));
+    TiffBuilder tiled;
+    tiled.tag(256, kShort, {2}).tag(257, kShort, {1}).tag(258, kShort, {8}).tag(262, kShort, {1});
+    TiffBuilder jpeg = grey8(false, 2, 1, {1, 2});
+    jpeg.tag(259, kShort, {7});
+    TiffBuilder sixteen;
+    sixteen.tag(256, kShort, {1}).tag(257, kShort, {1}).tag(258, kShort, {16}).tag(262, kShort, {1}).strip({1, 2});
+    TiffBuilder noWidth;
+    noWidth.tag(257, kShort, {1}).tag(258, kShort, {8}).tag(262, kShort, {1}).strip({1});
+    TiffBuilder huge;
+    huge.tag(256, kLong, {1u << 20}).tag(257, kLong, {1u << 20}).tag(258, kShort, {8}).tag(262, kShort, {1}).strip({1});
+    const std::vector<Case> cases = {
+        {"byte order", Bytes{'I', 'M', 42, 0, 8, 0, 0, 0}},
+        {"palette without a colour map", noMap.build()},
+        {"palette with a short colour map", shortMap.build()},
+        {"tiled", tiled.build()},
+        {"unknown compression", jpeg.build()},
+        {"16-bit samples", sixteen.build()},
+        {"no width", noWidth.build()},
+        {"above the picture cap", huge.build()},
+        {"header only", Bytes{'I', 'I', 42, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(message(c.file), "unrecognized TIFF");
+    }
+}
+
+TEST(TiffReader, StripsOutsideTheFileLeaveTheirRowsBlack) {
+    TiffBuilder b = grey8(false, 2, 2, {200, 201});
+    b.tag(278, kShort, {1});
+    Bytes file = b.build();
+    // The only strip covers row 0; row 1 has none. Then a strip far past the end of the file.
+    const auto bmp = readTiffBytes(file);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0xC9C9C9u);
+    EXPECT_EQ(pixelAt(*bmp, 0, 1), 0u);
+
+    TiffBuilder farNoStrips;
+    farNoStrips.tag(256, kShort, {2}).tag(257, kShort, {1}).tag(258, kShort, {8}).tag(262, kShort, {1})
+        .tag(273, kLong, {0x7FFFFFF0}).tag(279, kLong, {0xFFFFFFFF});
+    const auto outside = readTiffBytes(farNoStrips.build());
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(pixelAt(*outside, 0, 0), 0u);
+}
+
+TEST(TiffReader, MissingStripByteCountsRunsToTheEndOfTheFile) {
+    TiffBuilder b;
+    b.tag(256, kShort, {2}).tag(257, kShort, {1}).tag(258, kShort, {8}).tag(262, kShort, {1})
+        .tag(273, kLong, {8});
+    Bytes file = b.build();
+    // The directory starts at 8; put the pixels after it instead and point there.
+    file.push_back(0x33);
+    file.push_back(0x44);
+    const std::uint32_t at = static_cast<std::uint32_t>(file.size() - 2);
+    // StripOffsets is the only LONG with count 1: patch its value field.
+    for (std::size_t i = 10; i + 12 <= file.size(); i += 12) {
+        if (file[i] == 0x11 && file[i + 1] == 0x01) {
+            for (int k = 0; k < 4; ++k) file[i + 8 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(at >> (8 * k));
+            break;
+        }
+    }
+    const auto bmp = readTiffBytes(file);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x333333u);
+    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0x444444u);
+}
