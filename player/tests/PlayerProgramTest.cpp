@@ -215,5 +215,26 @@ TEST_F(PlayerProgram, TheTimerChangesTheRootWindowAndSigtermSavesOnce) {
     EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
 }
 
+TEST_F(PlayerProgram, AJpegGoesThroughTheConverterAndAFailedConversionChangesNothing) {
+    // A picture the converter cannot read: it answers, but writes no new file.
+    std::ofstream(folder / "broken.jpg") << "not a picture";
+    writeCatalogue({Group{"g", true, {{(folder / "broken.jpg").string(), "broken", 2},
+                                      {parlune::test::fixture("jpeg/colour.jpg").string(), "colour", 2}}}});
+    setProperty("StartUpChange", "True");
+    setValue("Data", "Complete", "False");
+    startPlayer();
+    ASSERT_TRUE(waitUntil([] { return readValue("Data", "Complete") == "True"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(wallPaperValue(), "");
+
+    setValue("Data", "Complete", "False");
+    ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));
+    ASSERT_TRUE(PostMessage(FindWindow(kPlayerClass, nullptr), WM_KEYDOWN, pcChangeNow, 0));
+    ASSERT_TRUE(waitUntil([] { return !wallPaperValue().empty(); }));
+    EXPECT_EQ(std::filesystem::path(wallPaperValue()).filename(), "Parlune.bmp");
+    EXPECT_TRUE(std::filesystem::exists(wallPaperValue()));
+    EXPECT_NE(pixels->propertyPixmap("_XROOTPMAP_ID"), 0ul);
+}
+
 }  // namespace
 }  // namespace parlune::player::test
