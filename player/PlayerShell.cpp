@@ -130,6 +130,9 @@ void on_private_key(WPARAM code, LPARAM second) {
 }
 
 void start_configuration() {
+    // One configuration program at a time: a second start would refuse itself, and its
+    // end would be taken for the first one's.
+    if (ConfigurationRunning && !playerSystem().programEnded(ConfigurationProcess)) return;
     save_state();
     const std::uint64_t process = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConfigurationProgram,
                                                               {"Config", std::to_string(PlayerWindow)});

@@ -107,7 +107,10 @@ void apply_wallpaper() {
         fresh = stampOf(PreparedFile).exists && !(stampOf(PreparedFile) == *PendingConversion);
         PendingConversion.reset();
     }
-    if (!fresh) {
+    // A file that is not there (moved or deleted since it was catalogued) changes
+    // nothing: the desktop values would name a picture the desktop does not show.
+    std::error_code error;
+    if (!fresh || !std::filesystem::is_regular_file(PreparedFile, error)) {
         restore_tray_icon();
         return;
     }

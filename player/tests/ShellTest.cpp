@@ -134,17 +134,18 @@ TEST_F(Shell, IconColoursFollowTheThreeStatesOfTransparentText) {
 }
 
 TEST_F(Shell, APlainBmpIsAppliedAtOnceKeepingItsPath) {
-    writeCatalogue({Group{"g", true, {{"/Pics/Sea.BMP", "sea", 1}}}});
+    const std::string sea = picturePath("Sea.BMP");
+    writeCatalogue({Group{"g", true, {{sea, "sea", 1}}}});
     setProperty("StartUpChange", "True");
     createPlayerWindow();
     EXPECT_EQ(TrayIconId, kIconForward);
     drain();
     EXPECT_TRUE(started.empty());
-    EXPECT_EQ(desktopValue("WallPaper"), "/Pics/Sea.BMP");
+    EXPECT_EQ(desktopValue("WallPaper"), sea);
     EXPECT_EQ(desktopValue("WallPaperStyle"), "0");
     EXPECT_EQ(desktopValue("TileWallPaper"), "1");
     ASSERT_EQ(wallpaperCalls.size(), 1u);
-    EXPECT_EQ(wallpaperCalls[0], (std::pair<std::string, unsigned>{"/Pics/Sea.BMP", 3u}));
+    EXPECT_EQ(wallpaperCalls[0], (std::pair<std::string, unsigned>{sea, 3u}));
     EXPECT_EQ(TrayIconId, kIconNormal);
 }
 
@@ -217,14 +218,26 @@ TEST_F(Shell, AConvertedPictureIsAppliedOnlyWhenTheConverterWroteIt) {
     EXPECT_EQ(desktopValue("TileWallPaper"), "0");
 }
 
+TEST_F(Shell, AMissingFileChangesNothing) {
+    writeCatalogue({Group{"g", true, {{"/nowhere/gone.bmp", "gone", 0}}}});
+    createPlayerWindow();
+    change_now();
+    EXPECT_EQ(TrayIconId, kIconForward);
+    drain();
+    EXPECT_TRUE(wallpaperCalls.empty());
+    EXPECT_EQ(desktopValue("WallPaper"), "<none>");
+    EXPECT_EQ(TrayIconId, kIconNormal);
+}
+
 TEST_F(Shell, PlacementsBeyondThreeWriteNoStyle) {
-    writeCatalogue({Group{"g", true, {{"/p/a.bmp", "a", 5}}}});
+    const std::string file = picturePath("a.bmp");
+    writeCatalogue({Group{"g", true, {{file, "a", 5}}}});
     setProperty("FastWallPaperChange", "True");
     createPlayerWindow();
     PlayerGroup = PlayerPicture = 1;
     prepare_picture();
     drain();
-    EXPECT_EQ(desktopValue("WallPaper"), "/p/a.bmp");
+    EXPECT_EQ(desktopValue("WallPaper"), file);
     EXPECT_EQ(desktopValue("WallPaperStyle"), "<none>");
     EXPECT_EQ(desktopValue("TileWallPaper"), "<none>");
     ASSERT_EQ(wallpaperCalls.size(), 1u);
@@ -248,7 +261,7 @@ TEST_F(Shell, ScreenSaverModeHandsPicturesToTheSaverAndPutsTheHistoryBack) {
     EXPECT_EQ(Countdown, 3);
     drain();
     EXPECT_EQ(HistoryCount, 3);
-    EXPECT_EQ(readValue("ScreenSaver", "Filename"), "/pictures/a1.bmp");
+    EXPECT_EQ(readValue("ScreenSaver", "Filename"), picturePath("a1.bmp"));
     EXPECT_EQ(readValue("ScreenSaver", "DisplayType"), "1");
     EXPECT_EQ(saverKeys, (std::vector<std::pair<WPARAM, LPARAM>>{{42, 42}}));
     EXPECT_TRUE(wallpaperCalls.empty());
@@ -338,6 +351,30 @@ TEST_F(Shell, AConfigurationProgramThatEndsSilentlyCountsAsEnded) {
     EXPECT_EQ(change_timer_period(), kMinuteMs);
     EXPECT_EQ(PlayerGroup, 1);
     EXPECT_EQ(PlayerPicture, 1);
+}
+
+TEST_F(Shell, ASecondClickWhileTheConfigurationProgramRunsStartsNoOther) {
+    writeCatalogue({numberedGroup("a", 5)});
+    createPlayerWindow();
+    on_tray_notify(WM_LBUTTONDOWN);
+    on_tray_notify(WM_LBUTTONDOWN);
+    EXPECT_EQ(started.size(), 1u);
+    programsEnded = true;  // it ended without a word: a new start is fine
+    on_tray_notify(WM_LBUTTONDOWN);
+    EXPECT_EQ(started.size(), 2u);
+}
+
+TEST_F(Shell, ScreenSaverThatVanishedEndsTheMode) {
+    writeCatalogue({numberedGroup("a", 5)});
+    setProperty("ChangeTimer", "True");
+    createPlayerWindow();
+    const HWND saver = makeWindow("SaverStandIn", "", recordSaver);
+    on_private_key(pcScreenSaverStarted, static_cast<LPARAM>(saver));
+    ASSERT_TRUE(ScreenSaverMode);
+    DestroyWindow(saver);
+    on_timer();
+    EXPECT_FALSE(ScreenSaverMode);
+    EXPECT_EQ(change_timer_period(), kMinuteMs);
 }
 
 TEST_F(Shell, AConfigurationProgramThatCannotStartChangesNothing) {
@@ -550,9 +587,9 @@ TEST_F(Shell, CommandsFromAnotherProgram) {
     };
     post(pcChangeNow);
     EXPECT_EQ(current_picture_number(), 1);
-    EXPECT_EQ(desktopValue("WallPaper"), "/pictures/a1.bmp");
+    EXPECT_EQ(desktopValue("WallPaper"), picturePath("a1.bmp"));
     post(pcChangeNow);
-    EXPECT_EQ(desktopValue("WallPaper"), "/pictures/a2.bmp");
+    EXPECT_EQ(desktopValue("WallPaper"), picturePath("a2.bmp"));
     post(pcSaveState);
     EXPECT_EQ(readValue("WallPaper", "AppliedPicture"), "2");
     post(4711);  // ignored
