@@ -82,8 +82,10 @@ void TForm1::convert(const TConvertJob& job) {
         height = fit.Height;
     }
 
-    if (job.Suffix == "BMP") {
-        // Two mirrorings give the picture back as it was, rebuilt at 24 bits.
+    // Two mirrorings give a BMP source back as it was, rebuilt at 24 bits. The loading
+    // component already hands every picture over at 24 bits, so they are made only for
+    // a picture that is not: two whole copies of a large bitmap would change nothing.
+    if (job.Suffix == "BMP" && ImageKit1.Bitmap().PixelFormat() != pf24bit) {
         ImageKit1.Flip(fdHorizontal);
         ImageKit1.Flip(fdHorizontal);
     }
