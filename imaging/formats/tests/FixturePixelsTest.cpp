@@ -77,10 +77,17 @@ TEST_P(FixturePixels, MatchTheToolsReference) {
     }
 }
 
+// The damaged copies, and whatever the fuzzer has found and was kept in fuzz/.
 TEST_P(FixturePixels, DamagedCopiesFailCleanly) {
-    const fs::path dir = fixture(GetParam()) / "damaged";
+    std::vector<fs::path> files;
+    for (const char* sub : {"damaged", "fuzz"}) {
+        const fs::path dir = fixture(GetParam()) / sub;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    }
     int seen = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
+    for (const fs::path& path : files) {
+        const fs::directory_entry e(path);
         SCOPED_TRACE(e.path().filename().string());
         ++seen;
         try {
