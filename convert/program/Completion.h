@@ -1,0 +1,14 @@
+// The converter's answer to its callers, given after every run, failed or not: the
+// player command 40 to the window named in the request, then "Complete" = "True". The
+// player acts on the message, the settings program polls "Complete"; the message always
+// goes first, so whoever sees "Complete" knows the message is already on its way.
+#pragma once
+
+#include <cstdint>
+
+class TRegistry;
+
+// The command the player takes as "apply the prepared picture".
+inline constexpr unsigned kApplyPictureCommand = 40;
+
+void SignalCompletion(TRegistry& registry, std::uint32_t window);

@@ -1,0 +1,85 @@
+// Reading the conversion request from the settings tree.
+#include "convert/program/ConvertJob.h"
+
+#include "catalogue/ConvertRequest.h"
+#include "catalogue/SettingsNames.h"
+#include "toolkit/registry/TRegistry.h"
+#include "toolkit/sysutils/SysUtils.h"
+
+namespace {
+
+std::string sectionKey(const char* section) {
+    return std::string("\\") + parlune::names::kSettingsRoot + "\\" + section;
+}
+
+// The request's values live only in their own section: when it is missing, reads find
+// nothing rather than whatever key was open before.
+bool openSection(TRegistry& registry, const char* section) {
+    if (registry.OpenKey(sectionKey(section), false)) return true;
+    registry.CloseKey();
+    return false;
+}
+
+int readNumber(TRegistry& registry, bool open, const std::string& name, int fallback) {
+    if (!open) return fallback;
+    return StrToIntDef(registry.ReadString(name), fallback);
+}
+
+std::string readText(TRegistry& registry, bool open, const std::string& name) {
+    return open ? registry.ReadString(name) : std::string();
+}
+
+// Window handles are positive; a negative number names no window.
+std::uint32_t windowFromNumber(int number) { return number > 0 ? static_cast<std::uint32_t>(number) : 0; }
+
+}  // namespace
+
+TFilterMatrix defaultSharpenMatrix() { return TFilterMatrix{{0, -1, 0, -1, 5, -1, 0, -1, 0, 1}}; }
+TFilterMatrix defaultSoftenMatrix() { return TFilterMatrix{{1, 1, 1, 1, 1, 1, 1, 1, 1, 9}}; }
+
+std::string SourceSuffix(const std::string& path) {
+    return UpperCase(path.size() <= 3 ? path : path.substr(path.size() - 3));
+}
+
+TResampleFilter FilterFromCode(int code) {
+    return isKnownResampleFilter(code) ? static_cast<TResampleFilter>(code) : rfNone;
+}
+
+TConvertJob ReadConvertJob(TRegistry& registry) {
+    namespace R = ConvertRequest;
+    TConvertJob job;
+
+    const bool properties = openSection(registry, parlune::names::kProperties);
+    if (properties && registry.ValueExists("SharpenFilter1") && registry.ValueExists("SoftenFilter1")) {
+        for (int k = 1; k <= 9; ++k) {
+            job.Sharpen.Values[k - 1] = StrToIntDef(registry.ReadString("SharpenFilter" + IntToStr(k)), 0);
+            job.Soften.Values[k - 1] = StrToIntDef(registry.ReadString("SoftenFilter" + IntToStr(k)), 0);
+        }
+        job.Sharpen.Values[9] = StrToInt(registry.ReadString("SharpenFilter10"));
+        job.Soften.Values[9] = StrToInt(registry.ReadString("SoftenFilter10"));
+    }
+
+    const bool data = openSection(registry, R::kSection);
+    job.Effects = readNumber(registry, data, R::kEffectType, 0);
+    job.FromFileName = readText(registry, data, R::kFromFileName);
+    job.ToFileName = readText(registry, data, R::kToFileName);
+    job.NewWidth = readNumber(registry, data, R::kNewWidth, 0);
+    job.NewHeight = readNumber(registry, data, R::kNewHeight, 0);
+    job.Filter = FilterFromCode(readNumber(registry, data, R::kFilterType, rfTriangle));
+    job.CompletionWindow = windowFromNumber(readNumber(registry, data, R::kBitMapObjectHandle, 0));
+    job.KeepAspect = readNumber(registry, data, R::kMaintainAspectRatio, 0) == 1;
+
+    const bool again = openSection(registry, parlune::names::kProperties);
+    job.ConvertTo8Bit = UpperCase(readText(registry, again, "ConvertTo8Bit"));
+    job.Suffix = SourceSuffix(job.FromFileName);
+    return job;
+}
+
+std::uint32_t ReadCompletionWindow(TRegistry& registry) {
+    try {
+        const bool data = openSection(registry, ConvertRequest::kSection);
+        return windowFromNumber(readNumber(registry, data, ConvertRequest::kBitMapObjectHandle, 0));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}

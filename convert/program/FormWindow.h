@@ -1,0 +1,23 @@
+// The converter form's own window: hidden, top-level, titled "Parlune Image Manipulator".
+// The player looks for a window with this title to learn that a conversion is running,
+// so it must exist before the request is read and until the process ends.
+#pragma once
+
+#include "platform/windows/Windows.h"
+
+// The title other programs look for.
+inline constexpr const char* kConverterWindowTitle = "Parlune Image Manipulator";
+
+class FormWindow {
+public:
+    // Registers the form's window class and creates the window; raises when it cannot.
+    FormWindow(const char* className, const char* caption, int left, int top, int width, int height);
+    ~FormWindow();
+    FormWindow(const FormWindow&) = delete;
+    FormWindow& operator=(const FormWindow&) = delete;
+
+    HWND Handle() const { return m_handle; }
+
+private:
+    HWND m_handle = 0;
+};

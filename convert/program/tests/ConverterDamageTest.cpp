@@ -1,0 +1,109 @@
+// Damaged sources of every format: whatever the reader makes of them, the converter
+// answers, and anything it writes is a whole bitmap.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "convert/program/tests/ConverterHarness.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace convert_test;
+
+std::vector<unsigned char> bytesOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+// The damaged copies of one sound file: empty, cut after its signature, cut in the
+// middle, its body scrambled, and its header scrambled.
+std::vector<std::pair<std::string, std::vector<unsigned char>>> damage(const std::vector<unsigned char>& sound) {
+    std::vector<std::pair<std::string, std::vector<unsigned char>>> copies;
+    copies.emplace_back("empty", std::vector<unsigned char>{});
+    copies.emplace_back("signature only", std::vector<unsigned char>(sound.begin(), sound.begin() + std::min<std::size_t>(sound.size(), 6)));
+    copies.emplace_back("half", std::vector<unsigned char>(sound.begin(), sound.begin() + sound.size() / 2));
+    copies.emplace_back("all but the last byte", std::vector<unsigned char>(sound.begin(), sound.end() - 1));
+    auto body = sound;
+    for (std::size_t i = 24; i < body.size(); i += 7) body[i] ^= 0x5A;
+    copies.emplace_back("scrambled body", body);
+    auto header = sound;
+    for (std::size_t i = 4; i < std::min<std::size_t>(header.size(), 40); i += 3) header[i] = 0xFF;
+    copies.emplace_back("scrambled header", header);
+    return copies;
+}
+
+struct Format {
+    const char* name;       // the source file's name, which picks the reader
+    const char* fixture;    // testdata/convert/<fixture>; empty: a generated bitmap
+    const char* effects;
+};
+
+class DamagedSource : public ::testing::TestWithParam<Format> {};
+
+TEST_P(DamagedSource, AlwaysEndsWithTheCompletionSignal) {
+    const Format format = GetParam();
+    const auto folder = parlune::test::freshFolder("damaged");
+    const auto target = folder / "parlune.bmp";
+    std::vector<unsigned char> sound;
+    if (*format.fixture) {
+        sound = bytesOf(parlune::test::fixture(std::string("convert/") + format.fixture));
+    } else {
+        saveBitmap(pattern(21, 13), folder / "sound.bmp");
+        sound = bytesOf(folder / "sound.bmp");
+        fs::remove(folder / "sound.bmp");
+    }
+    ASSERT_FALSE(sound.empty());
+    Receiver receiver;
+    for (const auto& [kind, bytes] : damage(sound)) {
+        SCOPED_TRACE(std::string(format.name) + ", " + kind);
+        const auto source = folder / format.name;
+        writeBytes(source, bytes);
+        writeSection("Data", {{"Complete", "False"},
+                              {"FromFileName", source.string()},
+                              {"ToFileName", target.string()},
+                              {"EffectType", format.effects},
+                              {"FilterType", "5"},
+                              {"BitMapObjectHandle", std::to_string(receiver.Handle())},
+                              {"MaintainAspectRatio", "1"}});
+        Converter converter;
+        const auto code = converter.run();
+        ASSERT_TRUE(code.has_value()) << "the converter did not end";
+        EXPECT_EQ(*code, 0);
+        EXPECT_EQ(readComplete(), std::optional<std::string>("True"));
+        EXPECT_EQ(receiver.takeApplyCommands(), 1);
+        if (fs::exists(target)) {
+            EXPECT_NO_THROW(loadBitmap(target)) << "a written file is a whole bitmap";
+            fs::remove(target);
+        }
+        std::size_t left = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++left;
+        EXPECT_EQ(left, 1u) << "no temporary file stays behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedSource,
+                         ::testing::Values(Format{"photo.jpg", "photo.jpg", "0"},
+                                           Format{"photo.jpeg", "photo.jpg", "0"},
+                                           Format{"photo.jpg", "photo.jpg", "57"},
+                                           Format{"picture.tif", "lzw.tif", "1"},
+                                           Format{"picture.gif", "picture.gif", "1"},
+                                           Format{"picture.pcx", "picture.pcx", "1"},
+                                           Format{"picture.bmp", "", "1"},
+                                           Format{"picture.wmf", "picture.gif", "0"},
+                                           Format{"picture.emf", "lzw.tif", "0"}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (auto& c : name)
+                                 if (c == '.') c = '_';
+                             return name + "_" + info.param.effects;
+                         });
+
+}  // namespace
