@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "convert/picturebox/AdvImage.h"
+#if PARLUNE_PICTUREBOX_GIF
+#include "convert/gifimage/GifImage.h"
+#endif
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -206,6 +209,26 @@ TEST_F(AdvImageFiles, ImageNameLoadsAnExistingFileAndClearsForAMissingOne) {
     EXPECT_EQ(image.Picture().Width(), 0);
     EXPECT_EQ(image.DrawRect(), (TRect{0, 0, 0, 0}));
 }
+
+#if PARLUNE_PICTUREBOX_GIF
+TEST_F(AdvImageFiles, AGifTakesTheBoxsAnimationOptions) {
+    const auto path = folder / "picture.gif";
+    fs::copy_file(parlune::test::fixture("convert/picture.gif"), path);
+    TAdvImage image;
+    image.SetGifAnimateSpeed(7);
+    image.LoadFromFile(path.string());
+    EXPECT_EQ(image.ImageType(), itGif);
+    EXPECT_EQ(image.Picture().Width(), 64);
+    // A negative delay is refused before it is stored; without a GIF it is only stored.
+    EXPECT_THROW(image.SetGifAnimateSpeed(-1), ERangeError);
+    EXPECT_EQ(image.GifAnimateSpeed(), 7);
+    image.SetGIFAnimate(true);
+    EXPECT_TRUE(image.GIFAnimate());
+    image.Clear();
+    EXPECT_NO_THROW(image.SetGifAnimateSpeed(-1));
+    EXPECT_EQ(image.GifAnimateSpeed(), -1);
+}
+#endif
 
 TEST(MeasureFileSize, TakesTheSizeWithoutOpeningForWriting) {
     const auto folder = parlune::test::freshFolder("measure");

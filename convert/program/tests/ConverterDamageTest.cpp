@@ -2,6 +2,7 @@
 // answers, and anything it writes is a whole bitmap.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct Format {
     const char* fixture;    // testdata/convert/<fixture>; empty: a generated bitmap
     const char* effects;
 };
+
+void PrintTo(const Format& format, std::ostream* out) { *out << format.name << " effects " << format.effects; }
 
 class DamagedSource : public ::testing::TestWithParam<Format> {};
 
