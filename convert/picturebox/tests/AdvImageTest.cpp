@@ -116,6 +116,19 @@ TEST(AdvImage, ACaptionTakesItsLineUnderThePicture) {
     EXPECT_EQ(box.at(40, 92), clLime);
 }
 
+TEST(AdvImage, ACaptionTooWideIsCutAfterTheFirstCharacterThatReachesTheEdge) {
+    TAdvImage image;
+    image.SetBounds(0, 0, 40, 40);
+    const TBitmap picture = solid(10, 10, clBlue);
+    image.Picture().SetGraphic(&picture);
+    image.SetCaption("ABCDEFGHIJ");  // 60 pixels in a 40-pixel box
+    image.Paint();
+    // "ABCDEFG" (42 pixels, the last overhanging) centred at x = -1, one line from y = 26:
+    // the seventh glyph covers x 36..39. The whole caption would have a gap there.
+    EXPECT_EQ(image.Canvas().Pixels(37, 32), clWindowText);
+    EXPECT_EQ(image.Canvas().Pixels(0, 32), clWindowText);  // the first glyph, cut by the edge
+}
+
 TEST(AdvImage, AnEmptyBoxShowsItsLabelOnlyWhenAsked) {
     Box box;
     box.image.Paint();
