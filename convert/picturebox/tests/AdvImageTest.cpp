@@ -74,8 +74,12 @@ TEST(AdvImage, ShrinksToFitAndCentresAsAsked) {
         EXPECT_EQ(box.at(c.expected.Left, c.expected.Top), clBlue);
         EXPECT_EQ(box.at(c.expected.Right - 1, c.expected.Bottom - 1), clBlue);
         // The surround takes the box's colour.
-        if (c.expected.Right < 100) EXPECT_EQ(box.at(c.expected.Right, c.expected.Top), clLime);
-        if (c.expected.Bottom < 100) EXPECT_EQ(box.at(c.expected.Left, c.expected.Bottom), clLime);
+        if (c.expected.Right < 100) {
+            EXPECT_EQ(box.at(c.expected.Right, c.expected.Top), clLime);
+        }
+        if (c.expected.Bottom < 100) {
+            EXPECT_EQ(box.at(c.expected.Left, c.expected.Bottom), clLime);
+        }
     }
 }
 

@@ -102,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedSource,
                                            Format{"picture.bmp", "", "1"},
                                            Format{"picture.wmf", "picture.gif", "0"},
                                            Format{"picture.emf", "lzw.tif", "0"}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& test) {
+                             std::string name = test.param.name;
                              for (auto& c : name)
                                  if (c == '.') c = '_';
-                             return name + "_" + info.param.effects;
+                             return name + "_" + test.param.effects;
                          });
 
 }  // namespace

@@ -193,8 +193,11 @@ TEST_F(ConverterRun, AMissingFilterIsTheTriangleAndZeroOrAnUnknownCodeAPlainStre
             const int value = stretched.ScanLine(400)[3 * x];
             EXPECT_TRUE(value == 0 || value == 255) << "x " << x << ": " << value;
         }
-        if (plain) EXPECT_TRUE(samePixels(*plain, stretched));
-        else plain = stretched;
+        if (plain) {
+            EXPECT_TRUE(samePixels(*plain, stretched));
+        } else {
+            plain = stretched;
+        }
     }
 }
 
@@ -273,7 +276,7 @@ TEST_F(ConverterRun, AMissingOrUnreadableSourceWritesNothing) {
     std::ofstream(target) << "old";
     fs::create_directory(folder / "folder.bmp");
     fs::create_symlink(folder / "nowhere.bmp", folder / "dangling.bmp");
-    for (const fs::path source : {folder / "missing.bmp", folder / "folder.bmp", folder / "dangling.bmp", fs::path()}) {
+    for (const fs::path& source : {folder / "missing.bmp", folder / "folder.bmp", folder / "dangling.bmp", fs::path()}) {
         SCOPED_TRACE(source.string());
         request(source, {{"EffectType", "1"}});
         convert();
