@@ -24,10 +24,11 @@ void answerWithoutConverting() {
 }  // namespace
 
 int main() {
-    // The conversion makes and drops several picture-sized buffers in turn. Kept in the
-    // heap rather than given back to the system after each, a freed buffer is reused
-    // without the page faults of fresh memory, which otherwise cost more than the work.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    // The conversion makes and drops several picture-sized buffers in turn. Taken from
+    // the heap and kept there rather than mapped afresh and given back each time, a freed
+    // buffer is reused without the page faults of new memory, which cost as much as the
+    // work on a large picture. The peak stays the largest set of buffers alive at once.
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
     Application->Initialize();
