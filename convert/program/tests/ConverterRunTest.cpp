@@ -9,6 +9,7 @@
 #include "convert/program/tests/ConverterHarness.h"
 #include "imaging/view/ImageKit.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/registry/TRegistry.h"
 
 namespace {
 
@@ -149,6 +150,18 @@ TEST_F(ConverterRun, APictureThatFitsToNothingWritesNoFileAndLeavesTheOldOne) {
     expectNoStrayFiles(2);
 }
 
+TEST_F(ConverterRun, WithoutResizingAPictureThatWouldFitToNothingIsStillWritten) {
+    // The fit is worked out whenever the aspect flag is set, but only a resize uses it.
+    const auto source = folder / "line.bmp";
+    const TBitmap line = pattern(2000, 1);
+    saveBitmap(line, source);
+    request(source, {{"EffectType", "32"}, {"MaintainAspectRatio", "1"}});
+    convert();
+    const TBitmap bitmap = output();
+    EXPECT_EQ(bitmap.Width(), 2000);
+    EXPECT_EQ(bitmap.Height(), 1);
+}
+
 TEST_F(ConverterRun, AMissingFilterIsTheTriangleAndZeroOrAnUnknownCodeAPlainStretch) {
     // Black beside white, stretched across the screen: the triangle filter blends them.
     TBitmap twoPixels;
@@ -180,8 +193,11 @@ TEST_F(ConverterRun, AMissingFilterIsTheTriangleAndZeroOrAnUnknownCodeAPlainStre
             const int value = stretched.ScanLine(400)[3 * x];
             EXPECT_TRUE(value == 0 || value == 255) << "x " << x << ": " << value;
         }
-        if (plain) EXPECT_TRUE(samePixels(*plain, stretched));
-        else plain = stretched;
+        if (plain) {
+            EXPECT_TRUE(samePixels(*plain, stretched));
+        } else {
+            plain = stretched;
+        }
     }
 }
 
@@ -260,7 +276,7 @@ TEST_F(ConverterRun, AMissingOrUnreadableSourceWritesNothing) {
     std::ofstream(target) << "old";
     fs::create_directory(folder / "folder.bmp");
     fs::create_symlink(folder / "nowhere.bmp", folder / "dangling.bmp");
-    for (const fs::path source : {folder / "missing.bmp", folder / "folder.bmp", folder / "dangling.bmp", fs::path()}) {
+    for (const fs::path& source : {folder / "missing.bmp", folder / "folder.bmp", folder / "dangling.bmp", fs::path()}) {
         SCOPED_TRACE(source.string());
         request(source, {{"EffectType", "1"}});
         convert();
@@ -284,6 +300,31 @@ TEST_F(ConverterRun, ABadDivisorFailsTheConversionButStillAnswers) {
         convert();
         EXPECT_FALSE(fs::exists(target));
     }
+}
+
+TEST_F(ConverterRun, ARequestValueThatIsNotTextFailsTheConversionButStillAnswers) {
+    const auto source = folder / "pattern.bmp";
+    saveBitmap(pattern(8, 8), source);
+    request(source);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\VB and VBA Program Settings\\Parlune\\Data", false));
+    registry.WriteInteger("EffectType", 1);
+    convert();
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(ConverterRun, WithoutADataSectionTheAnswerStillGoesIntoIt) {
+    writeSection("Properties", kDefaultMatrices);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\VB and VBA Program Settings\\Parlune", false));
+    registry.DeleteKey("Data");
+    Converter converter;
+    EXPECT_EQ(converter.run(), std::optional<int>(0));
+    EXPECT_EQ(readComplete(), std::optional<std::string>("True"));
+    TRegistry properties;
+    ASSERT_TRUE(properties.OpenKey("\\Software\\VB and VBA Program Settings\\Parlune\\Properties", false));
+    EXPECT_FALSE(properties.ValueExists("Complete"));
+    expectNoStrayFiles(0);
 }
 
 TEST_F(ConverterRun, AnEmptyPictureWritesNothing) {
