@@ -189,6 +189,46 @@ TEST_F(AdvImageFiles, AJpegSavesAsAnEightOrTwentyFourBitBitmap) {
     }
 }
 
+TEST_F(AdvImageFiles, TheJpegOptionsAreHandedToTheJpegPicture) {
+    struct Case {
+        TJPEGPixelFormat format;
+        TJPEGScale scale;
+        bool grey;
+        TJPEGPerformance performance;  // best speed: one-pass quantising, best quality: two
+        int width;
+        TPixelFormat saved;
+    };
+    const Case cases[] = {
+        {jf8Bit, jsFullSize, false, jpBestSpeed, 64, pf8bit},
+        {jf8Bit, jsHalf, true, jpBestQuality, 32, pf8bit},
+        {jf24Bit, jsQuarter, false, jpBestSpeed, 16, pf24bit},
+        {jf24Bit, jsEighth, true, jpBestQuality, 8, pf24bit},
+    };
+    for (const auto& c : cases) {
+        TAdvImage image;
+        image.SetJPEGPixelFormat(c.format);
+        image.SetJPEGScale(c.scale);
+        image.SetJPEGGrayscale(c.grey);
+        image.SetJPEGPerformance(c.performance);
+        image.SetJPEGProgressiveDisplay(true);
+        image.LoadFromFile(copyPhoto("photo.jpg").string());
+        const auto* jpeg = dynamic_cast<const TJPEGImage*>(image.Picture().Graphic());
+        ASSERT_NE(jpeg, nullptr);
+        EXPECT_EQ(jpeg->PixelFormat(), c.format);
+        EXPECT_EQ(jpeg->Scale(), c.scale);
+        EXPECT_EQ(jpeg->Grayscale(), c.grey);
+        EXPECT_EQ(jpeg->Performance(), c.performance);
+        EXPECT_TRUE(jpeg->ProgressiveDisplay());
+        EXPECT_EQ(image.Picture().Width(), c.width);
+        const auto out = folder / "out.bmp";
+        image.SaveAsBitmap(out.string());
+        TBitmap saved;
+        saved.LoadFromFile(out.string());
+        EXPECT_EQ(saved.PixelFormat(), c.saved);
+        EXPECT_EQ(saved.Width(), c.width);
+    }
+}
+
 TEST_F(AdvImageFiles, AReadOnlyFileLoadsAndIsMeasured) {
     const auto path = copyPhoto("locked.jpg");
     fs::permissions(path, fs::perms::owner_read);

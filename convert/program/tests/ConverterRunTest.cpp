@@ -110,6 +110,32 @@ TEST_F(ConverterRun, AJpegNamedJpegGoesThroughTheImageComponentAt24Bits) {
     EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
 }
 
+TEST_F(ConverterRun, EveryFormatIsWrittenAtItsOwnSizeWithoutEffects) {
+    struct Case {
+        const char* fixture;
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"convert/lzw.tif", "picture.tif", 64, 48},     {"convert/lzw.tif", "picture.TIFF", 64, 48},
+        {"convert/picture.gif", "picture.gif", 64, 48}, {"convert/picture.pcx", "picture.PCX", 64, 48},
+        {"imageio/mono.tif", "mono.tif", 10, 2},        {"imageio/size101x51.wmf", "clip.wmf", 100, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = folder / c.name;
+        std::filesystem::copy_file(parlune::test::fixture(c.fixture), source, fs::copy_options::overwrite_existing);
+        request(source);
+        convert();
+        const TBitmap bitmap = output();
+        EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+        EXPECT_EQ(bitmap.Width(), c.width);
+        EXPECT_EQ(bitmap.Height(), c.height);
+        fs::remove(target);
+        fs::remove(source);
+    }
+}
+
 TEST_F(ConverterRun, ResizingWithoutTheAspectFlagFillsTheScreenWhateverTheRequestedSize) {
     const auto source = folder / "wide.bmp";
     saveBitmap(pattern(100, 50), source);
