@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "player/PlayerNames.h"
+#include "player/PlayerShell.h"
 #include "player/PlayerSettings.h"
 #include "player/PlayerState.h"
 #include "player/PlayerTray.h"
@@ -241,6 +242,11 @@ void on_timer() {
             Countdown = Settings.ChangeInterval;
             change_now();
         }
+        return;
+    }
+    // A screen saver that went away without saying so ends the mode as if it had.
+    if (!IsWindow(ScreenSaverWindow)) {
+        screen_saver_stop();
         return;
     }
     if ((Countdown = Countdown > INT_MIN ? Countdown - 1 : INT_MIN) <= 0) {

@@ -1,6 +1,7 @@
 // parlune-player: the resident player. A Qt application (for the tray icon, its menu
 // and message boxes) whose loop also serves the player's window messages and timers,
 // the X hot-key connection, and the signals that end it.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -10,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/hotkeys/HotKeys.h"
-#include "player/PlayerLoop.h"
+#include "platform/qt/QtLoopHost.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerShell.h"
 #include "player/PlayerState.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
     // not end it.
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    parlune::player::PlayerLoopHost loop;
+    parlune::platform::QtLoopHost loop;
 
     // SIGTERM, SIGHUP and SIGINT end the player as closing it does: its state is saved
     // once, its tray icon removed and its handle cleared.
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     if (const int descriptor = parlune::platform::hotKeyDescriptor(); descriptor >= 0) {
         hotKeys = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         QObject::connect(hotKeys.get(), &QSocketNotifier::activated, [] { parlune::platform::dispatchHotKeyEvents(); });
+        // Events already read off the connection (while grabbing) would not wake it.
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                         [] { parlune::platform::dispatchHotKeyEvents(); });
     }
     const int code = parlune::player::WinMain();
     hotKeys.reset();

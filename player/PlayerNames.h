@@ -60,14 +60,11 @@ inline constexpr char kSettingsRoot[] = "Software\\VB and VBA Program Settings\\
 inline constexpr char kInstallKey[] = "SOFTWARE\\Kestrum\\Parlune";
 inline constexpr char kInstalledDir[] = "InstalledDir";
 inline constexpr char kParluneHandle[] = "ParluneHandle";
-inline constexpr char kDesktopKey[] = "Control Panel\\Desktop";
 inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetrics";
 
-// Files: the programs the player starts from the install folder, the converted
-// wallpaper in the Windows folder, the screen saver in the system folder, the help file.
-inline constexpr char kConverterProgram[] = "parlune-convert";
-inline constexpr char kConfigurationProgram[] = "parlune";
-inline constexpr char kConvertedWallpaper[] = "parlune.bmp";
+// Files: the screen saver in the system folder and the help file in the install folder
+// (the programs' names are in platform/system/ProgramNames.h, the converted wallpaper's
+// in catalogue/Wallpaper.h).
 inline constexpr char kScreenSaverFile[] = "Parlune.scr";
 inline constexpr char kHelpFile[] = "Parlune.hlp";
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryBatch.h"
 #include "player/PlayerNames.h"
 
 namespace parlune::player {
@@ -21,21 +22,52 @@ std::vector<int> HotKeysRegistered;
 
 std::string sectionPath(const std::string& section) { return std::string(kSettingsRoot) + section; }
 
-// Reads a value into text; false when the key or value is missing or too long.
-bool queryText(const std::string& section, const std::string& name, std::string& text) {
-    HKEY key = 0;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, sectionPath(section), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
+// Reads a value of an open key into text; false when it is missing or too long.
+bool queryKeyText(HKEY key, const std::string& name, std::string& text) {
     std::uint8_t buffer[kValueBuffer];
     DWORD size = kValueBuffer;
     DWORD type = 0;
     const LONG result = RegQueryValueEx(key, name, &type, buffer, &size);
-    RegCloseKey(key);
     if (result != ERROR_SUCCESS || size > kValueBuffer) return false;
     // Text ends at the first zero; a value without one ends at its size.
     const auto* end = std::find(buffer, buffer + size, std::uint8_t{0});
     text.assign(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(end - buffer));
     return true;
 }
+
+bool queryText(const std::string& section, const std::string& name, std::string& text) {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, sectionPath(section), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
+    const bool read = queryKeyText(key, name, text);
+    RegCloseKey(key);
+    return read;
+}
+
+// One section's values read through one open key: a group's hundreds of values would
+// otherwise each open the section again. Reads the same as the readers above.
+class SectionReader {
+public:
+    explicit SectionReader(const std::string& section) {
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, sectionPath(section), 0, KEY_ALL_ACCESS, &m_key) != ERROR_SUCCESS) m_key = 0;
+    }
+    ~SectionReader() {
+        if (m_key) RegCloseKey(m_key);
+    }
+    SectionReader(const SectionReader&) = delete;
+    SectionReader& operator=(const SectionReader&) = delete;
+    std::string text(const std::string& name) const {
+        std::string value;
+        if (!m_key || !queryKeyText(m_key, name, value)) value.clear();
+        return value;
+    }
+    std::int32_t integer(const std::string& name) const {
+        std::string value;
+        return m_key && queryKeyText(m_key, name, value) ? text_to_int(value) : 0;
+    }
+
+private:
+    HKEY m_key = 0;
+};
 
 int picturesOf(int group) { return group_picture_count(group); }
 
@@ -168,11 +200,11 @@ void trim_history() {
 }
 
 void load_history() {
-    HistoryCount = get_setting_int("Data", "NumberCycled");
+    const SectionReader data("Data");
+    HistoryCount = data.integer("NumberCycled");
     if (HistoryCount >= TotalPictures || HistoryCount < 0) HistoryCount = 0;
     for (std::int32_t i = 1; i <= HistoryCount; ++i)
-        CycleHistory[static_cast<std::size_t>(i)] =
-            static_cast<std::uint32_t>(get_setting_int("Data", "CD" + std::to_string(i)));
+        CycleHistory[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(data.integer("CD" + std::to_string(i)));
     trim_history();
 }
 
@@ -301,12 +333,14 @@ void load_settings() {
     // beyond that is not loaded.
     const int groups = std::clamp(s.NumberOfGroups, 0, kMaxGroups);
     s.NumberOfGroups = groups;
+    // One transaction for the whole catalogue: a consistent view of it, and far fewer
+    // round trips to the store than one per value.
+    RegistryBatch snapshot;
     for (int g = 1; g <= groups; ++g) {
-        const std::string section = "Group" + std::to_string(g);
-        std::string name;
-        get_setting_string(name, section, "Name");
-        const int n = std::clamp(get_setting_int(section, "NumberOfPictures"), 0, kMaxPicturesPerGroup);
-        const std::int32_t enabled = get_setting_int(section, "GroupEnabled");
+        const SectionReader section("Group" + std::to_string(g));
+        const std::string name = section.text("Name");
+        const int n = std::clamp(section.integer("NumberOfPictures"), 0, kMaxPicturesPerGroup);
+        const std::int32_t enabled = section.integer("GroupEnabled");
         PictureRecord* header = alloc_picture_slot(g, 1);
         header->Text = cut_text(name, 254);
         header->Detail = std::to_string(n);
@@ -314,10 +348,9 @@ void load_settings() {
         LastPictureCount = n;
         for (int m = 1; m <= n; ++m) {
             const std::string suffix = std::to_string(m);
-            std::string path, desc;
-            get_setting_string(path, section, "PictureName" + suffix);
-            get_setting_string(desc, section, "PictureDesc" + suffix);
-            const std::int32_t method = get_setting_int(section, "DisplayMethod" + suffix);
+            const std::string path = section.text("PictureName" + suffix);
+            const std::string desc = section.text("PictureDesc" + suffix);
+            const std::int32_t method = section.integer("DisplayMethod" + suffix);
             PictureRecord* record = alloc_picture_slot(g, m + 1);
             record->Text = cut_text(path, 254);
             record->Detail = cut_text(desc, 51);

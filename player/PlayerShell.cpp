@@ -7,9 +7,10 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/system/Instance.h"
+#include "platform/system/ProgramNames.h"
 #include "platform/tray/Tray.h"
 #include "player/Cycling.h"
-#include "player/PlayerInstance.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerSettings.h"
 #include "player/PlayerState.h"
@@ -129,8 +130,11 @@ void on_private_key(WPARAM code, LPARAM second) {
 }
 
 void start_configuration() {
+    // One configuration program at a time: a second start would refuse itself, and its
+    // end would be taken for the first one's.
+    if (ConfigurationRunning && !playerSystem().programEnded(ConfigurationProcess)) return;
     save_state();
-    const std::uint64_t process = playerSystem().startProgram(InstallFolder + "/" + kConfigurationProgram,
+    const std::uint64_t process = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConfigurationProgram,
                                                               {"Config", std::to_string(PlayerWindow)});
     if (process == 0) return;
     ConfigurationRunning = true;
@@ -276,18 +280,24 @@ int WinMain() {
     RegisterClass(&windowClass);
     // One player per user: the lock closes the gap between looking for the window and
     // making it, in which two starts would both carry on.
-    PlayerInstanceLock lock;
-    if (!lock.held() || FindWindow(kPlayerClass, nullptr) != 0) return 0;
+    const HANDLE instance = CreateSemaphore(nullptr, 0, 1, kPlayerClass);
+    const bool first = instance != 0 && GetLastError() != ERROR_ALREADY_EXISTS;
+    if (!first || FindWindow(kPlayerClass, nullptr) != 0) {
+        if (instance) CloseHandle(instance);
+        return 0;
+    }
     clear_picture_table();
     if (!read_installed_dir(InstallFolder)) {
         MessageBox(0, kMissingInstallMessage, kPlayerTitle, MB_OK);
+        CloseHandle(instance);
         return 0;
     }
     const HWND window = CreateWindow(kPlayerClass, kPlayerTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                      CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, nullptr);
     write_player_handle(window);
-    if (!window) return 0;
-    return parlune::platform::loopHost().run();
+    const int code = window ? parlune::platform::loopHost().run() : 0;
+    CloseHandle(instance);
+    return code;
 }
 
 }  // namespace parlune::player

@@ -84,6 +84,8 @@ struct PlayerSystem {
     std::function<std::uint64_t(const std::string& program, const std::vector<std::string>& args)> startProgram;
     // Whether the program behind a token has ended (true also for an unknown token).
     std::function<bool(std::uint64_t token)> programEnded;
+    // Gives a token back; the program goes on (and is collected when it ends).
+    std::function<void(std::uint64_t token)> forgetProgram;
     // Opens a document through the desktop's handler; true when it was handed over.
     std::function<bool(const std::string& file, const std::string& folder)> openDocument;
     // Asks the desktop to show the wallpaper the desktop values name.

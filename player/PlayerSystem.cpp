@@ -1,69 +1,54 @@
 // The player's system calls as the running program makes them.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <map>
+#include <string>
 #include <vector>
 
+#include "platform/desktop/Desktop.h"
 #include "platform/hotkeys/HotKeys.h"
-#include "platform/root/DataRoot.h"
 #include "platform/screensaver/ScreenSaver.h"
+#include "platform/system/Folders.h"
+#include "platform/system/Processes.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerState.h"
-
-extern char** environ;
 
 namespace parlune::player {
 namespace {
 
-std::string folderBelowRoot(const std::filesystem::path& relative) {
-    const auto folder = parlune::platform::dataRoot() / relative;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder.string();
-}
-
-// Starts a program with an argument vector, never through a shell.
-pid_t spawn(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<std::string> argv_text{program};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& text : argv_text) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
-    return pid;
-}
-
-// Children nobody waits for (the converter, the document opener): collected at the
-// next start so they do not stay as zombies.
-std::map<pid_t, bool>& children() {
-    static std::map<pid_t, bool> table;
-    return table;
-}
-
-void reapChildren() {
-    for (auto it = children().begin(); it != children().end();) {
-        int status = 0;
-        if (waitpid(it->first, &status, WNOHANG) != 0)
-            it = children().erase(it);
-        else
-            ++it;
+// A command line whose words survive the splitting rules: each quoted, with quotes and
+// backslashes before them escaped.
+std::string commandLine(const std::string& program, const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string* word : [&] {
+             std::vector<const std::string*> words{&program};
+             for (const auto& a : args) words.push_back(&a);
+             return words;
+         }()) {
+        if (!line.empty()) line += ' ';
+        line += '"';
+        for (char c : *word) {
+            if (c == '"') line += '\\';
+            line += c;
+        }
+        line += '"';
     }
+    return line;
+}
+
+std::uint64_t start(const std::string& program, const std::vector<std::string>& args) {
+    std::string line = commandLine(program, args);
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    if (!CreateProcess(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                       nullptr, &startup, &info))
+        return 0;
+    CloseHandle(info.hThread);
+    return static_cast<std::uint64_t>(info.hProcess);
 }
 
 bool ended(std::uint64_t token) {
-    const auto pid = static_cast<pid_t>(token);
-    if (pid <= 0) return true;
-    int status = 0;
-    // Ended and collected now, or collected before (no child of ours any more).
-    const pid_t result = waitpid(pid, &status, WNOHANG);
-    if (result != 0) children().erase(pid);
-    return result != 0;
+    const auto process = static_cast<HANDLE>(token);
+    return WaitForSingleObject(process, 0) != WAIT_TIMEOUT;
 }
 
 unsigned minuteFromEnvironment() {
@@ -78,23 +63,21 @@ unsigned minuteFromEnvironment() {
 PlayerSystem makeDefaults() {
     PlayerSystem system;
     system.nowSeconds = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
-    system.windowsFolder = [] { return folderBelowRoot("windows"); };
-    system.systemFolder = [] { return folderBelowRoot("windows/system"); };
-    system.startProgram = [](const std::string& program, const std::vector<std::string>& args) -> std::uint64_t {
-        reapChildren();
-        const pid_t pid = spawn(program, args);
-        if (pid > 0) children()[pid] = true;
-        return pid > 0 ? static_cast<std::uint64_t>(pid) : 0;
-    };
+    system.windowsFolder = [] { return parlune::platform::windowsFolder().string(); };
+    system.systemFolder = [] { return parlune::platform::systemFolder().string(); };
+    system.startProgram = start;
     system.programEnded = ended;
-    system.openDocument = [](const std::string& file, const std::string&) {
-        if (!std::filesystem::exists(file)) return false;
-        reapChildren();
-        const pid_t pid = spawn("/usr/bin/xdg-open", {file});
-        if (pid > 0) children()[pid] = true;
-        return pid > 0;
+    system.forgetProgram = [](std::uint64_t token) {
+        if (token) CloseHandle(static_cast<HANDLE>(token));
     };
-    system.setDeskWallpaper = [](const std::string&, unsigned) {};
+    system.openDocument = [](const std::string& file, const std::string& folder) {
+        return ShellExecute(PlayerWindow, "open", file.c_str(), nullptr, folder.empty() ? nullptr : folder.c_str(),
+                            SW_SHOWNORMAL) > 32;
+    };
+    system.setDeskWallpaper = [](const std::string& file, unsigned flags) {
+        std::string path = file;
+        SystemParametersInfo(SPI_SETDESKWALLPAPER, 0, path.data(), flags);
+    };
     system.screenSaverRunning = [] { return parlune::platform::screenSaverRunning(); };
     system.registerHotKey = [](HWND window, int id, unsigned modifiers, unsigned key) {
         return RegisterHotKey(window, id, modifiers, key) != FALSE;

@@ -5,7 +5,10 @@
 #include <optional>
 #include <system_error>
 
+#include "catalogue/Wallpaper.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/ProgramNames.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerSettings.h"
@@ -14,9 +17,6 @@
 
 namespace parlune::player {
 namespace {
-
-constexpr unsigned SPIF_UPDATEINIFILE = 1;
-constexpr unsigned SPIF_SENDWININICHANGE = 2;
 
 // What the converter's output file looked like when the request was made, so that an
 // answer without a new file (a picture the converter could not read) is not applied.
@@ -46,7 +46,7 @@ void restore_tray_icon() { set_tray_icon(Suspended ? kIconSuspended : kIconNorma
 
 void forget_pending_conversion() { PendingConversion.reset(); }
 
-std::string converted_wallpaper_path() { return playerSystem().windowsFolder() + "/" + kConvertedWallpaper; }
+std::string converted_wallpaper_path() { return playerSystem().windowsFolder() + "/" + kConvertedWallpaperName; }
 
 bool is_bmp_path(const std::string& path) {
     if (path.size() < 4) return false;
@@ -82,7 +82,8 @@ std::string run_converter(const std::string& source, int effect) {
     save_setting_string("Data", "MaintainAspectRatio", "1");
     save_setting_string("Data", "BitMapObjectHandle", std::to_string(PlayerWindow));
     PendingConversion = stampOf(output);
-    const std::uint64_t started = playerSystem().startProgram(InstallFolder + "/" + kConverterProgram, {});
+    const std::uint64_t started = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConverterProgram, {});
+    playerSystem().forgetProgram(started);
     if (started == 0) {
         // Nothing will answer: the step's icon goes back at once.
         PendingConversion.reset();
@@ -106,7 +107,10 @@ void apply_wallpaper() {
         fresh = stampOf(PreparedFile).exists && !(stampOf(PreparedFile) == *PendingConversion);
         PendingConversion.reset();
     }
-    if (!fresh) {
+    // A file that is not there (moved or deleted since it was catalogued) changes
+    // nothing: the desktop values would name a picture the desktop does not show.
+    std::error_code error;
+    if (!fresh || !std::filesystem::is_regular_file(PreparedFile, error)) {
         restore_tray_icon();
         return;
     }
@@ -145,9 +149,9 @@ void apply_wallpaper() {
 }
 
 void apply_desktop_text_colours() {
-    const HWND progman = FindWindow("Progman", "Program Manager");
-    const HWND view = progman ? FindWindowEx(progman, 0, "SHELLDLL_DefView", "") : 0;
-    const HWND list = view ? FindWindowEx(view, 0, "SysListView32", "") : 0;
+    const HWND progman = FindWindow(kDesktopShellClass, kDesktopShellTitle);
+    const HWND view = progman ? FindWindowEx(progman, 0, kDesktopViewClass, "") : 0;
+    const HWND list = view ? FindWindowEx(view, 0, kDesktopListClass, "") : 0;
     if (!list) return;
     const std::string& transparent = Settings.TransparentDesktopText;
     if (transparent == "True") SendMessage(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(CLR_NONE));

@@ -22,10 +22,4 @@ void forget_pending_conversion();
 // Whether a path names a plain BMP by its extension (letter case ignored).
 bool is_bmp_path(const std::string& path);
 
-// List-view messages sent to the desktop's icon list.
-inline constexpr unsigned LVM_REDRAWITEMS = 0x1015;
-inline constexpr unsigned LVM_SETTEXTCOLOR = 0x1024;
-inline constexpr unsigned LVM_SETTEXTBKCOLOR = 0x1026;
-inline constexpr unsigned CLR_NONE = 0xFFFFFFFF;
-
 }  // namespace parlune::player

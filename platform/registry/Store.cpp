@@ -105,6 +105,16 @@ Store::Store(const std::filesystem::path& file) {
         }
     }
     prepareStatements();
+    detachHives();
+}
+
+void Store::detachHives() {
+    // A hive with a parent (a damaged file) would hold on to that key: deleting it would
+    // break the reference and be refused. The hives are the top of the tree; put them back.
+    Statement attached(m_db.get(), "SELECT 1 FROM keys WHERE id IN (1, 2) AND parent IS NOT NULL");
+    if (attached.step() != SQLITE_ROW) return;
+    attached.reset();
+    exec("UPDATE keys SET parent = NULL WHERE id IN (1, 2)");
 }
 
 Store::~Store() {
@@ -124,17 +134,19 @@ void Store::prepareStatements() {
     m_begin = Statement(db, "BEGIN IMMEDIATE");
     m_commit = Statement(db, "COMMIT");
     m_rollback = Statement(db, "ROLLBACK");
-    m_findChild = Statement(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+    // A hive is never anyone's child, whatever a damaged file says its parent is: the
+    // tree below a hive then cannot loop, so every walk down it ends.
+    m_findChild = Statement(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2 AND id NOT IN (1, 2)");
     m_insertKey = Statement(db, "INSERT INTO keys(parent, name) VALUES(?1, ?2)");
     m_parentOf = Statement(db, "SELECT parent FROM keys WHERE id = ?1");
     m_renameKey = Statement(db, "UPDATE keys SET parent = ?2, name = ?3 WHERE id = ?1");
-    m_listChildren = Statement(db, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY name");
+    m_listChildren = Statement(db, "SELECT id, name FROM keys WHERE parent = ?1 AND id NOT IN (1, 2) ORDER BY name");
     m_deleteTreeValues = Statement(db,
-        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
-        "DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id "
+        "WHERE k.id NOT IN (1, 2)) DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
     m_deleteTreeKeys = Statement(db,
-        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
-        "DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id "
+        "WHERE k.id NOT IN (1, 2)) DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
     m_queryValue = Statement(db, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
     // Rewriting an unchanged value touches no page, so saving an unchanged tree is cheap.
     m_upsertValue = Statement(db,
@@ -205,6 +217,7 @@ bool Store::isWithin(KeyId key, KeyId ancestor) {
     // Bounded by the number of keys: a parent chain that loops (a damaged file) ends too.
     for (int guard = 0; guard < 1'000'000; ++guard) {
         if (key == ancestor) return true;
+        if (key == CurrentUserKeyId || key == LocalMachineKeyId) return false;   // the top, whatever its parent says
         StatementUse use(m_parentOf);
         use->bind(1, key);
         if (use->step() != SQLITE_ROW) return false;

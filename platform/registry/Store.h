@@ -63,6 +63,7 @@ private:
     LONG copyTree(KeyId source, KeyId target);
     bool isWithin(KeyId key, KeyId ancestor);
     void prepareStatements();
+    void detachHives();
     LONG exec(const char* sql);
 
     Connection m_db;

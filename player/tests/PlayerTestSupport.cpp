@@ -2,6 +2,10 @@
 #include "player/tests/PlayerTestSupport.h"
 
 #include "platform/registry/Registry.h"
+#include <filesystem>
+#include <fstream>
+
+#include "platform/desktop/Desktop.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
@@ -42,10 +46,18 @@ void writeCatalogue(const std::vector<Group>& groups) {
     batch.commit();
 }
 
+std::string picturePath(const std::string& name) {
+    const auto folder = parlune::test::testRoot() / "pictures";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / name;
+    if (!std::filesystem::exists(path)) std::ofstream(path) << "picture";
+    return path.string();
+}
+
 Group numberedGroup(const std::string& prefix, int n, bool enabled, std::int32_t method) {
     Group group{prefix, enabled, {}};
     for (int k = 1; k <= n; ++k)
-        group.pictures.push_back({"/pictures/" + prefix + std::to_string(k) + ".bmp", prefix + " " + std::to_string(k), method});
+        group.pictures.push_back({picturePath(prefix + std::to_string(k) + ".bmp"), prefix + " " + std::to_string(k), method});
     return group;
 }
 
@@ -64,6 +76,7 @@ void PlayerTest::SetUp() {
         return nextToken++;
     };
     system.programEnded = [this](std::uint64_t) { return programsEnded; };
+    system.forgetProgram = [](std::uint64_t) {};
     system.openDocument = [this](const std::string& file, const std::string&) {
         started.push_back({file, {"open"}});
         return true;

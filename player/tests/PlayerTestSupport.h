@@ -26,7 +26,9 @@ struct Group {
 
 // Writes the catalogue sections the configuration program keeps.
 void writeCatalogue(const std::vector<Group>& groups);
-// A group of n pictures "<prefix><k>.bmp" named "<prefix> <k>".
+// An (empty) picture file of that name in the test's picture folder; its path.
+std::string picturePath(const std::string& name);
+// A group of n pictures picturePath("<prefix><k>.bmp") named "<prefix> <k>".
 Group numberedGroup(const std::string& prefix, int n, bool enabled = true, std::int32_t method = 0);
 void setProperty(const std::string& name, const std::string& value);
 void setValue(const std::string& section, const std::string& name, const std::string& value);

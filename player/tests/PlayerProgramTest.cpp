@@ -1,0 +1,240 @@
+// The real parlune-player under Xvfb: one instance only, a hot key pressed through
+// XTest, command 42 from another program and the change timer each put a new picture
+// on the root window; SIGTERM ends it as closing it does. Skipped without
+// PARLUNE_TEST_DISPLAY.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "platform/desktop/tests/RootPixels.h"
+#include "platform/registry/Registry.h"
+#include "platform/windows/Windows.h"
+#include "player/PlayerNames.h"
+#include "player/PlayerSettings.h"
+#include "player/tests/PlayerTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+// After the player's headers: Xlib defines macros named like its settings.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace parlune::player::test {
+namespace {
+
+std::filesystem::path binFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// A 4 x 4 24-bit BMP of one colour (0x00RRGGBB).
+void writeBmp(const std::filesystem::path& path, std::uint32_t rgb) {
+    std::vector<std::uint8_t> bytes(54 + 4 * 12, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 4);
+    put32(22, 4);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    put32(34, 4 * 12);
+    for (std::size_t p = 54; p < bytes.size(); p += 3) {
+        bytes[p] = static_cast<std::uint8_t>(rgb);
+        bytes[p + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        bytes[p + 2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+std::string wallPaperValue() {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return "";
+    char buffer[600] = {};
+    DWORD size = sizeof buffer;
+    const LONG result = RegQueryValueEx(key, "WallPaper", nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? std::string(buffer) : "";
+}
+
+DWORD playerHandle() {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 0xFFFFFFFF;
+    DWORD value = 0xFFFFFFFF, size = 4;
+    RegQueryValueEx(key, kParluneHandle, nullptr, reinterpret_cast<std::uint8_t*>(&value), &size);
+    RegCloseKey(key);
+    return value;
+}
+
+class PlayerProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = parlune::test::testDisplay();
+        if (display.empty()) GTEST_SKIP() << "PARLUNE_TEST_DISPLAY is not set";
+        RegDeleteKey(HKEY_CURRENT_USER, "Software\\VB and VBA Program Settings\\Parlune");
+        RegDeleteKey(HKEY_CURRENT_USER, "Control Panel\\Desktop");
+        RegDeleteKey(HKEY_LOCAL_MACHINE, kInstallKey);
+        folder = parlune::test::freshFolder("pictures");
+        writeBmp(folder / "red.bmp", 0xFF0000);
+        writeBmp(folder / "green.bmp", 0x00FF00);
+        writeBmp(folder / "blue.bmp", 0x0000FF);
+        // Stretched, so the whole root window shows the picture's colour.
+        writeCatalogue({Group{"g", true, {{(folder / "red.bmp").string(), "red", 2},
+                                          {(folder / "green.bmp").string(), "green", 2},
+                                          {(folder / "blue.bmp").string(), "blue", 2}}}});
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, &key), ERROR_SUCCESS);
+        const std::string install = binFolder().string();
+        RegSetValueEx(key, kInstalledDir, REG_SZ, reinterpret_cast<const std::uint8_t*>(install.c_str()),
+                      static_cast<DWORD>(install.size() + 1));
+        RegCloseKey(key);
+        pixels = parlune::test::RootPixels::open(display);
+        ASSERT_TRUE(pixels);
+    }
+    void TearDown() override {
+        for (pid_t pid : players) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    }
+
+    pid_t startPlayer(std::vector<std::string> extraEnvironment = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("DISPLAY=" + display);
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = (binFolder() / "parlune-player").string();
+        std::vector<char*> argv{program.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+        players.push_back(pid);
+        return pid;
+    }
+
+    // The colour in the middle of the root window, as 0x00RRGGBB.
+    std::uint32_t rootColour() {
+        const auto shown = pixels->rootPixels();
+        return shown ? shown->at(shown->width / 2, shown->height / 2) & 0xFFFFFF : 0xDEADBEEF;
+    }
+
+    std::string display;
+    std::filesystem::path folder;
+    std::vector<pid_t> players;
+    std::unique_ptr<parlune::test::RootPixels> pixels;
+};
+
+TEST_F(PlayerProgram, ASecondStartLeavesOneRunning) {
+    const pid_t first = startPlayer();
+    ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));
+    const HWND window = FindWindow(kPlayerClass, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return playerHandle() == window; }));
+    const pid_t second = startPlayer();
+    int status = -1;
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    players.pop_back();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FindWindow(kPlayerClass, nullptr), window);
+    EXPECT_EQ(FindWindowEx(0, window, kPlayerClass, nullptr), 0u);
+    EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);
+}
+
+TEST_F(PlayerProgram, HotKeyCommandAndTimerEachChangeTheRootWindow) {
+    setProperty("HotKeyCycle", "True");
+    setProperty("CycleModifier", "6");  // Ctrl + Shift
+    setProperty("CycleKeyCode", std::to_string('P'));
+    setProperty("ChangeInterval", "1");
+    setProperty("ChangeTimer", "True");
+    // A long minute: the timer is checked on its own below.
+    startPlayer({"PARLUNE_PLAYER_MINUTE_MS=60000"});
+    ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));
+
+    // The hot key: pressed until the player has grabbed it.
+    Display* typist = XOpenDisplay(display.c_str());
+    ASSERT_NE(typist, nullptr);
+    auto press = [&] {
+        for (KeySym sym : {XK_Control_L, XK_Shift_L, XK_p}) XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, sym), True, CurrentTime);
+        for (KeySym sym : {XK_p, XK_Shift_L, XK_Control_L}) XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, sym), False, CurrentTime);
+        XSync(typist, False);
+    };
+    // Pressed again only while nothing came of it: the grab may not be made yet.
+    for (int attempt = 0; attempt < 10 && wallPaperValue().empty(); ++attempt) {
+        press();
+        waitUntil([] { return !wallPaperValue().empty(); }, std::chrono::seconds(1));
+    }
+    EXPECT_EQ(wallPaperValue(), (folder / "red.bmp").string());
+    EXPECT_TRUE(waitUntil([&] { return rootColour() == 0xFF0000; }));
+    XCloseDisplay(typist);
+
+    // Command 42 from this program.
+    const HWND window = FindWindow(kPlayerClass, nullptr);
+    ASSERT_TRUE(PostMessage(window, WM_KEYDOWN, pcChangeNow, 0));
+    EXPECT_TRUE(waitUntil([&] { return rootColour() == 0x00FF00; }));
+}
+
+TEST_F(PlayerProgram, TheTimerChangesTheRootWindowAndSigtermSavesOnce) {
+    setProperty("ChangeInterval", "1");
+    setProperty("ChangeTimer", "True");
+    setProperty("StartUpChange", "True");
+    const pid_t player = startPlayer({"PARLUNE_PLAYER_MINUTE_MS=300"});
+    ASSERT_TRUE(waitUntil([&] { return rootColour() == 0xFF0000; }));
+    EXPECT_TRUE(waitUntil([&] { return rootColour() == 0x00FF00; }));
+    EXPECT_TRUE(waitUntil([&] { return rootColour() == 0x0000FF; }));
+    kill(player, SIGTERM);
+    int status = -1;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    players.clear();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(playerHandle(), 0u);
+    EXPECT_FALSE(readValue("WallPaper", "AppliedPicture").empty());
+    EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
+}
+
+TEST_F(PlayerProgram, AJpegGoesThroughTheConverterAndAFailedConversionChangesNothing) {
+    // A picture the converter cannot read: it answers, but writes no new file.
+    std::ofstream(folder / "broken.jpg") << "not a picture";
+    writeCatalogue({Group{"g", true, {{(folder / "broken.jpg").string(), "broken", 2},
+                                      {parlune::test::fixture("jpeg/colour.jpg").string(), "colour", 2}}}});
+    setProperty("StartUpChange", "True");
+    setValue("Data", "Complete", "False");
+    startPlayer();
+    ASSERT_TRUE(waitUntil([] { return readValue("Data", "Complete") == "True"; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(wallPaperValue(), "");
+
+    setValue("Data", "Complete", "False");
+    ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));
+    ASSERT_TRUE(PostMessage(FindWindow(kPlayerClass, nullptr), WM_KEYDOWN, pcChangeNow, 0));
+    ASSERT_TRUE(waitUntil([] { return !wallPaperValue().empty(); }));
+    EXPECT_EQ(std::filesystem::path(wallPaperValue()).filename(), "Parlune.bmp");
+    EXPECT_TRUE(std::filesystem::exists(wallPaperValue()));
+    EXPECT_NE(pixels->propertyPixmap("_XROOTPMAP_ID"), 0ul);
+}
+
+}  // namespace
+}  // namespace parlune::player::test
