@@ -85,17 +85,23 @@ inline void copyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t l
 
 // The same decoding as DecodeRow's, over the whole strip: an entry is the string before
 // it followed by one byte, and those bytes already stand side by side in the output.
+// The 256 single bytes stand in a row ahead of the output, so a literal is copied like
+// any other string: on a grainy picture literals and strings alternate at random, and a
+// branch between them would be guessed wrong half the time.
 // The state lives in locals: stores through the byte pointer could otherwise alias the
 // members and force them to be read again for every code.
 void TTIFLZWDec::decodeStrip() {
     const std::size_t total = m_stripBytes;
-    m_strip = std::make_unique_for_overwrite<std::uint8_t[]>(total + kStripSlack);
-    std::uint8_t* const out = m_strip.get();
+    m_strip = std::make_unique_for_overwrite<std::uint8_t[]>(kLiteralArea + total + kStripSlack);
+    std::uint8_t* const base = m_strip.get();
+    for (int i = 0; i < kLiteralArea; ++i) base[i] = static_cast<std::uint8_t>(i);  // 256.. only pad the words
+    std::uint8_t* const out = base + kLiteralArea;
     const std::uint8_t* const data = m_data.data();
     const std::size_t size = m_data.size();
     const std::uint64_t endBits = static_cast<std::uint64_t>(size) * 8;
-    std::uint32_t* const offsets = m_offset.data();
+    std::uint32_t* const offsets = m_offset.data();  // from base
     std::uint16_t* const lengths = m_length.data();
+    for (int i = 0; i < 256; ++i) offsets[i] = static_cast<std::uint32_t>(i);
     std::uint64_t bitPos = m_bitPos;
     unsigned width = 9;
     int nextCode = kFirstFree;
@@ -120,39 +126,31 @@ void TTIFLZWDec::decodeStrip() {
             code = static_cast<int>((word >> shift) & ((1u << width) - 1));
         }
         bitPos += width;
-        if (code == kEndCode) break;
-        if (code == kClearCode) {
+        std::size_t length;
+        if (code < nextCode && code != kClearCode && code != kEndCode) {
+            // A literal or an entry already made. Right after a clear the next free code
+            // is the first one, so only a literal gets here then.
+            length = lengths[code];
+            copyString(out + pos, base + offsets[code], length);
+        } else if (code == kEndCode) {
+            break;
+        } else if (code == kClearCode) {
             nextCode = kFirstFree;
             width = 9;
             afterClear = true;
             continue;
-        }
-        if (afterClear) {
-            if (code >= 256) break;  // the first code after a clear names a single byte
-            out[pos] = static_cast<std::uint8_t>(code);
-            prevOffset = pos;
-            prevLength = 1;
-            ++pos;
-            afterClear = false;
-            continue;
-        }
-        std::size_t length;
-        if (code < 256) {
-            out[pos] = static_cast<std::uint8_t>(code);
-            length = 1;
-        } else if (code < nextCode) {
-            length = lengths[code];
-            copyString(out + pos, out + offsets[code], length);
-        } else if (code == nextCode && nextCode < kTableSize) {
+        } else if (!afterClear && code == nextCode && nextCode < kTableSize) {
             // The KwKwK case: the previous string and its own first byte.
             length = prevLength + 1;
             copyString(out + pos, out + prevOffset, prevLength);
             out[pos + prevLength] = out[prevOffset];
         } else {
-            break;
+            break;  // beyond the next free code, or not a single byte right after a clear
         }
-        if (nextCode < kTableSize) {
-            offsets[nextCode] = static_cast<std::uint32_t>(prevOffset);
+        if (afterClear) {
+            afterClear = false;  // the first string after a clear makes no entry
+        } else if (nextCode < kTableSize) {
+            offsets[nextCode] = static_cast<std::uint32_t>(kLiteralArea + prevOffset);
             lengths[nextCode] = static_cast<std::uint16_t>(prevLength + 1);
             ++nextCode;
             if (nextCode == 511) width = 10;
@@ -179,7 +177,7 @@ std::span<const std::uint8_t> TTIFLZWDec::DecodeRow() {
             m_buffer.assign(m_rowLength, 0);  // rows past the ones asked for at creation
             return m_buffer;
         }
-        return {m_strip.get() + m_rowLength * m_nextRow++, m_rowLength};
+        return {m_strip.get() + kLiteralArea + m_rowLength * m_nextRow++, m_rowLength};
     }
     if (m_inBuffer > m_rowLength) {
         const std::size_t surplus = m_inBuffer - m_rowLength;

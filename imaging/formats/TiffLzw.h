@@ -54,6 +54,8 @@ private:
     // Past the strip's end: a string started on its last byte, and the whole words the
     // short strings are copied in.
     static constexpr std::size_t kStripSlack = kTableSize + 16;
+    // Ahead of the strip: the 256 single bytes, and room for a whole word read from the last.
+    static constexpr int kLiteralArea = 256 + 16;
     std::size_t m_stripBytes = 0;
     std::unique_ptr<std::uint8_t[]> m_strip;  // every byte is written before it is read
     std::array<std::uint32_t, kTableSize> m_offset{};
