@@ -176,6 +176,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         ReadRegString("\\Control Panel\\Desktop", "WallPaper");
         (void)GetSysColor(COLOR_BACKGROUND);
+        // The wallpaper update reads the desktop values (no display here: nothing is drawn).
+        char none[] = "";
+        SystemParametersInfo(SPI_SETDESKWALLPAPER, 0, none, 0);
+        for (const char* name : {"CycleMethod", "Background", "WallPaperStyle"}) {
+            try {
+                (void)SettingsRegistry->ReadInteger(name);
+            } catch (const ERegistryException&) {
+                // Absent or not a double word: raised, as specified.
+            }
+        }
         SettingsRegistry->GetKeyNames();
         SettingsRegistry->GetValueNames();
         RenameSection("Group2", "Group1");
