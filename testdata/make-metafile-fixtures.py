@@ -223,6 +223,30 @@ extras_emf = [
 ]
 open(os.path.join(out, "extras.emf"), "wb").write(emf(extras_emf, (0, 0, 2646, 1588), 3))
 
+def xform(m11, m12, m21, m22, dx, dy):
+    return struct.pack("<6f", m11, m12, m21, m22, dx, dy)
+
+
+transforms_emf = [
+    erec(39, u32(1, 0, RED, 0)),
+    erec(37, u32(1)),
+    erec(37, u32(0x80000008)),                                    # NULL_PEN
+    erec(35, xform(1, 0, 0, 1, 50, 0)),                           # SETWORLDTRANSFORM: 50 to the right
+    erec(43, rectl(0, 0, 20, 20)),                                # shows at 50..70
+    erec(36, xform(1, 0, 0, 1, 0, 0) + u32(1)),                   # MODIFYWORLDTRANSFORM: identity
+    erec(39, u32(2, 0, BLUE, 0)),
+    erec(37, u32(2)),
+    # POLYPOLYGON16, alternate fill: a square with a square hole, and a third square apart
+    erec(91, rectl(0, 0, 0, 0) + u32(3, 12) + u32(4, 4, 4) + struct.pack(
+        "<24h", 0, 0, 40, 0, 40, 40, 0, 40, 10, 10, 30, 10, 30, 30, 10, 30, 80, 30, 95, 30, 95, 45, 80, 45)),
+    erec(39, u32(3, 0, GREEN, 0)),
+    erec(37, u32(3)),
+    erec(17, u32(2)),                                             # SETMAPMODE MM_LOMETRIC: 0.1 mm, y up
+    erec(43, rectl(0, -120, 50, -150)),                           # about 0..19 x 45..57 px
+    erec(17, u32(1)),                                             # back to MM_TEXT
+]
+open(os.path.join(out, "transforms.emf"), "wb").write(emf(transforms_emf, (0, 0, 2646, 1588), 4))
+
 # ---- Fuzzing seeds: damaged copies ----
 w = bytearray(open(os.path.join(out, "shapes.wmf"), "rb").read())
 w[22 + 18] = 0xFF  # first record's size far beyond the data

@@ -5,6 +5,7 @@
 // after the dictionary filled at 12 bits without a clear code ("Code size overflow").
 #include "convert/gifimage/GifDecoder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "toolkit/graphics/Graphic.h"
@@ -52,15 +53,6 @@ void TDecoder::nextRow() {
             return;
         }
         m_row = kPassStart[m_pass];
-    }
-}
-
-void TDecoder::emit(std::uint8_t index) {
-    if (m_full) return;
-    m_rowBuffer[static_cast<std::size_t>(m_x++)] = index;
-    if (m_x == m_width) {
-        m_sink->Row(m_row, m_rowBuffer.data(), m_width);
-        nextRow();
     }
 }
 
@@ -143,7 +135,18 @@ void TDecoder::Decode(int width, int height, bool interlaced, RowSink& sink) {
             throw EStreamError("Invalid stream format");
         }
         previous = code;
-        while (depth > 0) emit(m_stack[static_cast<std::size_t>(--depth)]);
+        // Pop the string into the row, as much of it at a time as the row still takes.
+        while (depth > 0 && !m_full) {
+            const int count = std::min(depth, m_width - m_x);
+            std::uint8_t* out = m_rowBuffer.data() + m_x;
+            for (int i = 0; i < count; ++i) out[i] = m_stack[static_cast<std::size_t>(depth - 1 - i)];
+            depth -= count;
+            m_x += count;
+            if (m_x == m_width) {
+                m_sink->Row(m_row, m_rowBuffer.data(), m_width);
+                nextRow();
+            }
+        }
         if (m_full) return;
 
         code = readCode();

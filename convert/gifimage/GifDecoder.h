@@ -36,7 +36,6 @@ public:
 private:
     // The next code, or -1 when the raster bytes run out before it is complete.
     int readCode();
-    void emit(std::uint8_t index);
     void nextRow();
 
     std::span<const std::uint8_t> m_raster;

@@ -42,7 +42,11 @@ TGIFImage::~TGIFImage() {
     m_data.reset();
     auto& pool = sharedPool();
     if (pool && m_triggerHandle != -1) {
-        pool->RemoveTrigger(m_triggerHandle);
+        try {
+            pool->RemoveTrigger(m_triggerHandle);
+        } catch (const EListError&) {
+            // The trigger is gone already; nothing is left to remove.
+        }
         if (pool->TriggerCount() == 0) pool.reset();
     }
 }

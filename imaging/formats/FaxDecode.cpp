@@ -197,23 +197,38 @@ void changesOf(std::span<const std::uint8_t> line, int width, std::vector<int>& 
     out.insert(out.end(), 3, width);
 }
 
-// Records a change of colour at x in a row's list; a change back at the same place
-// cancels it, so zero-length runs leave no trace, as they leave none in the pixels.
-void recordChange(std::vector<int>& out, int x, int width) {
-    if (x >= width) return;
-    if (!out.empty() && out.back() == x) out.pop_back();
-    else out.push_back(x);
-}
+// A row's changing elements as they are decoded, written into storage of width + 4.
+// A change back at the same place cancels the last one, so zero-length runs leave no
+// trace, as they leave none in the pixels.
+class ChangeList {
+public:
+    explicit ChangeList(std::vector<int>* out) : m_out(out), m_data(out ? out->data() : nullptr) {}
+    void record(int x, int width) {
+        if (!m_data || x >= width) return;
+        if (m_count > 0 && m_data[m_count - 1] == x) --m_count;
+        else m_data[m_count++] = x;
+    }
+    // Ends the list with its sentinels, or rebuilds it from the row when the decoded
+    // changes may not match the pixels.
+    void finish(std::span<const std::uint8_t> row, int width, bool exact) {
+        if (!m_out) return;
+        if (!exact) return changesOf(row, width, *m_out);
+        for (int i = 0; i < 3; ++i) m_data[m_count++] = width;  // what follows is never read
+    }
+
+private:
+    std::vector<int>* m_out;
+    int* m_data;
+    std::size_t m_count = 0;
+};
 
 // One row after its optional end-of-line code and tag bit: the 2D modes against the
 // reference's changing elements. Paints black runs into a row already set white and,
 // when out is given, lists the row's own changing elements for the next row.
 std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width, std::span<const int> ref,
                          std::vector<int>* out) {
-    if (out) {
-        out->clear();
-        out->reserve(static_cast<std::size_t>(width) + 4);
-    }
+    if (out && out->size() < static_cast<std::size_t>(width) + 4) out->resize(static_cast<std::size_t>(width) + 4);
+    ChangeList changes(out);
     // A T.4 two-dimensional row begins with an end-of-line code and a tag bit: 1 for a
     // row coded one-dimensionally (T.4 section 4.2.3).
     if (const std::uint32_t word = bits.peek(); !bits.exhausted() && word != 0 && std::countl_zero(word) >= 11 &&
@@ -263,7 +278,7 @@ std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width
             if (!white) fillBlack(row, std::max(a0, 0), std::min(a1, width));
             a0 = a1;
             white = !white;
-            if (out) recordChange(*out, a1, width);
+            changes.record(a1, width);
             continue;
         }
         if (std::countl_zero(word) >= 11) {
@@ -296,7 +311,7 @@ std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width
             fillColour(row, start, std::min(a1, width), white);
             a0 = a1;
             white = !white;
-            if (out) recordChange(*out, a1, width);
+            changes.record(a1, width);
         } else if (m.mode == fax::Mode::Horizontal) {
             const int run1 = readRunSum(bits, white);
             const int run2 = run1 < 0 ? -1 : readRunSum(bits, !white);
@@ -305,10 +320,8 @@ std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width
             const int end2 = static_cast<int>(std::min<std::int64_t>(std::int64_t{end1} + run2, width));
             fillColour(row, start, end1, white);
             fillColour(row, end1, end2, !white);
-            if (out) {
-                recordChange(*out, end1, width);
-                recordChange(*out, end2, width);
-            }
+            changes.record(end1, width);
+            changes.record(end2, width);
             a0 = end2;
         } else {
             // Uncompressed mode (the extension codes) is not decoded: the row ends white.
@@ -316,10 +329,7 @@ std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width
             break;
         }
     }
-    if (out) {
-        if (exact) out->insert(out->end(), 3, width);
-        else changesOf(row, width, *out);
-    }
+    changes.finish(row, width, exact);
     return bits.position();
 }
 

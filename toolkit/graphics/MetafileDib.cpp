@@ -22,7 +22,9 @@ std::optional<std::size_t> infoSize(std::span<const std::uint8_t> info) {
             r.seek(10);
             const std::uint16_t bpp = r.u16le();
             const std::size_t colours = bpp <= 8 ? (std::size_t{1} << bpp) : 0;
-            return kCoreHeaderSize + colours * 3;
+            const std::size_t size = kCoreHeaderSize + colours * 3;
+            if (size > info.size()) return std::nullopt;
+            return size;
         }
         if (headerSize < kInfoHeaderSize || headerSize > info.size()) return std::nullopt;
         r.seek(14);

@@ -140,6 +140,8 @@ TEST(PcxReader, RefusedHeaders) {
     const std::vector<Case> cases = {
         {"manufacturer", manufacturer},
         {"16 bits", header(16, 1, 1, 1, 2)},
+        {"one plane of 2 bits", join({header(2, 1, 4, 1, 1), Bytes{0x1B}})},
+        {"one plane of 7 bits", join({header(7, 1, 1, 1, 1), Bytes(769, 1)})},
         {"four planes", join({header(1, 4, 8, 1, 1), Bytes(4, 0)})},
         {"encoding 2", header(8, 3, 1, 1, 1, 2)},
         {"Xmax below Xmin", reversed},

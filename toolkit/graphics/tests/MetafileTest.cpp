@@ -125,6 +125,20 @@ TEST(Metafile, ArcsBitmapsAndPatternFills) {
     }
 }
 
+TEST(Metafile, WorldTransformHolesAndMetricMapping) {
+    TMetafile mf;
+    mf.LoadFromFile(metafileFixture("transforms.emf"));
+    TBitmap b = render(mf);
+    expectPixels(b,
+                 {
+                     {55, 5, clRed}, {69, 19, clRed}, {5, 22, clBlue},  // moved by the world transform
+                     {5, 5, clBlue}, {35, 35, clBlue}, {20, 20, clWhite},  // the hole stays open
+                     {87, 37, clBlue}, {60, 35, clWhite}, {45, 20, clWhite},  // no trace between the rings
+                     {9, 50, clLime}, {9, 43, clWhite}, {22, 50, clWhite},  // tenths of a millimetre, y upward
+                 },
+                 "transforms.emf");
+}
+
 TEST(Metafile, DrawingStretchesTheFrameOntoTheRectangle) {
     TMetafile mf;
     mf.LoadFromFile(metafileFixture("shapes.wmf"));
