@@ -11,9 +11,11 @@
 #include "catalogue/ProgramFolder.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SettingsStore.h"
+#include "platform/registry/RegistryBatch.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/system/Processes.h"
 #include "toolkit/app/Application.h"
+#include "toolkit/sysutils/Exceptions.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ public:
     ConverterHandles(const ConverterHandles&) = delete;
     ConverterHandles& operator=(const ConverterHandles&) = delete;
     bool ended() const { return WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0; }
+    int endDescriptor() const { return parlune::platform::processEndDescriptor(m_info.hProcess); }
 
 private:
     PROCESS_INFORMATION m_info;
@@ -49,13 +52,34 @@ bool answered() {
 }
 
 // The answer arrives in the registry, which sends no notice; between two reads the
-// program sleeps until a message arrives or a short time has passed, so the wait
-// neither burns a processor nor delays the user interface.
-void pauseForMessages() {
+// program sleeps until a message arrives, the converter ends or a short time has passed,
+// so the wait neither burns a processor nor delays the user interface.
+void pauseForMessages(int converterEnd) {
     constexpr int kReadIntervalMs = 10;
-    pollfd watched[2] = {{parlune::platform::messageSocketDescriptor(), POLLIN, 0},
-                         {parlune::platform::wakeDescriptor(), POLLIN, 0}};
-    ::poll(watched, 2, kReadIntervalMs);
+    pollfd watched[3] = {{parlune::platform::messageSocketDescriptor(), POLLIN, 0},
+                         {parlune::platform::wakeDescriptor(), POLLIN, 0},
+                         {converterEnd, POLLIN, 0}};
+    ::poll(watched, 3, kReadIntervalMs);
+}
+
+// One commit for the whole request: no reader of the slot (the converter, or the player
+// writing its own request) ever sees half of it. A refused write raises, as each one
+// alone would.
+void writeRequest(int effectType, const std::string& source, const std::string& destination, int width, int height,
+                  int filterType, bool keepAspect) {
+    const char* section = ConvertRequest::kSection;
+    RegistryBatch batch;
+    SaveSetting(ConvertRequest::kComplete, section, "False");
+    SaveSetting(ConvertRequest::kFromFileName, section, source);
+    SaveSetting(ConvertRequest::kToFileName, section, destination);
+    SaveSetting(ConvertRequest::kEffectType, section, std::to_string(effectType));
+    SaveSetting(ConvertRequest::kNewWidth, section, std::to_string(width));
+    SaveSetting(ConvertRequest::kNewHeight, section, std::to_string(height));
+    SaveSetting(ConvertRequest::kFilterType, section, std::to_string(filterType));
+    SaveSetting(ConvertRequest::kBitMapObjectHandle, section, "0");
+    SaveSetting(ConvertRequest::kMaintainAspectRatio, section, keepAspect ? "1" : "0");
+    if (batch.commit() != ERROR_SUCCESS)
+        throw ERegistryException("Failed to set data for 'Data'");
 }
 
 }  // namespace
@@ -66,17 +90,8 @@ bool RunConvert(int effectType, const std::string& source, const std::string& de
         return false;
     WaitingFlag flag;
 
-    const int filterType = filter == 1 ? Settings.ResampleFilterType : filter;
-    const char* section = ConvertRequest::kSection;
-    SaveSetting(ConvertRequest::kComplete, section, "False");
-    SaveSetting(ConvertRequest::kFromFileName, section, source);
-    SaveSetting(ConvertRequest::kToFileName, section, destination);
-    SaveSetting(ConvertRequest::kEffectType, section, std::to_string(effectType));
-    SaveSetting(ConvertRequest::kNewWidth, section, std::to_string(width));
-    SaveSetting(ConvertRequest::kNewHeight, section, std::to_string(height));
-    SaveSetting(ConvertRequest::kFilterType, section, std::to_string(filterType));
-    SaveSetting(ConvertRequest::kBitMapObjectHandle, section, "0");
-    SaveSetting(ConvertRequest::kMaintainAspectRatio, section, keepAspect ? "1" : "0");
+    writeRequest(effectType, source, destination, width, height, filter == 1 ? Settings.ResampleFilterType : filter,
+                 keepAspect);
 
     const std::string converter = ProgramFolder + parlune::names::kConverterProgram;
     STARTUPINFO startup;
@@ -93,6 +108,6 @@ bool RunConvert(int effectType, const std::string& source, const std::string& de
         if (handles.ended())
             return answered();
         Application->ProcessMessages();
-        pauseForMessages();
+        pauseForMessages(handles.endDescriptor());
     }
 }

@@ -8,8 +8,13 @@ function(parlune_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} parlune_test_support GTest::gtest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PARLUNE_SOURCE_DIR=${CMAKE_SOURCE_DIR};PARLUNE_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${T_PROPERTIES})
+  # The source and program folders are compiled into the test support library, so the
+  # PROPERTIES given here pass through unchanged (a list-valued ENVIRONMENT would not).
+  if(T_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # A libFuzzer program, built only with PARLUNE_FUZZ (clang). The test script runs

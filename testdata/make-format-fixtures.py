@@ -16,6 +16,12 @@ def run(*args, stdin=None, stdout=None):
     subprocess.run(list(args), check=True, stdin=stdin, stdout=stdout)
 
 
+def pnmtotiff(source, target, *opts):
+    """pnmtotiff reading standard input: the file name it records is then no path."""
+    with open(source, "rb") as src, open(target, "wb") as dst:
+        run("pnmtotiff", *opts, stdin=src, stdout=dst)
+
+
 def tmp(name):
     return os.path.join(TMP, name)
 
@@ -62,6 +68,13 @@ def bilevel_picture(w=61, h=43):
     d.rectangle((0, h - 2, w - 1, h - 2), fill=0)  # an all-black row
     for x in range(0, w, 3):
         im.putpixel((x, 1), 0)
+    return im
+
+
+def noise_picture(w, h):
+    rnd = __import__("random").Random(5)
+    im = Image.new("RGB", (w, h))
+    im.putdata([(rnd.randrange(256), rnd.randrange(256), rnd.randrange(256)) for _ in range(w * h)])
     return im
 
 
@@ -119,21 +132,18 @@ def make_tiff():
     grey = rgb.convert("L")
     with open(pgm, "wb") as f:
         f.write(b"P5\n%d %d\n15\n" % grey.size + bytes(v >> 4 for v in grey.tobytes()))
-    with open(out("tiff", "grey4-none.tif"), "wb") as f:
-        run("pnmtotiff", "-none", pgm, stdout=f)
+    pnmtotiff(pgm, out("tiff", "grey4-none.tif"), "-none")
     tiff_reference(out("tiff", "grey4-none.tif"))
     tiffcp(out("tiff", "grey4-none.tif"), "grey4-lzw.tif", "-c", "lzw")
 
     pal = rgb.quantize(colors=16)
     ppm16 = tmp("pal16.ppm")
     save_ppm(pal, ppm16)
-    with open(out("tiff", "palette4-none.tif"), "wb") as f:
-        run("pnmtotiff", "-none", "-indexbits", "4", ppm16, stdout=f)
+    pnmtotiff(ppm16, out("tiff", "palette4-none.tif"), "-none", "-indexbits", "4")
     tiff_reference(out("tiff", "palette4-none.tif"))
     ppm256 = tmp("pal256.ppm")
     save_ppm(rgb.quantize(colors=200), ppm256)
-    with open(out("tiff", "palette8-lzw.tif"), "wb") as f:
-        run("pnmtotiff", "-lzw", ppm256, stdout=f)
+    pnmtotiff(ppm256, out("tiff", "palette8-lzw.tif"), "-lzw")
     tiff_reference(out("tiff", "palette8-lzw.tif"))
     tiffcp(out("tiff", "palette8-lzw.tif"), "palette8-packbits-be.tif", "-B", "-c", "packbits")
 
@@ -144,8 +154,7 @@ def make_tiff():
     pbm = tmp("bw.pbm")
     bw.save(pbm)
     white_src = tmp("bw-white.tif")
-    with open(white_src, "wb") as f:
-        run("pnmtotiff", "-none", "-miniswhite", pbm, stdout=f)
+    pnmtotiff(pbm, white_src, "-none", "-miniswhite")
     for photometric, src in (("black", black_src), ("white", white_src)):
         tiffcp(src, f"bw-{photometric}-none.tif", "-c", "none")
         tiffcp(src, f"bw-{photometric}-lzw.tif", "-c", "lzw")
@@ -168,13 +177,17 @@ def make_tiff():
 
     page_src = tmp("page.tif")
     fax_page().save(tmp("page.pbm"))
-    with open(page_src, "wb") as f:
-        run("pnmtotiff", "-none", "-miniswhite", tmp("page.pbm"), stdout=f)
+    pnmtotiff(tmp("page.pbm"), page_src, "-none", "-miniswhite")
     tiffcp(page_src, "page1728-g4.tif", "-c", "g4")
     tiffcp(page_src, "page1728-g3-2d.tif", "-c", "g3:2d", "-r", "8")
     page_mh = out("tiff", "page1728-mh.tif")
     Image.open(page_src).save(page_mh, compression="tiff_ccitt")
     tiff_reference(page_mh)
+
+    # Noise: the LZW table fills up, codes reach 12 bits and the encoder clears it.
+    noise_src = tmp("noise.tif")
+    noise_picture(80, 60).convert("L").save(noise_src, compression=None)
+    tiffcp(noise_src, "noise-grey8-lzw.tif", "-c", "lzw")
 
     # Three pages: the first is decoded, the count covers all.
     multi = out("tiff", "three-pages.tif")
@@ -185,9 +198,8 @@ def make_tiff():
     cm = out("tiff", "grey8-cm.tif")
     with open(tmp("grey8.pgm"), "wb") as f:
         rgb.convert("L").save(f, format="PPM")
-    with open(cm, "wb") as f:
-        run("pnmtotiff", "-none", "-xresolution", "100", "-yresolution", "50", "-resolutionunit", "centimeter",
-            tmp("grey8.pgm"), stdout=f)
+    pnmtotiff(tmp("grey8.pgm"), cm, "-none", "-xresolution", "100", "-yresolution", "50", "-resolutionunit",
+              "centimeter")
     tiff_reference(cm)
 
     damage("tiff", ["rgb8-lzw.tif", "bw-white-g4.tif", "bw-white-g3-2d.tif", "palette8-lzw.tif", "rgb8-planar-lzw-pred.tif"])
@@ -319,6 +331,12 @@ def make_gif():
         path = out("gif", f"subblocks-{size}.gif")
         write(path, head + b"".join(newblocks))
         gif_reference(path)
+
+    noise = tmp("noise.png")
+    noise_picture(90, 50).save(noise)
+    noisy = out("gif", "noise.gif")
+    run("/usr/bin/convert", noise, "-colors", "256", "+dither", noisy)
+    gif_reference(noisy)
 
     # Two images: the first is decoded, both are counted.
     second = tmp("second.png")

@@ -7,7 +7,8 @@
 #include "convert/program/Completion.h"
 #include "convert/program/FitToScreen.h"
 #include "convert/program/ReplaceFile.h"
-#include "platform/system/Screen.h"
+#include "toolkit/app/Application.h"
+#include "toolkit/app/Forms.h"
 #include "toolkit/registry/TRegistry.h"
 
 namespace {
@@ -53,12 +54,12 @@ void TForm1::FormCreate() {
     } catch (...) {
         // Without a registry nothing can be read or answered.
     }
-    PostQuitMessage(0);
+    Application->Terminate();
 }
 
 void TForm1::convert(const TConvertJob& job) {
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
+    int width = Screen->Width();
+    int height = Screen->Height();
     if (!fileExists(job.FromFileName)) return;
 
     int pictureWidth = 0;
@@ -82,8 +83,10 @@ void TForm1::convert(const TConvertJob& job) {
         height = fit.Height;
     }
 
-    if (job.Suffix == "BMP") {
-        // Two mirrorings give the picture back as it was, rebuilt at 24 bits.
+    // Two mirrorings give a BMP source back as it was, rebuilt at 24 bits. The loading
+    // component already hands every picture over at 24 bits, so they are made only for
+    // a picture that is not: two whole copies of a large bitmap would change nothing.
+    if (job.Suffix == "BMP" && ImageKit1.Bitmap().PixelFormat() != pf24bit) {
         ImageKit1.Flip(fdHorizontal);
         ImageKit1.Flip(fdHorizontal);
     }

@@ -1,11 +1,12 @@
 // parlune-convert: serves the one conversion request stored in the settings tree and
 // ends. It takes no arguments and shows nothing.
+#include <malloc.h>
 #include <memory>
 
 #include "convert/program/Completion.h"
 #include "convert/program/ConvertJob.h"
 #include "convert/program/Unit1.h"
-#include "platform/windows/Windows.h"
+#include "toolkit/app/Application.h"
 #include "toolkit/registry/TRegistry.h"
 
 namespace {
@@ -23,18 +24,24 @@ void answerWithoutConverting() {
 }  // namespace
 
 int main() {
-    // The form does the whole job while it is created, then asks the loop to quit.
-    std::unique_ptr<TForm1> form;
+    // The conversion makes and drops several picture-sized buffers in turn. Taken from
+    // the heap and kept there rather than mapped afresh and given back each time, a freed
+    // buffer is reused without the page faults of new memory, which cost as much as the
+    // work on a large picture. The peak stays the largest set of buffers alive at once.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+
+    Application->Initialize();
+    Application->ShowMainForm = false;
+    // The form does the whole job while it is created and ends by terminating the
+    // application, so Run returns as soon as it starts.
+    std::unique_ptr<TForm1> Form1;
     try {
-        form = std::make_unique<TForm1>();
+        Form1 = std::make_unique<TForm1>();
     } catch (...) {
         answerWithoutConverting();
         return 1;
     }
-    MSG message;
-    while (GetMessage(&message, 0, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessage(&message);
-    }
+    Application->Run();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // One T.4 one-dimensional (modified Huffman) row from bitPos; returns the position after it.
 std::int64_t DecodeFaxLine1D(std::span<std::uint8_t> row, std::span<const std::uint8_t> data, int width,
@@ -23,3 +24,18 @@ std::size_t DecodeFaxLineMH(std::span<std::uint8_t> row, std::span<const std::ui
 // and copies the produced row into refLine.
 std::int64_t DecodeFaxLine2D(std::span<std::uint8_t> row, std::span<const std::uint8_t> data, int width,
                              int fillOrder, std::int64_t bitPos, std::span<std::uint8_t> refLine);
+
+// The two-dimensional decoder as the TIFF reader runs it over a strip: the reference line
+// is kept as its list of changing elements from row to row, so no row is scanned twice.
+// Produces the same rows as DecodeFaxLine2D from an all-white reference line.
+class TFax2DDecoder {
+public:
+    explicit TFax2DDecoder(int width);
+    std::int64_t DecodeRow(std::span<std::uint8_t> row, std::span<const std::uint8_t> data, int fillOrder,
+                           std::int64_t bitPos);
+
+private:
+    int m_width;
+    std::vector<int> m_reference;
+    std::vector<int> m_current;
+};

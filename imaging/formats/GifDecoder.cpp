@@ -2,6 +2,7 @@
 // sub-blocks as many at a time as a code needs.
 #include "imaging/formats/GifDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -165,13 +166,13 @@ bool SkipGifSubBlocks(ByteReader& in) {
     return false;
 }
 
-void DecodeGifImage(ByteReader& in, int height, int width, std::span<std::uint8_t> indices, bool interlaced) {
+void DecodeGifImage(ByteReader& in, int height, int width, bool interlaced, const GifRowSink& rowDone) {
     if (in.atEnd()) return;
     const int minimum = in.u8();
     if (minimum > 11) throw EInvalidGraphic("unrecognized GIF");  // the clear code would not fit the table
     SubBlockBits bits(in);
     LzwDecoder lzw(bits, minimum);
-    const auto w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(width, 0)));
     // Interlaced rows come in four passes (GIF89a appendix E).
     static constexpr int kStart[4] = {0, 4, 2, 1};
     static constexpr int kStep[4] = {8, 8, 4, 2};
@@ -181,8 +182,8 @@ void DecodeGifImage(ByteReader& in, int height, int width, std::span<std::uint8_
         const int start = interlaced ? kStart[pass] : 0;
         const int step = interlaced ? kStep[pass] : 1;
         for (int y = start; y < height && more; y += step) {
-            std::uint8_t* row = indices.data() + static_cast<std::size_t>(y) * w;
-            for (std::size_t x = 0; x < w; ++x) {
+            std::size_t x = 0;
+            for (; x < row.size(); ++x) {
                 const int v = lzw.next();
                 if (v < 0) {
                     more = false;
@@ -190,6 +191,9 @@ void DecodeGifImage(ByteReader& in, int height, int width, std::span<std::uint8_
                 }
                 row[x] = static_cast<std::uint8_t>(v);
             }
+            if (x == 0 && !more) break;
+            std::fill(row.begin() + static_cast<std::ptrdiff_t>(x), row.end(), 0);
+            rowDone(y, row);
         }
     }
     // Whether the picture ended at its end code or with its last pixel, the image's

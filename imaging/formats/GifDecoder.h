@@ -3,17 +3,22 @@
 //
 // Fatal (EInvalidGraphic "unrecognized GIF"): a data sub-block shorter than its stated
 // size, a minimum code size above 11. Tolerated: data that ends early or names a code
-// not yet in the table ends the image; the pixels not reached keep index 0.
+// not yet in the table ends the image; the rest of its row has index 0 and the rows
+// not reached are not handed out.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "toolkit/graphics/ByteReader.h"
 
 // Reads from in (at the minimum-code-size byte) and leaves it after the image's data
-// sub-blocks, or at the end of the data when they break off.
-void DecodeGifImage(ByteReader& in, int height, int width, std::span<std::uint8_t> indices, bool interlaced);
+// sub-blocks, or at the end of the data when they break off. Each row of indices goes to
+// rowDone with its place in the picture as soon as it is decoded (interlaced rows in the
+// order of their passes), so no buffer of the whole picture is needed.
+using GifRowSink = std::function<void(int y, std::span<const std::uint8_t> indices)>;
+void DecodeGifImage(ByteReader& in, int height, int width, bool interlaced, const GifRowSink& rowDone);
 
 // Moves in past a run of data sub-blocks up to and including the zero-length one; returns
 // false when the data ends first.

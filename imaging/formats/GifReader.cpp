@@ -116,17 +116,30 @@ std::unique_ptr<TBitmap> parse(ByteReader& in, int wantedImage, int& imageCount,
             // before a picture of that size is made.
             if (std::uint64_t{width} * height > (std::uint64_t{in.remaining()} + 1) * 4 * 4096)
                 throw EInvalidGraphic("unrecognized GIF");
-            std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height, 0);
-            DecodeGifImage(in, height, width, indices, interlaced);
             auto bitmap = std::make_unique<TBitmap>();
             bitmap->SetPixelFormat(pf24bit);
             bitmap->SetSize(width, height);
             static const ColourTable kBlack{};
             const ColourTable& colours = table ? *table : kBlack;
-            for (int y = 0; y < height; ++y) {
+            // Rows go straight from the decoder into the bitmap.
+            std::vector<bool> reached(height, false);
+            DecodeGifImage(in, height, width, interlaced, [&](int y, std::span<const std::uint8_t> indices) {
                 std::uint8_t* dst = bitmap->ScanLine(y);
-                const std::uint8_t* src = indices.data() + static_cast<std::size_t>(y) * width;
-                for (int x = 0; x < width; ++x) std::memcpy(dst + x * 3, &colours[src[x] * 3], 3);
+                for (std::size_t x = 0; x < indices.size(); ++x, dst += 3) {
+                    const std::uint8_t* c = &colours[indices[x] * 3];
+                    dst[0] = c[0];
+                    dst[1] = c[1];
+                    dst[2] = c[2];
+                }
+                reached[static_cast<std::size_t>(y)] = true;
+            });
+            // Rows the data never reached take colour index 0, like the rest of a row cut short.
+            if (colours[0] != 0 || colours[1] != 0 || colours[2] != 0) {
+                for (int y = 0; y < height; ++y) {
+                    if (reached[static_cast<std::size_t>(y)]) continue;
+                    std::uint8_t* dst = bitmap->ScanLine(y);
+                    for (int x = 0; x < width; ++x) std::memcpy(dst + x * 3, colours.data(), 3);
+                }
             }
             result = std::move(bitmap);
         }

@@ -2,7 +2,8 @@
 // new 24-bit bitmap, with its resolution.
 //
 // Fatal (EInvalidGraphic "unrecognized PCX"): a header cut short or refused (manufacturer
-// other than 10, more than 8 bits, planes other than 1 or 3, encoding other than 0 or 1),
+// other than 10, more than 8 bits, planes other than 1 or 3, encoding other than 0 or 1,
+// one plane of a depth other than 1, 4 or 8 bits),
 // Xmax below Xmin or Ymax below Ymin, a bytes-per-line too small for the width, a picture
 // above the cap, a 256-colour file too short to hold its palette. Tolerated: data that ends
 // before the last line; that line and the rows after it stay black.
@@ -71,6 +72,9 @@ std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, st
         const int width = word(8) - word(4) + 1;
         const int height = word(10) - word(6) + 1;
         if (width <= 0 || height <= 0) refuse();
+        // One plane of 2, 3, 5, 6 or 7 bits has no layout we decode; a black picture
+        // in its place would be a failure passed off as a picture.
+        if (planes == 1 && bits != 1 && bits != 4 && bits != 8) refuse();
         const auto bytesPerLine = static_cast<std::size_t>(word(66));
         xDpi = word(12);
         yDpi = word(14);
@@ -115,7 +119,6 @@ std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, st
                 }
                 continue;
             }
-            if (bits != 8 && bits != 4 && bits != 1) continue;  // other depths are not decoded
             if (!unpackLine(data, pos, rle, l0)) break;
             for (std::size_t x = 0; x < w; ++x) {
                 std::uint8_t* p = dst + x * 3;

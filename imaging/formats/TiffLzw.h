@@ -13,7 +13,10 @@
 
 class TTIFLZWDec {
 public:
-    TTIFLZWDec(std::span<const std::uint8_t> stripData, std::size_t rowLength);
+    // rows, when known, lets a strip of moderate size be decoded whole at the first row:
+    // each string is then copied from where it was last written instead of being
+    // walked link by link.
+    TTIFLZWDec(std::span<const std::uint8_t> stripData, std::size_t rowLength, std::size_t rows = 0);
 
     // The next row: rowLength bytes.
     std::span<const std::uint8_t> DecodeRow();
@@ -28,6 +31,7 @@ private:
     int readCode();
     void emit(int code);
     void addEntry(int prefix, std::uint8_t appended);
+    void decodeStrip();
 
     std::span<const std::uint8_t> m_data;
     std::size_t m_rowLength;
@@ -44,4 +48,10 @@ private:
     std::array<std::uint8_t, kTableSize> m_last{};
     std::array<std::uint8_t, kTableSize> m_first{};
     std::array<std::uint16_t, kTableSize> m_length{};
+    // Whole-strip decoding: the output, each entry's place in it, the row handed out next.
+    static constexpr std::size_t kWholeStripLimit = std::size_t{64} << 20;
+    std::size_t m_stripBytes = 0;
+    std::vector<std::uint8_t> m_strip;
+    std::array<std::uint32_t, kTableSize> m_offset{};
+    std::size_t m_nextRow = 0;
 };

@@ -59,7 +59,7 @@ std::uint8_t reverseBits(std::uint8_t b) {
 // Rows of one strip (or one plane of a strip), produced one at a time.
 class StripRows {
 public:
-    StripRows(const Layout& layout, std::span<const std::uint8_t> data)
+    StripRows(const Layout& layout, std::span<const std::uint8_t> data, std::int64_t rows)
         : m_layout(layout), m_data(data), m_row(layout.rowLength, 0) {
         if (layout.fillOrder == 2 && !isFax(layout.compression)) {
             // FillOrder 2 (TIFF 6.0 section 8) reverses the bits of every byte whatever the
@@ -69,8 +69,9 @@ public:
             for (std::size_t i = 0; i < data.size(); ++i) m_reversed[i] = reverseBits(data[i]);
             m_data = m_reversed;
         }
-        if (layout.compression == Lzw) m_lzw.emplace(m_data, layout.rowLength);
-        if (isFax(layout.compression)) m_reference.assign(layout.rowLength, 0xFF);  // all white
+        if (layout.compression == Lzw) m_lzw.emplace(m_data, layout.rowLength, static_cast<std::size_t>(rows));
+        if (layout.compression == FaxT6 || (layout.compression == FaxT4 && layout.twoDimensional))
+            m_fax2D.emplace(static_cast<int>(layout.width));  // against an all-white line first
     }
 
     std::span<const std::uint8_t> next() {
@@ -95,12 +96,11 @@ public:
                                               m_layout.fillOrder);
                 return m_row;
             case FaxT4:
-                m_bitPos = m_layout.twoDimensional
-                               ? DecodeFaxLine2D(m_row, m_data, width, m_layout.fillOrder, m_bitPos, m_reference)
-                               : DecodeFaxLine1D(m_row, m_data, width, m_layout.fillOrder, m_bitPos);
+                m_bitPos = m_fax2D ? m_fax2D->DecodeRow(m_row, m_data, m_layout.fillOrder, m_bitPos)
+                                   : DecodeFaxLine1D(m_row, m_data, width, m_layout.fillOrder, m_bitPos);
                 return m_row;
             case FaxT6:
-                m_bitPos = DecodeFaxLine2D(m_row, m_data, width, m_layout.fillOrder, m_bitPos, m_reference);
+                m_bitPos = m_fax2D->DecodeRow(m_row, m_data, m_layout.fillOrder, m_bitPos);
                 return m_row;
             case Lzw:
                 return m_lzw->DecodeRow();
@@ -117,7 +117,7 @@ private:
     std::vector<std::uint8_t> m_reversed;
     std::span<const std::uint8_t> m_data;
     std::vector<std::uint8_t> m_row;
-    std::vector<std::uint8_t> m_reference;
+    std::optional<TFax2DDecoder> m_fax2D;
     std::optional<TTIFLZWDec> m_lzw;
     std::size_t m_position = 0;
     std::int64_t m_bitPos = 0;
@@ -125,9 +125,12 @@ private:
 
 // Horizontal differencing (TIFF 6.0 section 14) of 8-bit samples, undone into out.
 std::span<const std::uint8_t> undoPredictor(std::span<const std::uint8_t> row, int samples, std::vector<std::uint8_t>& out) {
-    out.assign(row.begin(), row.end());
-    for (std::size_t i = static_cast<std::size_t>(samples); i < out.size(); ++i)
-        out[i] = static_cast<std::uint8_t>(out[i] + out[i - static_cast<std::size_t>(samples)]);
+    out.resize(row.size());
+    const auto n = static_cast<std::size_t>(samples);
+    std::uint8_t* o = out.data();
+    const std::uint8_t* in = row.data();
+    std::memcpy(o, in, std::min(n, row.size()));
+    for (std::size_t i = n; i < row.size(); ++i) o[i] = static_cast<std::uint8_t>(in[i] + o[i - n]);
     return out;
 }
 
@@ -141,7 +144,25 @@ void writeRow(const Layout& l, std::span<const std::uint8_t> row, std::uint8_t* 
         const bool faxRow = isFax(l.compression);
         const bool invert = faxRow ? l.photometric == 1 : l.photometric == 0;
         const std::size_t bytes = (width + 7) / 8;
-        for (std::size_t i = 0; i < bytes; ++i) dst[i] = invert ? static_cast<std::uint8_t>(~row[i]) : row[i];
+        if (invert) {
+            for (std::size_t i = 0; i < bytes; ++i) dst[i] = static_cast<std::uint8_t>(~row[i]);
+        } else {
+            std::memcpy(dst, row.data(), bytes);
+        }
+        return;
+    }
+    if (l.predictor && l.bits == 8 && l.photometric == 2) {
+        // Differences undone and red, green, blue turned round in one pass.
+        std::uint8_t r = 0, g = 0, b = 0;
+        const std::uint8_t* src = row.data();
+        for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
+            r = static_cast<std::uint8_t>(r + src[0]);
+            g = static_cast<std::uint8_t>(g + src[1]);
+            b = static_cast<std::uint8_t>(b + src[2]);
+            dst[0] = b;
+            dst[1] = g;
+            dst[2] = r;
+        }
         return;
     }
     if (l.predictor && l.bits == 8) row = undoPredictor(row, l.samples, scratch);
@@ -150,13 +171,18 @@ void writeRow(const Layout& l, std::span<const std::uint8_t> row, std::uint8_t* 
         const std::uint8_t b = row[i / 2];  // 4 bits: the high four bits first
         return static_cast<std::uint8_t>((i & 1) ? (b & 0x0F) : (b >> 4));
     };
+    if (l.photometric == 2) {
+        const std::uint8_t* src = row.data();
+        for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+        }
+        return;
+    }
     for (std::size_t x = 0; x < width; ++x) {
         std::uint8_t* p = dst + x * 3;
-        if (l.photometric == 2) {
-            p[0] = row[x * 3 + 2];
-            p[1] = row[x * 3 + 1];
-            p[2] = row[x * 3];
-        } else if (l.photometric == 3) {
+        if (l.photometric == 3) {
             const TRGBQuad& c = l.palette[sample(x)];
             p[0] = c.rgbBlue;
             p[1] = c.rgbGreen;
@@ -249,15 +275,15 @@ void readStrips(std::span<const std::uint8_t> file, const tiff::Directory& dir, 
     for (std::size_t i = 0; i < bands && first < l.height; ++i, first += rowsPerStrip) {
         const std::int64_t rows = std::min(rowsPerStrip, l.height - first);
         if (!l.planar) {
-            StripRows strip(l, stripBytes(file, offsets, counts, i));
+            StripRows strip(l, stripBytes(file, offsets, counts, i), rows);
             for (std::int64_t j = 0; j < rows; ++j)
                 writeRow(l, strip.next(), target.ScanLine(static_cast<int>(first + j)), scratch);
             continue;
         }
         // Planes stored one after another: strips i, i + S and i + 2S hold red, green and blue.
-        StripRows red(l, stripBytes(file, offsets, counts, i));
-        StripRows green(l, stripBytes(file, offsets, counts, i + bands));
-        StripRows blue(l, stripBytes(file, offsets, counts, i + 2 * bands));
+        StripRows red(l, stripBytes(file, offsets, counts, i), rows);
+        StripRows green(l, stripBytes(file, offsets, counts, i + bands), rows);
+        StripRows blue(l, stripBytes(file, offsets, counts, i + 2 * bands), rows);
         std::vector<std::uint8_t> planes[3];
         for (std::int64_t j = 0; j < rows; ++j) {
             StripRows* sources[3] = {&red, &green, &blue};

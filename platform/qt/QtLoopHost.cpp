@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <utility>
 
 namespace parlune::platform {
 
@@ -19,6 +20,8 @@ QtLoopHost::QtLoopHost() {
     m_wakeNotifier = watch(wakeDescriptor());
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &QtLoopHost::serve);
+    m_resume.setSingleShot(true);
+    connect(&m_resume, &QTimer::timeout, this, &QtLoopHost::serve);
     setLoopHost(this);
     // Whatever was queued before we took over is served as soon as Qt runs.
     QTimer::singleShot(0, this, &QtLoopHost::serve);
@@ -30,12 +33,20 @@ QtLoopHost::~QtLoopHost() {
 }
 
 void QtLoopHost::serve() {
-    // A handler that runs a nested loop (a modal dialog) comes back here from inside
-    // the loop; pumpMessages itself is re-entrant, so the nested loop serves too.
+    // A handler may run a nested loop (a modal dialog, the conversion wait) while messages
+    // that already arrived still wait in the queue behind it; no descriptor would wake the
+    // nested loop for them. This timer brings it back here at once; pumpMessages is
+    // re-entrant, so the nested loop serves the rest. It never fires when no handler
+    // nests: it is stopped before Qt's loop runs again.
+    m_resume.start(0);
     std::optional<int> quit = pumpMessages();
+    m_resume.stop();
     if (quit) {
         m_quit = quit;
-        QCoreApplication::exit(*quit);
+        // Only a running loop is ended; outside one, exit() would make every later
+        // modal loop return at once, and run() ends on the kept code instead.
+        if (m_running)
+            QCoreApplication::exit(*quit);
     }
     armTimer();
 }
@@ -55,10 +66,14 @@ void QtLoopHost::processPending() {
 }
 
 int QtLoopHost::run() {
-    if (m_quit)
-        return *m_quit;
-    int code = QCoreApplication::exec();
-    return m_quit ? *m_quit : code;
+    if (!m_quit) {
+        m_running = true;
+        int code = QCoreApplication::exec();
+        m_running = false;
+        if (!m_quit)
+            return code;
+    }
+    return *std::exchange(m_quit, std::nullopt);
 }
 
 }  // namespace parlune::platform

@@ -35,8 +35,10 @@ private:
     std::unique_ptr<QSocketNotifier> m_socketNotifier;
     std::unique_ptr<QSocketNotifier> m_wakeNotifier;
     QTimer m_timer;
+    QTimer m_resume;
     // A quit message taken before the loop ran: run() then ends at once with it.
     std::optional<int> m_quit;
+    bool m_running = false;
 };
 
 }  // namespace parlune::platform

@@ -82,29 +82,58 @@ private:
 
 Store::Store(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
-    if (rc != SQLITE_OK) throw std::runtime_error("cannot open the registry database");
+    if (opened != SQLITE_OK) throw std::runtime_error("cannot open the registry database");
     sqlite3_busy_timeout(m_db.get(), BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db.get(), 1);
 
+    // Programs that start together on a new root race to create the file and to switch it
+    // to WAL; SQLite answers some of those steps with "busy" without waiting, so busy is
+    // reported apart from real failures and the caller opens again.
+    auto fail = [this](int rc, const char* what) -> void {
+        if (isBusy(rc)) throw StoreBusy(what);
+        throw std::runtime_error(what);
+    };
     Statement version(m_db.get(), "PRAGMA user_version");
-    if (version.step() != SQLITE_ROW) throw std::runtime_error("the registry database cannot be read");
+    if (const int rc = version.step(); rc != SQLITE_ROW) fail(rc, "the registry database cannot be read");
     const auto found = version.columnInt(0);
     version.reset();
     if (found > SchemaVersion) throw std::runtime_error("the registry database has a newer layout");
 
-    if (exec("PRAGMA journal_mode = WAL") != ERROR_SUCCESS || exec("PRAGMA synchronous = FULL") != ERROR_SUCCESS ||
-        exec("PRAGMA foreign_keys = ON") != ERROR_SUCCESS)
-        throw std::runtime_error("cannot configure the registry database");
+    {
+        Statement wal(m_db.get(), "PRAGMA journal_mode = WAL");
+        const int rc = wal.step();
+        // A file system without shared memory keeps the rollback journal: still safe, as
+        // every write is its own immediate transaction.
+        if (rc != SQLITE_ROW) fail(rc, "cannot configure the registry database");
+    }
+    for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"})
+        if (const int rc = sqlite3_exec(m_db.get(), pragma, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            fail(rc, "cannot configure the registry database");
     if (found < SchemaVersion) {
-        if (exec("BEGIN IMMEDIATE") != ERROR_SUCCESS) throw std::runtime_error("the registry database is locked");
-        if (exec(Schema) != ERROR_SUCCESS || exec("COMMIT") != ERROR_SUCCESS) {
+        if (const int rc = sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            fail(rc, "the registry database is locked");
+        if (const int rc = sqlite3_exec(m_db.get(), Schema, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
             exec("ROLLBACK");
-            throw std::runtime_error("cannot create the registry database");
+            fail(rc, "cannot create the registry database");
+        }
+        if (const int rc = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+            exec("ROLLBACK");
+            fail(rc, "cannot create the registry database");
         }
     }
     prepareStatements();
+    detachHives();
+}
+
+void Store::detachHives() {
+    // A hive with a parent (a damaged file) would hold on to that key: deleting it would
+    // break the reference and be refused. The hives are the top of the tree; put them back.
+    Statement attached(m_db.get(), "SELECT 1 FROM keys WHERE id IN (1, 2) AND parent IS NOT NULL");
+    if (attached.step() != SQLITE_ROW) return;
+    attached.reset();
+    exec("UPDATE keys SET parent = NULL WHERE id IN (1, 2)");
 }
 
 Store::~Store() {
@@ -124,17 +153,19 @@ void Store::prepareStatements() {
     m_begin = Statement(db, "BEGIN IMMEDIATE");
     m_commit = Statement(db, "COMMIT");
     m_rollback = Statement(db, "ROLLBACK");
-    m_findChild = Statement(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2");
+    // A hive is never anyone's child, whatever a damaged file says its parent is: the
+    // tree below a hive then cannot loop, so every walk down it ends.
+    m_findChild = Statement(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2 AND id NOT IN (1, 2)");
     m_insertKey = Statement(db, "INSERT INTO keys(parent, name) VALUES(?1, ?2)");
     m_parentOf = Statement(db, "SELECT parent FROM keys WHERE id = ?1");
     m_renameKey = Statement(db, "UPDATE keys SET parent = ?2, name = ?3 WHERE id = ?1");
-    m_listChildren = Statement(db, "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY name");
+    m_listChildren = Statement(db, "SELECT id, name FROM keys WHERE parent = ?1 AND id NOT IN (1, 2) ORDER BY name");
     m_deleteTreeValues = Statement(db,
-        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
-        "DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id "
+        "WHERE k.id NOT IN (1, 2)) DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
     m_deleteTreeKeys = Statement(db,
-        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
-        "DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id "
+        "WHERE k.id NOT IN (1, 2)) DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
     m_queryValue = Statement(db, "SELECT type, data FROM vals WHERE key = ?1 AND name = ?2");
     // Rewriting an unchanged value touches no page, so saving an unchanged tree is cheap.
     m_upsertValue = Statement(db,
@@ -205,6 +236,7 @@ bool Store::isWithin(KeyId key, KeyId ancestor) {
     // Bounded by the number of keys: a parent chain that loops (a damaged file) ends too.
     for (int guard = 0; guard < 1'000'000; ++guard) {
         if (key == ancestor) return true;
+        if (key == CurrentUserKeyId || key == LocalMachineKeyId) return false;   // the top, whatever its parent says
         StatementUse use(m_parentOf);
         use->bind(1, key);
         if (use->step() != SQLITE_ROW) return false;

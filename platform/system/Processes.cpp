@@ -147,8 +147,14 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::filesystem::path& p
         envp = envPointers.data();
     }
 
+    // The child changes folder before it runs the program, but a relative program is
+    // meant from the caller's folder.
+    std::error_code pathError;
+    const std::filesystem::path target =
+        (program.is_relative() && !folder.empty()) ? std::filesystem::absolute(program, pathError) : program;
+
     pid_t pid = 0;
-    int result = ::posix_spawn(&pid, program.c_str(), &actions.value, &attributes.value, argPointers.data(), envp);
+    int result = ::posix_spawn(&pid, target.c_str(), &actions.value, &attributes.value, argPointers.data(), envp);
     if (result != 0) {
         code = result;
         return nullptr;
@@ -333,6 +339,11 @@ HINSTANCE openWithDesktop(const std::string& target, const std::filesystem::path
 }
 
 }  // namespace
+
+int parlune::platform::processEndDescriptor(HANDLE process) {
+    ChildProcess* child = childOf(process);
+    return child == nullptr ? -1 : child->endDescriptor();
+}
 
 BOOL CreateProcess(const char* applicationName, char* commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*,
                    BOOL, DWORD, void* environment, const char* currentDirectory, STARTUPINFO*,

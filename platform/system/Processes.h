@@ -123,6 +123,11 @@ private:
     std::optional<int> m_exit;
 };
 
+// The descriptor that becomes readable when the child behind a process (or thread)
+// handle ends, for waiting on it together with other descriptors; -1 for any other
+// handle or when the kernel offers none. It stays the handle's: never close it.
+int processEndDescriptor(HANDLE process);
+
 // Splits a command line into words: blanks separate, double quotes group, a backslash
 // before a quote makes it literal.
 std::vector<std::string> splitCommandLine(const std::string& line);

@@ -34,12 +34,12 @@ const std::filesystem::path& testRoot() {
 
 std::filesystem::path fixture(const std::string& relative) {
     const char* src = std::getenv("PARLUNE_SOURCE_DIR");
-    return std::filesystem::path(src ? src : ".") / "testdata" / relative;
+    return std::filesystem::path(src ? src : PARLUNE_TEST_SOURCE_DIR) / "testdata" / relative;
 }
 
 std::filesystem::path binaryDir() {
     const char* bin = std::getenv("PARLUNE_BIN_DIR");
-    return bin ? std::filesystem::path(bin) : std::filesystem::path(".");
+    return std::filesystem::path(bin ? bin : PARLUNE_TEST_BIN_DIR);
 }
 
 std::filesystem::path freshFolder(const std::string& name) {

@@ -191,24 +191,27 @@ TBitmap readBmpFile(std::span<const std::uint8_t> data, std::size_t* consumed) {
         const int width = static_cast<int>(h.width);
         const int height = static_cast<int>(h.height < 0 ? -h.height : h.height);
         const bool topDown = h.height < 0;
+        const bool runLength = h.compression == kBiRle8 || h.compression == kBiRle4;
+        const std::size_t fileRow = TBitmap::DibRowBytes(width, static_cast<int>(h.bpp));
+        const std::size_t used = (static_cast<std::size_t>(width) * h.bpp + 7) / 8;
+        // Uncompressed pixels must all be there (every row but the last whole, the last
+        // without its padding); asked before the picture is made, so a header alone
+        // cannot make us reserve a picture of its claimed size.
+        std::span<const std::uint8_t> pixels;
+        if (!runLength) pixels = r.at(pixelStart, fileRow * static_cast<std::size_t>(height - 1) + used);
         TBitmap bmp;
         const TPixelFormat format = formatOf(h, masks);
         bmp.SetPixelFormat(format);
         if (h.bpp <= 8) bmp.SetPalette(readPalette(r, h, afterHeaders, pixelStart));
         bmp.SetSize(width, height);
 
-        const std::size_t fileRow = TBitmap::DibRowBytes(width, static_cast<int>(h.bpp));
-        const std::size_t used = (static_cast<std::size_t>(width) * h.bpp + 7) / 8;
         std::size_t end = pixelStart;
-        if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+        if (runLength) {
             auto codes = data.subspan(pixelStart);
             std::span<std::uint8_t> out(bmp.Bits(), bmp.BitsSize());
             decodeBmpRle(codes, static_cast<int>(h.bpp), width, height, bmp.RowBytes(), out);
             end = data.size();
         } else {
-            // Every row but the last must be whole; the last may lack its padding.
-            const std::size_t need = fileRow * static_cast<std::size_t>(height - 1) + used;
-            auto pixels = r.at(pixelStart, need);
             end = pixelStart + std::min(fileRow * static_cast<std::size_t>(height), data.size() - pixelStart);
             const bool standard32 = masks.red == 0x00FF0000 && masks.green == 0x0000FF00 && masks.blue == 0x000000FF &&
                                     (masks.alpha == 0 || masks.alpha == 0xFF000000);

@@ -161,6 +161,8 @@ struct RowTarget {
     bool widenGrey;            // write one grey sample as three bytes
     bool cmyk;
     bool invertedCmyk;         // Adobe's CMYK files store the inks inverted
+    bool greyFromCmyk;         // a CMYK file asked for in grey
+    bool greyBytes;            // grey results take one byte (8-bit output), else three
     JSAMPLE* line;             // one output line of libjpeg
 };
 
@@ -169,14 +171,25 @@ void storeRow(const RowTarget& t, int y) noexcept {
     const JSAMPLE* in = t.line;
     const std::size_t w = static_cast<std::size_t>(t.width);
     if (t.cmyk) {
-        for (std::size_t x = 0; x < w; ++x, in += 4, out += 3) {
+        for (std::size_t x = 0; x < w; ++x, in += 4) {
             unsigned c = in[0], m = in[1], ye = in[2], k = in[3];
             if (!t.invertedCmyk) {
                 c = 255 - c; m = 255 - m; ye = 255 - ye; k = 255 - k;
             }
-            out[0] = static_cast<std::uint8_t>((ye * k + 127) / 255);
-            out[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
-            out[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+            const unsigned r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (ye * k + 127) / 255;
+            if (t.greyFromCmyk) {
+                // libjpeg's own luminance weights (0.299, 0.587, 0.114 in 16-bit fixed point).
+                const auto v = static_cast<std::uint8_t>((r * 19595 + g * 38470 + b * 7471 + 32768) >> 16);
+                if (t.greyBytes) {
+                    out[x] = v;
+                } else {
+                    out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = v;
+                }
+            } else {
+                out[3 * x] = static_cast<std::uint8_t>(b);
+                out[3 * x + 1] = static_cast<std::uint8_t>(g);
+                out[3 * x + 2] = static_cast<std::uint8_t>(r);
+            }
         }
     } else if (t.widenGrey) {
         for (std::size_t x = 0; x < w; ++x, out += 3) out[0] = out[1] = out[2] = in[x];
@@ -243,14 +256,19 @@ std::unique_ptr<TBitmap> decodeJpeg(TStream& stream, const JpegDecodeOptions& op
     const bool cmykInput = c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK;
     const bool greyOutput = options.grayscale || c.jpeg_color_space == JCS_GRAYSCALE;
     bool quantise = false;
-    if (greyOutput) {
-        c.out_color_space = JCS_GRAYSCALE;
-    } else if (cmykInput) {
+    int expectedComponents = 3;
+    if (cmykInput) {
+        // libjpeg converts neither CMYK nor YCCK to colour or grey; we take the inks.
         c.out_color_space = JCS_CMYK;
+        expectedComponents = 4;
+    } else if (greyOutput) {
+        c.out_color_space = JCS_GRAYSCALE;
+        expectedComponents = 1;
     } else if (options.eightBit) {
         // The quantisers work on plain RGB; the palette is then red, green, blue.
         c.out_color_space = JCS_RGB;
         quantise = true;
+        expectedComponents = 1;  // one palette index a pixel
     } else {
         c.out_color_space = JCS_EXT_BGR;
     }
@@ -267,6 +285,10 @@ std::unique_ptr<TBitmap> decodeJpeg(TStream& stream, const JpegDecodeOptions& op
         c.desired_number_of_colors = 256;
     }
     if (!startStep(s)) raiseFailure(s);
+    // Rows are laid out for this many samples a pixel; anything else is refused rather
+    // than written past a row.
+    if (c.output_components != expectedComponents)
+        throw EJPEG(JERR_CONVERSION_NOTIMPL, "JPEG error #" + std::to_string(JERR_CONVERSION_NOTIMPL));
 
     auto bitmap = std::make_unique<TBitmap>();
     const bool eightBitOut = options.eightBit && (greyOutput || quantise);
@@ -298,9 +320,11 @@ std::unique_ptr<TBitmap> decodeJpeg(TStream& stream, const JpegDecodeOptions& op
     target.height = bitmap->Height();
     target.width = bitmap->Width();
     target.components = c.output_components;
-    target.widenGrey = greyOutput && !eightBitOut;
-    target.cmyk = !greyOutput && cmykInput;
+    target.widenGrey = greyOutput && !cmykInput && !eightBitOut;
+    target.cmyk = cmykInput;
     target.invertedCmyk = c.saw_Adobe_marker != 0;
+    target.greyFromCmyk = cmykInput && greyOutput;
+    target.greyBytes = eightBitOut;
     target.line = line.data();
     if (target.width > 0 && target.height > 0 && !readRowsStep(s, target)) raiseFailure(s);
 

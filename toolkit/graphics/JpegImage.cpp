@@ -1,10 +1,10 @@
 // TJPEGImage: the file's bytes, the header's size and the decoded bitmap cache.
 #include "toolkit/graphics/JpegImage.h"
 
+#include <cstring>
+
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Streams.h"
-
-#include <cstring>
 
 namespace {
 

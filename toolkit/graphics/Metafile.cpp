@@ -1,13 +1,60 @@
-// TMetafile: placeholder until the record player lands.
+// TMetafile: the loaded bytes, their checked structure and playback through the record
+// players.
 #include "toolkit/graphics/Metafile.h"
 
+#include "toolkit/graphics/MetafileFormat.h"
+#include "toolkit/graphics/MetafilePlayer.h"
 #include "toolkit/graphics/Streams.h"
 
-void TMetafile::Assign(const TGraphic* source) { TGraphic::Assign(source); }
-void TMetafile::SetWidth(int width) { m_width = width; }
-void TMetafile::SetHeight(int height) { m_height = height; }
-void TMetafile::Draw(TCanvas&, const TRect&) {}
-void TMetafile::LoadFromStream(TStream&) { throw EInvalidGraphic("Invalid metafile"); }
+void TMetafile::Assign(const TGraphic* source) {
+    if (source == this) return;
+    if (source == nullptr) {
+        m_data.clear();
+        m_enhanced = false;
+        m_width = m_height = 0;
+        Changed();
+        return;
+    }
+    if (const auto* other = dynamic_cast<const TMetafile*>(source)) {
+        m_data = other->m_data;
+        m_enhanced = other->m_enhanced;
+        m_width = other->m_width;
+        m_height = other->m_height;
+        Changed();
+        return;
+    }
+    TGraphic::Assign(source);
+}
+
+void TMetafile::SetWidth(int width) {
+    if (width == m_width) return;
+    m_width = width;
+    Changed();
+}
+
+void TMetafile::SetHeight(int height) {
+    if (height == m_height) return;
+    m_height = height;
+    Changed();
+}
+
+void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
+    if (m_data.empty()) return;
+    const MetafileLayout layout = parseMetafile(m_data);
+    if (layout.enhanced) playEmf(layout, canvas, rect);
+    else playWmf(layout, canvas, rect);
+}
+
+void TMetafile::LoadFromStream(TStream& stream) {
+    std::vector<std::uint8_t> data = stream.ReadRemaining();
+    const MetafileLayout layout = parseMetafile(data);
+    m_data = std::move(data);
+    m_enhanced = layout.enhanced;
+    m_width = layout.width;
+    m_height = layout.height;
+    Changed();
+}
+
 void TMetafile::SaveToStream(TStream& stream) {
     if (!m_data.empty()) stream.WriteBuffer(m_data.data(), static_cast<std::int64_t>(m_data.size()));
 }

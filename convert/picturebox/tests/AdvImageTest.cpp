@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "convert/picturebox/AdvImage.h"
+#if PARLUNE_PICTUREBOX_GIF
+#include "convert/gifimage/GifImage.h"
+#endif
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -71,8 +74,12 @@ TEST(AdvImage, ShrinksToFitAndCentresAsAsked) {
         EXPECT_EQ(box.at(c.expected.Left, c.expected.Top), clBlue);
         EXPECT_EQ(box.at(c.expected.Right - 1, c.expected.Bottom - 1), clBlue);
         // The surround takes the box's colour.
-        if (c.expected.Right < 100) EXPECT_EQ(box.at(c.expected.Right, c.expected.Top), clLime);
-        if (c.expected.Bottom < 100) EXPECT_EQ(box.at(c.expected.Left, c.expected.Bottom), clLime);
+        if (c.expected.Right < 100) {
+            EXPECT_EQ(box.at(c.expected.Right, c.expected.Top), clLime);
+        }
+        if (c.expected.Bottom < 100) {
+            EXPECT_EQ(box.at(c.expected.Left, c.expected.Bottom), clLime);
+        }
     }
 }
 
@@ -111,6 +118,19 @@ TEST(AdvImage, ACaptionTakesItsLineUnderThePicture) {
     EXPECT_EQ(box.at(52, 92), clWindowText);
     EXPECT_EQ(box.at(44, 86), clLime);
     EXPECT_EQ(box.at(40, 92), clLime);
+}
+
+TEST(AdvImage, ACaptionTooWideIsCutAfterTheFirstCharacterThatReachesTheEdge) {
+    TAdvImage image;
+    image.SetBounds(0, 0, 40, 40);
+    const TBitmap picture = solid(10, 10, clBlue);
+    image.Picture().SetGraphic(&picture);
+    image.SetCaption("ABCDEFGHIJ");  // 60 pixels in a 40-pixel box
+    image.Paint();
+    // "ABCDEFG" (42 pixels, the last overhanging) centred at x = -1, one line from y = 26:
+    // the seventh glyph covers x 36..39. The whole caption would have a gap there.
+    EXPECT_EQ(image.Canvas().Pixels(37, 32), clWindowText);
+    EXPECT_EQ(image.Canvas().Pixels(0, 32), clWindowText);  // the first glyph, cut by the edge
 }
 
 TEST(AdvImage, AnEmptyBoxShowsItsLabelOnlyWhenAsked) {
@@ -169,6 +189,46 @@ TEST_F(AdvImageFiles, AJpegSavesAsAnEightOrTwentyFourBitBitmap) {
     }
 }
 
+TEST_F(AdvImageFiles, TheJpegOptionsAreHandedToTheJpegPicture) {
+    struct Case {
+        TJPEGPixelFormat format;
+        TJPEGScale scale;
+        bool grey;
+        TJPEGPerformance performance;  // best speed: one-pass quantising, best quality: two
+        int width;
+        TPixelFormat saved;
+    };
+    const Case cases[] = {
+        {jf8Bit, jsFullSize, false, jpBestSpeed, 64, pf8bit},
+        {jf8Bit, jsHalf, true, jpBestQuality, 32, pf8bit},
+        {jf24Bit, jsQuarter, false, jpBestSpeed, 16, pf24bit},
+        {jf24Bit, jsEighth, true, jpBestQuality, 8, pf24bit},
+    };
+    for (const auto& c : cases) {
+        TAdvImage image;
+        image.SetJPEGPixelFormat(c.format);
+        image.SetJPEGScale(c.scale);
+        image.SetJPEGGrayscale(c.grey);
+        image.SetJPEGPerformance(c.performance);
+        image.SetJPEGProgressiveDisplay(true);
+        image.LoadFromFile(copyPhoto("photo.jpg").string());
+        const auto* jpeg = dynamic_cast<const TJPEGImage*>(image.Picture().Graphic());
+        ASSERT_NE(jpeg, nullptr);
+        EXPECT_EQ(jpeg->PixelFormat(), c.format);
+        EXPECT_EQ(jpeg->Scale(), c.scale);
+        EXPECT_EQ(jpeg->Grayscale(), c.grey);
+        EXPECT_EQ(jpeg->Performance(), c.performance);
+        EXPECT_TRUE(jpeg->ProgressiveDisplay());
+        EXPECT_EQ(image.Picture().Width(), c.width);
+        const auto out = folder / "out.bmp";
+        image.SaveAsBitmap(out.string());
+        TBitmap saved;
+        saved.LoadFromFile(out.string());
+        EXPECT_EQ(saved.PixelFormat(), c.saved);
+        EXPECT_EQ(saved.Width(), c.width);
+    }
+}
+
 TEST_F(AdvImageFiles, AReadOnlyFileLoadsAndIsMeasured) {
     const auto path = copyPhoto("locked.jpg");
     fs::permissions(path, fs::perms::owner_read);
@@ -206,6 +266,26 @@ TEST_F(AdvImageFiles, ImageNameLoadsAnExistingFileAndClearsForAMissingOne) {
     EXPECT_EQ(image.Picture().Width(), 0);
     EXPECT_EQ(image.DrawRect(), (TRect{0, 0, 0, 0}));
 }
+
+#if PARLUNE_PICTUREBOX_GIF
+TEST_F(AdvImageFiles, AGifTakesTheBoxsAnimationOptions) {
+    const auto path = folder / "picture.gif";
+    fs::copy_file(parlune::test::fixture("convert/picture.gif"), path);
+    TAdvImage image;
+    image.SetGifAnimateSpeed(7);
+    image.LoadFromFile(path.string());
+    EXPECT_EQ(image.ImageType(), itGif);
+    EXPECT_EQ(image.Picture().Width(), 64);
+    // A negative delay is refused before it is stored; without a GIF it is only stored.
+    EXPECT_THROW(image.SetGifAnimateSpeed(-1), ERangeError);
+    EXPECT_EQ(image.GifAnimateSpeed(), 7);
+    image.SetGIFAnimate(true);
+    EXPECT_TRUE(image.GIFAnimate());
+    image.Clear();
+    EXPECT_NO_THROW(image.SetGifAnimateSpeed(-1));
+    EXPECT_EQ(image.GifAnimateSpeed(), -1);
+}
+#endif
 
 TEST(MeasureFileSize, TakesTheSizeWithoutOpeningForWriting) {
     const auto folder = parlune::test::freshFolder("measure");

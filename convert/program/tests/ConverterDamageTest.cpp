@@ -2,6 +2,7 @@
 // answers, and anything it writes is a whole bitmap.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct Format {
     const char* fixture;    // testdata/convert/<fixture>; empty: a generated bitmap
     const char* effects;
 };
+
+void PrintTo(const Format& format, std::ostream* out) { *out << format.name << " effects " << format.effects; }
 
 class DamagedSource : public ::testing::TestWithParam<Format> {};
 
@@ -99,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedSource,
                                            Format{"picture.bmp", "", "1"},
                                            Format{"picture.wmf", "picture.gif", "0"},
                                            Format{"picture.emf", "lzw.tif", "0"}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& test) {
+                             std::string name = test.param.name;
                              for (auto& c : name)
                                  if (c == '.') c = '_';
-                             return name + "_" + info.param.effects;
+                             return name + "_" + test.param.effects;
                          });
 
 }  // namespace

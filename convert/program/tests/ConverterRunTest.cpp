@@ -9,6 +9,7 @@
 #include "convert/program/tests/ConverterHarness.h"
 #include "imaging/view/ImageKit.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/registry/TRegistry.h"
 
 namespace {
 
@@ -109,6 +110,32 @@ TEST_F(ConverterRun, AJpegNamedJpegGoesThroughTheImageComponentAt24Bits) {
     EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
 }
 
+TEST_F(ConverterRun, EveryFormatIsWrittenAtItsOwnSizeWithoutEffects) {
+    struct Case {
+        const char* fixture;
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"convert/lzw.tif", "picture.tif", 64, 48},     {"convert/lzw.tif", "picture.TIFF", 64, 48},
+        {"convert/picture.gif", "picture.gif", 64, 48}, {"convert/picture.pcx", "picture.PCX", 64, 48},
+        {"imageio/mono.tif", "mono.tif", 10, 2},        {"imageio/size101x51.wmf", "clip.wmf", 100, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = folder / c.name;
+        std::filesystem::copy_file(parlune::test::fixture(c.fixture), source, fs::copy_options::overwrite_existing);
+        request(source);
+        convert();
+        const TBitmap bitmap = output();
+        EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
+        EXPECT_EQ(bitmap.Width(), c.width);
+        EXPECT_EQ(bitmap.Height(), c.height);
+        fs::remove(target);
+        fs::remove(source);
+    }
+}
+
 TEST_F(ConverterRun, ResizingWithoutTheAspectFlagFillsTheScreenWhateverTheRequestedSize) {
     const auto source = folder / "wide.bmp";
     saveBitmap(pattern(100, 50), source);
@@ -149,6 +176,18 @@ TEST_F(ConverterRun, APictureThatFitsToNothingWritesNoFileAndLeavesTheOldOne) {
     expectNoStrayFiles(2);
 }
 
+TEST_F(ConverterRun, WithoutResizingAPictureThatWouldFitToNothingIsStillWritten) {
+    // The fit is worked out whenever the aspect flag is set, but only a resize uses it.
+    const auto source = folder / "line.bmp";
+    const TBitmap line = pattern(2000, 1);
+    saveBitmap(line, source);
+    request(source, {{"EffectType", "32"}, {"MaintainAspectRatio", "1"}});
+    convert();
+    const TBitmap bitmap = output();
+    EXPECT_EQ(bitmap.Width(), 2000);
+    EXPECT_EQ(bitmap.Height(), 1);
+}
+
 TEST_F(ConverterRun, AMissingFilterIsTheTriangleAndZeroOrAnUnknownCodeAPlainStretch) {
     // Black beside white, stretched across the screen: the triangle filter blends them.
     TBitmap twoPixels;
@@ -180,8 +219,11 @@ TEST_F(ConverterRun, AMissingFilterIsTheTriangleAndZeroOrAnUnknownCodeAPlainStre
             const int value = stretched.ScanLine(400)[3 * x];
             EXPECT_TRUE(value == 0 || value == 255) << "x " << x << ": " << value;
         }
-        if (plain) EXPECT_TRUE(samePixels(*plain, stretched));
-        else plain = stretched;
+        if (plain) {
+            EXPECT_TRUE(samePixels(*plain, stretched));
+        } else {
+            plain = stretched;
+        }
     }
 }
 
@@ -260,7 +302,7 @@ TEST_F(ConverterRun, AMissingOrUnreadableSourceWritesNothing) {
     std::ofstream(target) << "old";
     fs::create_directory(folder / "folder.bmp");
     fs::create_symlink(folder / "nowhere.bmp", folder / "dangling.bmp");
-    for (const fs::path source : {folder / "missing.bmp", folder / "folder.bmp", folder / "dangling.bmp", fs::path()}) {
+    for (const fs::path& source : {folder / "missing.bmp", folder / "folder.bmp", folder / "dangling.bmp", fs::path()}) {
         SCOPED_TRACE(source.string());
         request(source, {{"EffectType", "1"}});
         convert();
@@ -284,6 +326,31 @@ TEST_F(ConverterRun, ABadDivisorFailsTheConversionButStillAnswers) {
         convert();
         EXPECT_FALSE(fs::exists(target));
     }
+}
+
+TEST_F(ConverterRun, ARequestValueThatIsNotTextFailsTheConversionButStillAnswers) {
+    const auto source = folder / "pattern.bmp";
+    saveBitmap(pattern(8, 8), source);
+    request(source);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\VB and VBA Program Settings\\Parlune\\Data", false));
+    registry.WriteInteger("EffectType", 1);
+    convert();
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(ConverterRun, WithoutADataSectionTheAnswerStillGoesIntoIt) {
+    writeSection("Properties", kDefaultMatrices);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\VB and VBA Program Settings\\Parlune", false));
+    registry.DeleteKey("Data");
+    Converter converter;
+    EXPECT_EQ(converter.run(), std::optional<int>(0));
+    EXPECT_EQ(readComplete(), std::optional<std::string>("True"));
+    TRegistry properties;
+    ASSERT_TRUE(properties.OpenKey("\\Software\\VB and VBA Program Settings\\Parlune\\Properties", false));
+    EXPECT_FALSE(properties.ValueExists("Complete"));
+    expectNoStrayFiles(0);
 }
 
 TEST_F(ConverterRun, AnEmptyPictureWritesNothing) {

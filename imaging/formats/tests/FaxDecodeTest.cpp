@@ -131,3 +131,31 @@ TEST(FaxDecode, GarbageNeverLeavesItsBuffers) {
         }
     }
 }
+
+TEST(FaxDecode, StripDecoderMatchesTheRowByRowDecoder) {
+    // Hand-made rows and garbage: the decoder that keeps the reference as changing elements
+    // gives the same rows and bit positions as the one that reads the reference line.
+    std::vector<Bytes> strips = {
+        bitString("001" + runCode(true, 3) + runCode(false, 4) + "1" "011" "010" "1" "0001" "1" "000011" "1" "1"),
+        bitString("000000000001" "1" + runCode(true, 2) + runCode(false, 6) + "000000000001" "0" "1" "0000010" "1"),
+    };
+    for (int seed = 0; seed < 64; ++seed) {
+        Bytes data(40);
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((seed * 131 + i * 29) ^ (i << seed % 7));
+        strips.push_back(data);
+    }
+    for (int width : {8, 16, 37}) {
+        for (const Bytes& data : strips) {
+            TFax2DDecoder strip(width);
+            const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+            std::vector<std::uint8_t> ref(bytes, 0xFF), a(bytes), b(bytes);
+            std::int64_t posA = 0, posB = 0;
+            for (int r = 0; r < 10; ++r) {
+                posA = DecodeFaxLine2D(a, data, width, 1, posA, ref);
+                posB = strip.DecodeRow(b, data, 1, posB);
+                ASSERT_EQ(pixels(a, width), pixels(b, width)) << "width " << width << " row " << r;
+                ASSERT_EQ(posA, posB);
+            }
+        }
+    }
+}

@@ -15,15 +15,15 @@ using namespace parlune::test;
 
 namespace {
 
-std::unique_ptr<TBitmap> decode(const fs::path& path) {
-    const std::string ext = path.extension().string();
-    if (ext == ".gif") {
+// Decodes with the reader of kind ("gif", "pcx" or "tiff"), whatever the file is named.
+std::unique_ptr<TBitmap> decode(const fs::path& path, const std::string& kind) {
+    if (kind == "gif") {
         int count = 0;
         TGifScreenInfo screen;
         TGifFrameInfo frame;
         return ReadGifFile(path.string(), 0, count, screen, frame);
     }
-    if (ext == ".pcx") {
+    if (kind == "pcx") {
         int x = 0, y = 0;
         return ReadPcxFile(path.string(), x, y);
     }
@@ -66,10 +66,10 @@ TEST_P(FixturePixels, MatchTheToolsReference) {
         SCOPED_TRACE(file.filename().string());
         const std::string name = file.filename().string();
         if (name == "palette16-4planes.pcx") {
-            EXPECT_THROW(decode(file), EInvalidGraphic);  // four planes of one bit are not read
+            EXPECT_THROW(decode(file, GetParam()), EInvalidGraphic);  // four planes of one bit are not read
             continue;
         }
-        const auto bitmap = decode(file);
+        const auto bitmap = decode(file, GetParam());
         ASSERT_NE(bitmap, nullptr);
         RgbPicture ref = reference(file);
         if (name.starts_with("grey4")) ref = spreadBy16(ref);
@@ -77,14 +77,21 @@ TEST_P(FixturePixels, MatchTheToolsReference) {
     }
 }
 
+// The damaged copies, and whatever the fuzzer has found and was kept in fuzz/.
 TEST_P(FixturePixels, DamagedCopiesFailCleanly) {
-    const fs::path dir = fixture(GetParam()) / "damaged";
+    std::vector<fs::path> files;
+    for (const char* sub : {"damaged", "fuzz"}) {
+        const fs::path dir = fixture(GetParam()) / sub;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+    }
     int seen = 0;
-    for (const auto& e : fs::directory_iterator(dir)) {
+    for (const fs::path& path : files) {
+        const fs::directory_entry e(path);
         SCOPED_TRACE(e.path().filename().string());
         ++seen;
         try {
-            const auto bitmap = decode(e.path());
+            const auto bitmap = decode(e.path(), GetParam());
             if (bitmap) (void)bitmap->Width();
         } catch (const EInvalidGraphic& error) {
             const std::string text = error.what();

@@ -189,3 +189,14 @@ TEST(GifReader, CodeNotYetInTheTableEndsTheImage) {
     EXPECT_EQ(pixelAt(*r.bitmap, 1, 0), 0xFF0000u);
     EXPECT_EQ(pixelAt(*r.bitmap, 2, 0), 0xFF0000u);
 }
+
+TEST(GifReader, RowsTheDataNeverReachesTakeColourZero) {
+    // Two pixels of index 3 (white) for a 2 x 3 image, interlaced and not.
+    for (std::uint8_t packed : {std::uint8_t{0}, std::uint8_t{0x40}}) {
+        const Result r = read(join({header(), image(2, 3, {3, 3}, packed), kTrailer}));
+        ASSERT_NE(r.bitmap, nullptr);
+        EXPECT_EQ(pixelAt(*r.bitmap, 1, 0), 0xFFFFFFu);
+        EXPECT_EQ(pixelAt(*r.bitmap, 0, 1), 0xFF0000u);
+        EXPECT_EQ(pixelAt(*r.bitmap, 1, 2), 0xFF0000u);
+    }
+}

@@ -9,14 +9,25 @@ using namespace parlune::test;
 
 namespace {
 
-std::vector<std::uint8_t> rows(const Bytes& data, std::size_t rowLength, int count) {
-    TTIFLZWDec dec(data, rowLength);
+std::vector<std::uint8_t> decodeRows(TTIFLZWDec& dec, int count) {
     std::vector<std::uint8_t> out;
     for (int i = 0; i < count; ++i) {
         const auto row = dec.DecodeRow();
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;
+}
+
+// Row by row and whole-strip decoding must agree; the result of either.
+std::vector<std::uint8_t> rows(const Bytes& data, std::size_t rowLength, int count) {
+    TTIFLZWDec byRow(data, rowLength);
+    TTIFLZWDec whole(data, rowLength, static_cast<std::size_t>(count));
+    const auto a = decodeRows(byRow, count);
+    const auto b = decodeRows(whole, count + 1);  // one row more than announced comes out empty
+    EXPECT_EQ(a, std::vector<std::uint8_t>(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(a.size())));
+    EXPECT_EQ(std::vector<std::uint8_t>(b.end() - static_cast<std::ptrdiff_t>(rowLength), b.end()),
+              std::vector<std::uint8_t>(rowLength, 0));
+    return a;
 }
 
 }  // namespace

@@ -107,3 +107,19 @@ TEST_F(ReaderLoading, JpegHandsItsResolutionToTheView) {
     EXPECT_TRUE(near(pixelAt(view.Bitmap(), 3, 3), Bgr{0, 165, 255}, 4));
     EXPECT_EQ(changes, 1);
 }
+
+TEST_F(ReaderLoading, MetafileGivesABitmapOnePixelSmallerEachWay) {
+    LOAD_OR_SKIP("size101x51.wmf", kUnrecognizedMetafile);
+    EXPECT_EQ(view.Bitmap().Width(), 100);
+    EXPECT_EQ(view.Bitmap().Height(), 50);
+    EXPECT_EQ(view.Bitmap().PixelFormat(), pf24bit);
+    EXPECT_EQ(view.DpiX(), 72);  // a metafile hands no resolution over
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ReaderLoading, FailedMetafileKeepsThePreviousPicture) {
+    const TBitmap picture = patternPicture(6, 5);
+    view.Assign(&picture);
+    EXPECT_THROW(io.LoadFromFile(fixture("imageio/orange300dpi.jpg").string() + ".missing.emf"), EInvalidGraphic);
+    EXPECT_TRUE(samePixels(view.Bitmap(), picture));
+}

@@ -94,6 +94,34 @@ TEST(ReadJpegStream, ErrorsCarryLibjpegsMessageNumber) {
     EXPECT_EQ(errorText("header-cut.jpg").rfind(prefix, 0), 0u) << errorText("header-cut.jpg");
 }
 
+TEST(ReadJpegStream, PicturesAboveTheSizeLimitAreRefused) {
+    // The frame header claims 65500 x 65500 pixels (over 4 billion): refused before
+    // libjpeg or the bitmap allocates anything for it.
+    auto bytes = parlune::test::readFileBytes(fixture("jpeg/colour.jpg"));
+    std::size_t sof = 0;
+    for (std::size_t i = 0; i + 9 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            sof = i;
+            break;
+        }
+    }
+    ASSERT_NE(sof, 0u);
+    for (std::size_t i : {sof + 5, sof + 7}) {  // height, then width, big-endian
+        bytes[i] = 0xFF;
+        bytes[i + 1] = 0xDC;
+    }
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    int x = 0, y = 0;
+    try {
+        ReadJpegStream(stream, x, y);
+        FAIL();
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(std::string(e.what()), "unrecognized JPeg - JPEG error #" + std::to_string(jpegMessageCodeImageTooBig()));
+    }
+}
+
 // A stream that fails on its nth read.
 class FailingStream : public TMemoryStream {
 public:

@@ -6,8 +6,10 @@
 #include <QDialog>
 #include <QTimer>
 #include <chrono>
+#include <functional>
 #include <vector>
 
+#include "QtTestApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
@@ -18,15 +20,6 @@
 namespace {
 
 using parlune::platform::ChildProcess;
-
-QApplication& qtApplication() {
-    static int argc = 1;
-    static char name[] = "qtloop_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
 
 struct Recorder {
     std::vector<WPARAM> values;
@@ -63,7 +56,7 @@ LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 class QtLoopHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        qtApplication();
+        qtTestApplication();
         recorder = Recorder{};
         m_host = std::make_unique<parlune::platform::QtLoopHost>();
         WNDCLASS windowClass;
@@ -157,6 +150,115 @@ TEST_F(QtLoopHostTest, QuitTakenBeforeTheLoopRunsEndsItAtOnce) {
     PostQuitMessage(3);
     Application->ProcessMessages();
     EXPECT_EQ(parlune::platform::loopHost().run(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtLoopHostTest, QuitTakenOutsideTheLoopDoesNotEndLaterDialogs) {
+    PostQuitMessage(4);
+    Application->ProcessMessages();
+    QDialog dialog;
+    recorder.quitAfterTicks = 2;
+    ASSERT_NE(SetTimer(m_window, 3, 15, nullptr), 0u);
+    // The dialog runs until the second tick accepts it.
+    EXPECT_TRUE(runDialog(dialog));
+    EXPECT_EQ(recorder.ticks, 2);
+    EXPECT_EQ(parlune::platform::loopHost().run(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A posted message whose handler runs a modal dialog (a message box, the conversion
+// wait): the messages that arrive meanwhile must still be served inside it.
+int nestedDepth = 0;
+std::vector<WPARAM> nestedValues;
+
+LRESULT nestingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 1) {
+        nestedValues.push_back(wParam);
+        if (wParam == 0) {
+            QDialog dialog;
+            recorder.dialog = &dialog;
+            QTimer::singleShot(std::chrono::seconds(20), &dialog, &QDialog::reject);
+            ++nestedDepth;
+            dialog.exec();
+            --nestedDepth;
+            recorder.dialog = nullptr;
+        }
+        return 0;
+    }
+    if (message == WM_USER + 2) {
+        nestedValues.push_back(1000 + static_cast<WPARAM>(nestedDepth));
+        if (recorder.dialog)
+            recorder.dialog->accept();
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+// Runs Qt's loop until done() holds (checked every 10 ms) or 25 seconds have passed.
+void runQtUntil(const std::function<bool()>& done) {
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done())
+            QCoreApplication::exit(0);
+    });
+    check.start(10);
+    QTimer::singleShot(std::chrono::seconds(25), [] { QCoreApplication::exit(99); });
+    QCoreApplication::exec();
+}
+
+TEST_F(QtLoopHostTest, HandlerRunningAModalDialogStillGetsLaterMessages) {
+    nestedValues.clear();
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = nestingProc;
+    windowClass.lpszClassName = "QtLoopNestingWindow";
+    RegisterClass(&windowClass);
+    HWND window = CreateWindow("QtLoopNestingWindow", "nesting", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0u);
+    int error = 0;
+    // The peer posts 0 (which opens the dialog), 1, 2 and then the closing message.
+    auto peer = ChildProcess::start(parlune::platform::runningProgramFolder() / "window_peer",
+                                    {"window_peer", "post", std::to_string(window), "3"}, {}, std::nullopt, &error);
+    ASSERT_TRUE(peer);
+    ASSERT_EQ(peer->waitFor(std::chrono::seconds(10)), 0);
+    // Everything has arrived on the socket; now let Qt's loop serve it.
+    runQtUntil([] { return nestedValues.size() >= 4; });
+    // The closing message ran inside the dialog (depth 1).
+    EXPECT_EQ(nestedValues, (std::vector<WPARAM>{0, 1, 2, 1001}));
+    DestroyWindow(window);
+}
+
+TEST_F(QtLoopHostTest, HandlerRunningAModalDialogGetsMessagesThatArriveDuringIt) {
+    nestedValues.clear();
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = nestingProc;
+    windowClass.lpszClassName = "QtLoopNestingWindow2";
+    RegisterClass(&windowClass);
+    HWND window = CreateWindow("QtLoopNestingWindow2", "nesting", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0u);
+    PostMessage(window, WM_USER + 1, 0, 0);
+    std::unique_ptr<ChildProcess> peer;
+    // Once the dialog runs, another program posts 0.. and the closing message.
+    QTimer::singleShot(std::chrono::milliseconds(100), [&] {
+        int error = 0;
+        peer = ChildProcess::start(parlune::platform::runningProgramFolder() / "window_peer",
+                                   {"window_peer", "post", std::to_string(window), "1"}, {}, std::nullopt, &error);
+    });
+    runQtUntil([] { return nestedValues.size() >= 3; });
+    ASSERT_TRUE(peer);
+    peer->waitFor(std::chrono::seconds(10));
+    // The peer's 0 arrives while the first dialog runs and opens a second one inside it;
+    // its closing message then closes that one.
+    ASSERT_GE(nestedValues.size(), 3u);
+    EXPECT_EQ(nestedValues[0], 0u);
+    EXPECT_EQ(nestedValues[1], 0u);
+    EXPECT_EQ(nestedValues[2], 1002u);
+    DestroyWindow(window);
 }
 
 }  // namespace

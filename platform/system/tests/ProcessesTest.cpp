@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/system/Folders.h"
@@ -152,6 +153,19 @@ TEST(Processes, ApplicationNameAloneBecomesArgvZeroAndFolderIsKept) {
     ASSERT_TRUE(CreateProcess(peer().c_str(), nullptr, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr, nullptr,
                               &startup, &bare));
     EXPECT_EQ(finish(bare), 100u);
+}
+
+TEST(Processes, RelativeProgramIsTakenFromTheCallersFolderNotTheChilds) {
+    fs::path folder = freshFolder("elsewhere");
+    fs::path out = folder / "out.txt";
+    ASSERT_EQ(::chdir(parlune::platform::runningProgramFolder().c_str()), 0);
+    std::string line = "system_peer record \"" + out.string() + "\"";
+    STARTUPINFO startup;
+    PROCESS_INFORMATION info;
+    ASSERT_TRUE(CreateProcess("./system_peer", line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                              &startup, &info));
+    EXPECT_EQ(finish(info), 0u);
+    EXPECT_EQ(lines(out), (std::vector<std::string>{folder.string()}));
 }
 
 TEST(Processes, EnvironmentBlockReplacesTheCallers) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Picture.h"
@@ -82,6 +84,31 @@ TEST(JpegImage, GreyFilesInEightBitsGetAGreyPalette) {
     ASSERT_EQ(bitmap.Palette().size(), 256u);
     EXPECT_EQ(bitmap.Palette()[200], (TRGBQuad{200, 200, 200, 0}));
     EXPECT_EQ(maxDifference(bitmap, readPnm(fixture("jpeg/ref/grey.pgm"))), 0);
+}
+
+TEST(JpegImage, CmykFilesInGrey) {
+    // libjpeg cannot turn CMYK into grey; the inks are converted to colour and weighed
+    // as libjpeg weighs colour into grey.
+    const auto reference = readPnm(fixture("jpeg/ref/cmyk.ppm"));
+    for (TJPEGPixelFormat format : {jf24Bit, jf8Bit}) {
+        TJPEGImage jpeg;
+        jpeg.LoadFromFile(jpegFixture("cmyk.jpg"));
+        jpeg.SetGrayscale(true);
+        jpeg.SetPixelFormat(format);
+        TBitmap bitmap(jpeg.Bitmap());
+        ASSERT_EQ(bitmap.PixelFormat(), format == jf8Bit ? pf8bit : pf24bit);
+        ASSERT_EQ(bitmap.Width(), reference.width);
+        for (int y = 0; y < reference.height; ++y) {
+            for (int x = 0; x < reference.width; ++x) {
+                const std::uint8_t* rgb = &reference.rgb[(static_cast<std::size_t>(y) * reference.width + x) * 3];
+                const int grey = static_cast<int>(std::lround(0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]));
+                const TColor got = bitmap.Canvas().Pixels(x, y);
+                ASSERT_EQ(GetRValue(got), GetGValue(got));
+                ASSERT_EQ(GetGValue(got), GetBValue(got));
+                ASSERT_NEAR(GetRValue(got), grey, 1) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(JpegImage, SizeBeforeDecodingIsTheScaledSizeRoundedUp) {

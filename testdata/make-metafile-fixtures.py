@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+# Writes the metafile fixtures record by record: Windows metafiles with and without the
+# placeable header and an enhanced metafile, each drawing a few shapes whose positions
+# the tests check, plus damaged copies as fuzzing seeds. Run from anywhere; the files
+# land in testdata/metafile/ and are committed.
+import os
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+out = os.path.join(here, "metafile")
+os.makedirs(os.path.join(out, "fuzz"), exist_ok=True)
+
+RED, GREEN, BLUE, BLACK = 0x0000FF, 0x00FF00, 0xFF0000, 0x000000  # COLORREF 0x00BBGGRR
+
+
+# ---- Windows metafiles ----
+
+def wrec(function, *words, raw=b""):
+    params = struct.pack("<%dh" % len(words), *words) + raw
+    assert len(params) % 2 == 0
+    return struct.pack("<IH", 3 + len(params) // 2, function) + params
+
+
+def colour(c):
+    return struct.pack("<I", c)
+
+
+def wmf(records, objects, placeable=None):
+    body = b"".join(records) + wrec(0x0000)
+    largest = max(len(r) // 2 for r in records)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, objects, largest, 0)
+    data = header + body
+    if placeable:
+        left, top, right, bottom, inch = placeable
+        words = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, left, top, right, bottom, inch, 0)
+        check = 0
+        for (w,) in struct.iter_unpack("<H", words):
+            check ^= w
+        data = words + struct.pack("<H", check) + data
+    return data
+
+
+def brush(c, style=0):
+    return wrec(0x02FC, style, raw=colour(c) + struct.pack("<H", 0))
+
+
+def pen(style, width, c):
+    return wrec(0x02FA, style, width, 0, raw=colour(c))
+
+
+def poly(function, pts):
+    return wrec(function, len(pts), *[v for p in pts for v in p])
+
+
+# Logical units 1/15 of a pixel: the 1515 x 765 window is 101 x 51 pixels at 96 dpi.
+placeable_records = [
+    wrec(0x020B, 0, 0),            # SETWINDOWORG y, x
+    wrec(0x020C, 765, 1515),       # SETWINDOWEXT y, x
+    brush(RED),                    # object 0
+    pen(5, 0, BLACK),              # object 1: no outline
+    wrec(0x012D, 0),
+    wrec(0x012D, 1),
+    wrec(0x041B, 600, 600, 150, 150),      # RECTANGLE bottom, right, top, left: 10..40 px
+    wrec(0x01F0, 0),                       # DELETEOBJECT 0: the slot is free again
+    brush(BLUE),                           # takes slot 0
+    wrec(0x012D, 0),
+    wrec(0x0418, 600, 1200, 150, 750),     # ELLIPSE: 50..80 x 10..40 px
+    brush(GREEN),                          # slot 2
+    wrec(0x012D, 2),
+    poly(0x0324, [(1275, 150), (1500, 150), (1275, 600)]),  # POLYGON
+    pen(0, 15, BLACK),                     # slot 3
+    wrec(0x012D, 3),
+    poly(0x0325, [(0, 705), (1515, 705)]),  # POLYLINE along y = 47 px
+    wrec(0x0626, 1, 2, 3, 4),              # an ESCAPE: skipped
+]
+open(os.path.join(out, "shapes.wmf"), "wb").write(wmf(placeable_records, 4, (0, 0, 1515, 765, 1440)))
+
+# No placeable header: the window extent gives the size, 60 x 40 logical units = pixels,
+# and a moved window origin shifts everything by (-10, -5).
+plain_records = [
+    wrec(0x0103, 8),               # SETMAPMODE anisotropic (ignored: always stretched)
+    wrec(0x020B, -5, -10),         # SETWINDOWORG y=-5, x=-10
+    wrec(0x020C, 40, 60),          # SETWINDOWEXT 60 x 40
+    brush(GREEN),
+    wrec(0x012D, 0),
+    pen(0, 0, RED),
+    wrec(0x012D, 1),
+    wrec(0x041B, 20, 20, 0, 0),    # RECTANGLE (0,0)-(20,20): pixels 10..30 x 5..25, red outline
+    wrec(0x0214, 35, -10),         # MOVETO (x=-10, y=35)
+    wrec(0x0213, 35, 50),          # LINETO (x=50, y=35): pixel row 40, just below the picture
+    wrec(0x0214, 30, -10),         # MOVETO (x=-10, y=30)
+    wrec(0x0213, 30, 50),          # LINETO: pixel row 35, x 0..59
+    wrec(0x041F, 0, 10, raw=b""),  # SETPIXEL with too few parameters: skipped
+]
+open(os.path.join(out, "plain.wmf"), "wb").write(wmf(plain_records, 2))
+
+
+def wraw(function, params):
+    assert len(params) % 2 == 0
+    return struct.pack("<IH", 3 + len(params) // 2, function) + params
+
+
+def dib_2x2():
+    # A bottom-up 24-bit DIB: bottom row blue, green; top row red, white.
+    header = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 0, 0, 0, 0, 0)
+    bits = bytes([255, 0, 0, 0, 255, 0, 0, 0]) + bytes([0, 0, 255, 255, 255, 255, 0, 0])
+    return header, bits
+
+
+def dib_1x1(b, g, r):
+    return struct.pack("<IiiHHIIiiII", 40, 1, 1, 1, 24, 0, 0, 0, 0, 0, 0) + bytes([b, g, r, 0])
+
+
+SRCCOPY, SRCPAINT, PATCOPY = 0x00CC0020, 0x00EE0086, 0x00F00021
+YELLOW = 0x00FFFF
+
+header2, bits2 = dib_2x2()
+extras_records = [
+    wrec(0x020C, 60, 100),                          # SETWINDOWEXT 100 x 60
+    brush(YELLOW),                                  # object 0
+    wrec(0x012D, 0),
+    wraw(0x061D, struct.pack("<I4h", PATCOPY, 60, 100, 0, 0)),  # PATBLT: yellow background
+    # STRETCHDIB: the 2 x 2 picture into (0, 0)-(20, 20)
+    wraw(0x0F43, struct.pack("<IH8h", SRCCOPY, 0, 2, 2, 0, 0, 20, 20, 0, 0) + header2 + bits2),
+    # DIBSTRETCHBLT with SRCPAINT: one blue pixel or-ed over (50, 45)-(60, 55): yellow | blue = white
+    wraw(0x0B41, struct.pack("<I8h", SRCPAINT, 1, 1, 0, 0, 10, 10, 45, 50) + dib_1x1(255, 0, 0)),
+    brush(BLUE),                                    # object 1
+    wrec(0x012D, 1),
+    pen(5, 0, BLACK),                               # object 2: no outline
+    wrec(0x012D, 2),
+    # PIE in box (30,0)-(70,40) from the ray at 0 degrees to the one at 90: the upper right quarter
+    wrec(0x081A, 0, 50, 20, 70, 40, 70, 0, 30),
+    brush(GREEN),                                   # object 3
+    wrec(0x012D, 3),
+    # CHORD in box (75,0)-(95,20) from 0 to 180 degrees: the upper half
+    wrec(0x0830, 10, 75, 10, 95, 20, 95, 0, 75),
+    pen(0, 0, RED),                                 # object 4
+    wrec(0x012D, 4),
+    # ARC in box (0,30)-(40,60) over the upper half: its top at (20, 30)
+    wrec(0x0817, 45, 0, 45, 40, 60, 40, 30, 0),
+]
+open(os.path.join(out, "extras.wmf"), "wb").write(wmf(extras_records, 5))
+
+# ---- Enhanced metafile ----
+
+
+def erec(rtype, payload=b""):
+    assert len(payload) % 4 == 0
+    return struct.pack("<II", rtype, 8 + len(payload)) + payload
+
+
+def i32(*v):
+    return struct.pack("<%di" % len(v), *v)
+
+
+def u32(*v):
+    return struct.pack("<%dI" % len(v), *v)
+
+
+def emf(records, frame, handles):
+    body = b"".join(records) + erec(14, u32(0, 16, 20))  # EMR_EOF: no palette
+    header_size = 108
+    total = header_size + len(body)
+    header = u32(1, header_size)
+    header += i32(0, 0, 99, 49)                    # bounds in device pixels
+    header += i32(*frame)                          # frame in 0.01 mm
+    header += u32(0x464D4520, 0x10000, total, len(records) + 2)
+    header += struct.pack("<HH", handles, 0)
+    header += u32(0, 0, 0)                         # no description, no palette
+    header += i32(960, 960, 254, 254)              # reference device: 96 pixels per inch
+    header += u32(0, 0, 0)                         # cbPixelFormat, offPixelFormat, bOpenGL
+    header += i32(254000, 254000)                  # size in micrometres
+    assert len(header) == header_size
+    return header + body
+
+
+def rectl(l, t, r, b):
+    return i32(l, t, r, b)
+
+
+emf_records = [
+    erec(17, u32(8)),                           # SETMAPMODE anisotropic
+    erec(9, i32(1000, 500)),                    # SETWINDOWEXTEX: logical 1000 x 500
+    erec(11, i32(100, 50)),                     # SETVIEWPORTEXTEX: onto 100 x 50 device pixels
+    erec(39, u32(1, 0, RED, 0)),                # CREATEBRUSHINDIRECT slot 1, solid red
+    erec(37, u32(1)),                           # SELECTOBJECT 1
+    erec(37, u32(0x80000008)),                  # stock NULL_PEN
+    erec(43, rectl(100, 100, 400, 400)),        # RECTANGLE: 10..40 x 10..40 px
+    erec(33),                                   # SAVEDC
+    erec(39, u32(2, 0, BLUE, 0)),               # slot 2 blue
+    erec(37, u32(2)),
+    erec(42, rectl(500, 100, 800, 400)),        # ELLIPSE: 50..80 x 10..40 px
+    erec(34, i32(-1)),                          # RESTOREDC: red brush again
+    erec(70, u32(4) + b"TEST"),                 # GDICOMMENT: skipped
+    erec(86, rectl(0, 0, 0, 0) + u32(3) + struct.pack("<6h", 850, 100, 990, 100, 850, 400)),  # POLYGON16, red
+    erec(95, u32(3, 0, 0, 0, 0) + u32(0x10000, 20, 0, GREEN, 0, 0)),  # EXTCREATEPEN geometric, 2 px, green
+    erec(37, u32(3)),
+    erec(87, rectl(0, 0, 0, 0) + u32(2) + struct.pack("<4h", 0, 455, 1000, 455)),  # POLYLINE16 at y 45.5 px
+    erec(37, u32(0x80000004)),                  # stock BLACK_BRUSH
+    erec(37, u32(0x80000008)),                  # stock NULL_PEN
+    erec(59),                                   # BEGINPATH
+    erec(27, i32(100, 480)),                    # MOVETOEX
+    erec(88, rectl(0, 0, 0, 0) + u32(3) + struct.pack("<6h", 100, 420, 300, 420, 300, 480)),  # POLYBEZIERTO16
+    erec(61),                                   # CLOSEFIGURE
+    erec(60),                                   # ENDPATH
+    erec(62, rectl(0, 0, 0, 0)),                # FILLPATH: a black blob at 10..30 x 43..48 px
+]
+# Frame 0..2646 x 0..1323 hundredths of a millimetre: 100 x 50 pixels at 96 dpi.
+open(os.path.join(out, "shapes.emf"), "wb").write(emf(emf_records, (0, 0, 2646, 1323), 4))
+
+bmi, bits = dib_2x2()
+extras_emf = [
+    erec(39, u32(1, 0, YELLOW, 0)),
+    erec(37, u32(1)),
+    # BITBLT without a source: PATCOPY of the yellow brush over everything
+    erec(76, rectl(0, 0, 0, 0) + i32(0, 0, 100, 60) + u32(PATCOPY) + i32(0, 0) + b"\0" * 24 + u32(0, 0, 0, 0, 0, 0)),
+    # STRETCHDIBITS: the 2 x 2 picture into (0, 0)-(20, 20); the info header at 80, bits at 120
+    erec(81, rectl(0, 0, 19, 19) + i32(0, 0, 0, 0, 2, 2) + u32(80, 40, 120, 16, 0, SRCCOPY) + i32(20, 20) + bmi + bits),
+    erec(39, u32(2, 0, BLUE, 0)),
+    erec(37, u32(2)),
+    erec(37, u32(0x80000008)),                     # NULL_PEN
+    erec(47, rectl(30, 0, 70, 40) + i32(70, 20, 50, 0)),  # PIE: the upper right quarter
+]
+open(os.path.join(out, "extras.emf"), "wb").write(emf(extras_emf, (0, 0, 2646, 1588), 3))
+
+def xform(m11, m12, m21, m22, dx, dy):
+    return struct.pack("<6f", m11, m12, m21, m22, dx, dy)
+
+
+transforms_emf = [
+    erec(39, u32(1, 0, RED, 0)),
+    erec(37, u32(1)),
+    erec(37, u32(0x80000008)),                                    # NULL_PEN
+    erec(35, xform(1, 0, 0, 1, 50, 0)),                           # SETWORLDTRANSFORM: 50 to the right
+    erec(43, rectl(0, 0, 20, 20)),                                # shows at 50..70
+    erec(36, xform(1, 0, 0, 1, 0, 0) + u32(1)),                   # MODIFYWORLDTRANSFORM: identity
+    erec(39, u32(2, 0, BLUE, 0)),
+    erec(37, u32(2)),
+    # POLYPOLYGON16, alternate fill: a square with a square hole, and a third square apart
+    erec(91, rectl(0, 0, 0, 0) + u32(3, 12) + u32(4, 4, 4) + struct.pack(
+        "<24h", 0, 0, 40, 0, 40, 40, 0, 40, 10, 10, 30, 10, 30, 30, 10, 30, 80, 30, 95, 30, 95, 45, 80, 45)),
+    erec(39, u32(3, 0, GREEN, 0)),
+    erec(37, u32(3)),
+    erec(17, u32(2)),                                             # SETMAPMODE MM_LOMETRIC: 0.1 mm, y up
+    erec(43, rectl(0, -120, 50, -150)),                           # about 0..19 x 45..57 px
+    erec(17, u32(1)),                                             # back to MM_TEXT
+]
+open(os.path.join(out, "transforms.emf"), "wb").write(emf(transforms_emf, (0, 0, 2646, 1588), 4))
+
+# ---- Fuzzing seeds: damaged copies ----
+w = bytearray(open(os.path.join(out, "shapes.wmf"), "rb").read())
+w[22 + 18] = 0xFF  # first record's size far beyond the data
+open(os.path.join(out, "fuzz", "wmf-record-too-long.wmf"), "wb").write(bytes(w))
+e = bytearray(open(os.path.join(out, "shapes.emf"), "rb").read())
+e[108 + 4:108 + 8] = struct.pack("<I", 6)  # a record shorter than its own header
+open(os.path.join(out, "fuzz", "emf-record-too-short.emf"), "wb").write(bytes(e))

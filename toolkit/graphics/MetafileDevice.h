@@ -1,0 +1,151 @@
+// The drawing state a metafile's records act on (pens, brushes, the object table, the
+// window and viewport mapping, the current position and an open path), and the output
+// of shapes onto a TCanvas in picture coordinates. The WMF and EMF players translate
+// their records into calls on this class.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "toolkit/graphics/Canvas.h"
+
+struct PointD {
+    double x = 0;
+    double y = 0;
+};
+
+// An affine transform (the EMF world transform): x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
+struct XForm {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    PointD apply(PointD p) const { return {m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy}; }
+    // this, then next.
+    XForm then(const XForm& next) const;
+};
+
+struct MetafilePen {
+    int style = 0;       // PS_SOLID .. PS_INSIDEFRAME, PS_NULL 5
+    double width = 0;    // logical units; 0 means one pixel
+    TColor color = clBlack;
+};
+
+struct MetafileBrush {
+    bool hollow = false;
+    TColor color = clWhite;
+};
+
+class MetafileDevice {
+public:
+    // Window and viewport as the records set them; the output transform then takes the
+    // device coordinates onto the target rectangle.
+    struct Mapping {
+        int mapMode = 1;  // MM_TEXT
+        PointD windowOrg{0, 0}, windowExt{1, 1}, viewportOrg{0, 0}, viewportExt{1, 1};
+        XForm world;
+    };
+
+    MetafileDevice(TCanvas& canvas, bool enhanced);
+
+    // Picture coordinates = device coordinates x scale + offset.
+    void setOutput(PointD scale, PointD offset) {
+        m_outScale = scale;
+        m_outOffset = offset;
+    }
+    // Logical units per device unit for the metric mapping modes (EMF).
+    void setDeviceUnitsPerMillimetre(double x, double y) {
+        m_pxPerMmX = x;
+        m_pxPerMmY = y;
+    }
+
+    Mapping& mapping() { return m_state.mapping; }
+    void setWindowOrg(PointD p) { m_state.mapping.windowOrg = p; }
+    void setWindowExt(PointD p);
+    void setViewportOrg(PointD p) { m_state.mapping.viewportOrg = p; }
+    void setViewportExt(PointD p);
+    void setMapMode(int mode) { m_state.mapping.mapMode = mode; }
+    void setWorldTransform(const XForm& xf) { m_state.mapping.world = xf; }
+    const XForm& worldTransform() const { return m_state.mapping.world; }
+    void setPolyFillMode(int mode) { m_state.fillMode = mode == 2 ? fmWinding : fmAlternate; }
+    void setRop2(int rop) {
+        if (rop >= 1 && rop <= 16) m_state.rop = static_cast<TPenMode>(rop - 1);
+    }
+
+    // The object table. Slots are the file's handle numbers (WMF: first free slot).
+    void resizeObjectTable(std::size_t count);
+    // WMF: stores at the lowest free slot; a full table drops the object.
+    void addObject(const std::optional<MetafilePen>& pen, const std::optional<MetafileBrush>& brush);
+    // EMF: stores at the given slot (ignored when out of range).
+    void setObject(std::uint32_t slot, const std::optional<MetafilePen>& pen, const std::optional<MetafileBrush>& brush);
+    void selectObject(std::uint32_t slot);
+    void selectStockObject(std::uint32_t index);
+    void deleteObject(std::uint32_t slot);
+
+    void saveDC();
+    // relative < 0 counts back from the newest saved state; > 0 names a level.
+    void restoreDC(int level);
+
+    // Shapes in logical coordinates.
+    void moveTo(PointD p);
+    void lineTo(PointD p);
+    void polyline(std::span<const PointD> points);
+    void polylineTo(std::span<const PointD> points);
+    // Cubic Bézier runs (3 points per segment after the start point).
+    void polyBezier(std::span<const PointD> points, bool fromCurrent);
+    void polygons(const std::vector<std::vector<PointD>>& rings);
+    void rectangle(PointD a, PointD b);
+    void roundRect(PointD a, PointD b, PointD corner);
+    void ellipse(PointD a, PointD b);
+    void setPixel(PointD p, TColor color);
+    enum class ArcShape { Arc, ArcTo, Chord, Pie };
+    // The part of the ellipse in box a-b from the ray through start to the ray through
+    // end, counter-clockwise as the picture shows it.
+    void arc(PointD a, PointD b, PointD start, PointD end, ArcShape shape);
+    // A bitmap's src area (pixels, top row 0) stretched into the logical rectangle at
+    // origin with size extent, combined by the raster operation (source copy, and, paint
+    // (or) and invert (xor); others copy).
+    void drawBitmap(const TBitmap& bitmap, const TRect& src, PointD origin, PointD extent, std::uint32_t rop);
+    // Fills the logical rectangle with the brush (PATCOPY), black or white.
+    void patBlt(PointD origin, PointD extent, std::uint32_t rop);
+
+    // Paths (EMF): shapes between beginPath and endPath build figures instead of drawing.
+    void beginPath();
+    void endPath() { m_inPath = false; }
+    void closeFigure();
+    void abortPath();
+    void fillPath(bool fill, bool stroke);
+
+private:
+    struct Object {
+        std::optional<MetafilePen> pen;
+        std::optional<MetafileBrush> brush;
+        bool used = false;
+    };
+    struct State {
+        Mapping mapping;
+        MetafilePen pen;
+        MetafileBrush brush;
+        TFillMode fillMode = fmAlternate;
+        TPenMode rop = pmCopy;
+        PointD position;  // logical
+    };
+
+    PointD toPicture(PointD logical) const;
+    double penPixels() const;
+    void applyPen();
+    void strokeLine(PointD a, PointD b);  // picture coordinates
+    void strokeRing(const std::vector<PointD>& ring, bool closed);
+    void fillRings(const std::vector<std::vector<PointD>>& rings, TColor color);
+    void addToFigure(PointD logical, bool startNew);
+
+    TCanvas& m_canvas;
+    bool m_enhanced;
+    State m_state;
+    std::vector<State> m_saved;
+    std::vector<Object> m_objects;
+    PointD m_outScale{1, 1}, m_outOffset{0, 0};
+    double m_pxPerMmX = 96 / 25.4, m_pxPerMmY = 96 / 25.4;
+    bool m_inPath = false;
+    std::vector<std::vector<PointD>> m_figures;  // picture coordinates
+    std::vector<bool> m_figureClosed;
+};

@@ -1,0 +1,239 @@
+// Windows metafile playback. The picture's window (the placeable header's bounding box,
+// else the file's own window origin and extent, else the target's size) is mapped onto
+// the target rectangle; the file's viewport and mapping-mode records are ignored, since
+// the target rectangle is the viewport.
+#include <vector>
+
+#include "toolkit/graphics/ByteReader.h"
+#include "toolkit/graphics/MetafileDevice.h"
+#include "toolkit/graphics/MetafileDib.h"
+#include "toolkit/graphics/MetafilePlayer.h"
+
+namespace {
+
+// Record function numbers of the Windows metafile format.
+enum : std::uint32_t {
+    META_SAVEDC = 0x001E,
+    META_SETBKMODE = 0x0102,
+    META_SETROP2 = 0x0104,
+    META_SETPOLYFILLMODE = 0x0106,
+    META_RESTOREDC = 0x0127,
+    META_SELECTOBJECT = 0x012D,
+    META_DELETEOBJECT = 0x01F0,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
+    META_LINETO = 0x0213,
+    META_MOVETO = 0x0214,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_POLYGON = 0x0324,
+    META_POLYLINE = 0x0325,
+    META_ELLIPSE = 0x0418,
+    META_RECTANGLE = 0x041B,
+    META_SETPIXEL = 0x041F,
+    META_POLYPOLYGON = 0x0538,
+    META_ROUNDRECT = 0x061C,
+    META_PATBLT = 0x061D,
+    META_ARC = 0x0817,
+    META_PIE = 0x081A,
+    META_CHORD = 0x0830,
+    META_DIBBITBLT = 0x0940,
+    META_DIBSTRETCHBLT = 0x0B41,
+    META_STRETCHDIB = 0x0F43,
+    // Records that create an object: each takes a slot of the object table.
+    META_CREATEPALETTE = 0x00F7,
+    META_DIBCREATEPATTERNBRUSH = 0x0142,
+    META_CREATEPATTERNBRUSH = 0x01F9,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEREGION = 0x06FF,
+};
+
+constexpr std::uint16_t BS_NULL = 1;
+
+TColor colorRef(std::uint32_t v) { return static_cast<TColor>(v & 0xFFFFFF); }
+
+PointD point(ByteReader& r) {
+    const double x = r.i16le();
+    const double y = r.i16le();
+    return {x, y};
+}
+
+// Most records give coordinates last-first: y before x, bottom-right before top-left.
+PointD pointYX(ByteReader& r) {
+    const double y = r.i16le();
+    const double x = r.i16le();
+    return {x, y};
+}
+
+std::vector<PointD> points(ByteReader& r, std::size_t count) {
+    ByteReader span(r.bytes(count * 4));
+    std::vector<PointD> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out.push_back(point(span));
+    return out;
+}
+
+void drawDib(MetafileDevice& dc, ByteReader& r, std::uint32_t rop, PointD srcOrigin, PointD srcSize, PointD destOrigin,
+             PointD destSize) {
+    const std::optional<TBitmap> bitmap = decodePackedDib(r.bytes(r.remaining()));
+    if (!bitmap) return;
+    const std::optional<TRect> src = dibSourceArea(*bitmap, static_cast<std::int64_t>(srcOrigin.x), static_cast<std::int64_t>(srcOrigin.y),
+                                                       static_cast<std::int64_t>(srcSize.x), static_cast<std::int64_t>(srcSize.y));
+    if (src) dc.drawBitmap(*bitmap, *src, destOrigin, destSize, rop);
+}
+
+void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
+    ByteReader r(rec.params);
+    switch (rec.type) {
+    case META_SAVEDC: dc.saveDC(); break;
+    case META_RESTOREDC: dc.restoreDC(r.i16le()); break;
+    case META_SETROP2: dc.setRop2(r.u16le()); break;
+    case META_SETPOLYFILLMODE: dc.setPolyFillMode(r.u16le()); break;
+    case META_SETWINDOWORG: dc.setWindowOrg(pointYX(r)); break;
+    case META_SETWINDOWEXT: dc.setWindowExt(pointYX(r)); break;
+    case META_SELECTOBJECT: dc.selectObject(r.u16le()); break;
+    case META_DELETEOBJECT: dc.deleteObject(r.u16le()); break;
+    case META_MOVETO: dc.moveTo(pointYX(r)); break;
+    case META_LINETO: dc.lineTo(pointYX(r)); break;
+    case META_CREATEPENINDIRECT: {
+        MetafilePen pen;
+        pen.style = r.u16le();
+        pen.width = r.i16le();
+        r.i16le();  // the y of the width is not used
+        pen.color = colorRef(r.u32le());
+        dc.addObject(pen, std::nullopt);
+        break;
+    }
+    case META_CREATEBRUSHINDIRECT: {
+        MetafileBrush brush;
+        const std::uint16_t style = r.u16le();
+        brush.color = colorRef(r.u32le());
+        // Hatched and pattern brushes are drawn in their colour, solid.
+        brush.hollow = style == BS_NULL;
+        dc.addObject(std::nullopt, brush);
+        break;
+    }
+    case META_DIBCREATEPATTERNBRUSH:
+    case META_CREATEPATTERNBRUSH:
+        // A picture brush: shown as mid grey so the shape still reads.
+        dc.addObject(std::nullopt, MetafileBrush{false, 0x808080});
+        break;
+    case META_CREATEPALETTE:
+    case META_CREATEFONTINDIRECT:
+    case META_CREATEREGION:
+        dc.addObject(std::nullopt, std::nullopt);
+        break;
+    case META_POLYGON:
+    case META_POLYLINE: {
+        const std::uint16_t count = r.u16le();
+        const std::vector<PointD> pts = points(r, count);
+        if (rec.type == META_POLYGON) dc.polygons({pts});
+        else dc.polyline(pts);
+        break;
+    }
+    case META_POLYPOLYGON: {
+        const std::uint16_t polys = r.u16le();
+        ByteReader countReader(r.bytes(std::size_t{polys} * 2));
+        std::vector<std::vector<PointD>> rings;
+        for (std::uint16_t i = 0; i < polys; ++i) rings.push_back(points(r, countReader.u16le()));
+        dc.polygons(rings);
+        break;
+    }
+    case META_RECTANGLE:
+    case META_ELLIPSE: {
+        const PointD br = pointYX(r);
+        const PointD tl = pointYX(r);
+        if (rec.type == META_RECTANGLE) dc.rectangle(tl, br);
+        else dc.ellipse(tl, br);
+        break;
+    }
+    case META_ROUNDRECT: {
+        const PointD corner = pointYX(r);
+        const PointD br = pointYX(r);
+        const PointD tl = pointYX(r);
+        dc.roundRect(tl, br, corner);
+        break;
+    }
+    case META_SETPIXEL: {
+        const TColor color = colorRef(r.u32le());
+        dc.setPixel(pointYX(r), color);
+        break;
+    }
+    case META_ARC:
+    case META_PIE:
+    case META_CHORD: {
+        const PointD end = pointYX(r);
+        const PointD start = pointYX(r);
+        const PointD br = pointYX(r);
+        const PointD tl = pointYX(r);
+        const auto shape = rec.type == META_ARC ? MetafileDevice::ArcShape::Arc
+                           : rec.type == META_PIE ? MetafileDevice::ArcShape::Pie
+                                                  : MetafileDevice::ArcShape::Chord;
+        dc.arc(tl, br, start, end, shape);
+        break;
+    }
+    case META_PATBLT: {
+        const std::uint32_t rop = r.u32le();
+        const PointD size = pointYX(r);
+        dc.patBlt(pointYX(r), size, rop);
+        break;
+    }
+    case META_STRETCHDIB: {
+        const std::uint32_t rop = r.u32le();
+        if (r.u16le() != 0) break;  // colour table of palette indices: no palette to take them from
+        const PointD srcSize = pointYX(r);
+        const PointD srcOrigin = pointYX(r);
+        const PointD destSize = pointYX(r);
+        const PointD destOrigin = pointYX(r);
+        drawDib(dc, r, rop, srcOrigin, srcSize, destOrigin, destSize);
+        break;
+    }
+    case META_DIBSTRETCHBLT: {
+        const std::uint32_t rop = r.u32le();
+        const PointD srcSize = pointYX(r);
+        const PointD srcOrigin = pointYX(r);
+        const PointD destSize = pointYX(r);
+        const PointD destOrigin = pointYX(r);
+        drawDib(dc, r, rop, srcOrigin, srcSize, destOrigin, destSize);
+        break;
+    }
+    case META_DIBBITBLT: {
+        const std::uint32_t rop = r.u32le();
+        const PointD srcOrigin = pointYX(r);
+        const PointD size = pointYX(r);
+        const PointD destOrigin = pointYX(r);
+        drawDib(dc, r, rop, srcOrigin, size, destOrigin, size);
+        break;
+    }
+    default:
+        break;  // text, clipping, palettes, escapes: not drawn
+    }
+}
+
+}  // namespace
+
+void playWmf(const MetafileLayout& layout, TCanvas& canvas, const TRect& target) {
+    MetafileDevice dc(canvas, false);
+    dc.resizeObjectTable(static_cast<std::size_t>(layout.objectCount));
+    auto& m = dc.mapping();
+    m.mapMode = 8;  // the window is always stretched onto the target
+    m.viewportOrg = {static_cast<double>(target.Left), static_cast<double>(target.Top)};
+    m.viewportExt = {static_cast<double>(target.Width()), static_cast<double>(target.Height())};
+    if (target.Width() == 0 || target.Height() == 0) return;
+    if (layout.placeable) {
+        dc.setWindowOrg({static_cast<double>(layout.bboxLeft), static_cast<double>(layout.bboxTop)});
+        dc.setWindowExt({static_cast<double>(layout.bboxRight - layout.bboxLeft),
+                         static_cast<double>(layout.bboxBottom - layout.bboxTop)});
+    } else if (layout.width > 0 && layout.height > 0) {
+        dc.setWindowExt({static_cast<double>(layout.width), static_cast<double>(layout.height)});
+    } else {
+        dc.setWindowExt(m.viewportExt);
+    }
+    for (const MetafileRecord& rec : layout.records) {
+        try {
+            playRecord(dc, rec);
+        } catch (const EReadError&) {
+            // Parameters shorter than the record's kind needs: the record is skipped.
+        }
+    }
+}
