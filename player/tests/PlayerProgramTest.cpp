@@ -246,11 +246,15 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     // shared test display by another program may close it first: either way the
     // player must end by itself.)
     const std::string command = "DISPLAY=" + display +
-                                " timeout 10 xdotool search --sync --name '^Parlune Player$' windowfocus --sync key Return"
+                                " timeout 5 xdotool search --sync --name '^Parlune Player$' windowfocus key Return"
                                 " >/dev/null 2>&1";
-    [[maybe_unused]] const int closed = std::system(command.c_str());
     int status = -1;
-    ASSERT_TRUE(waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; }));
+    bool ended = false;
+    for (int attempt = 0; attempt < 6 && !ended; ++attempt) {
+        [[maybe_unused]] const int pressed = std::system(command.c_str());
+        ended = waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; }, std::chrono::seconds(2));
+    }
+    ASSERT_TRUE(ended);
     players.clear();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
