@@ -68,6 +68,7 @@ void on_create(HWND window) {
 
 void configuration_ended() {
     ConfigurationRunning = false;
+    if (ConfigurationProcess) playerSystem().forgetProgram(ConfigurationProcess);
     ConfigurationProcess = 0;
     KillTimer(PlayerWindow, kConfigurationWatchTimerId);
     load_settings();
@@ -137,6 +138,7 @@ void start_configuration() {
     const std::uint64_t process = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConfigurationProgram,
                                                               {"Config", std::to_string(PlayerWindow)});
     if (process == 0) return;
+    if (ConfigurationProcess) playerSystem().forgetProgram(ConfigurationProcess);
     ConfigurationRunning = true;
     ConfigurationProcess = process;
     unregister_hot_keys();

@@ -136,6 +136,33 @@ TEST_F(SettingsLoad, IntegerRule) {
     }
 }
 
+TEST_F(SettingsLoad, HostileValuesStayInsideTheTables) {
+    setValue("Group Details", "NumberOfGroups", "-5");
+    load_settings();
+    EXPECT_EQ(Settings.NumberOfGroups, 0);
+    EXPECT_EQ(TotalPictures, 0);
+
+    setValue("Group Details", "NumberOfGroups", "2");
+    setValue("Group1", "NumberOfPictures", "-7");
+    setValue("Group1", "GroupEnabled", "1");
+    setValue("Group2", "NumberOfPictures", "2");
+    setValue("Group2", "GroupEnabled", "yes");  // not a number: disabled
+    setValue("Group2", "PictureName1", std::string(600, 'x'));  // too long: reads as missing
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VB and VBA Program Settings\\Parlune\\Group2", &key),
+              ERROR_SUCCESS);
+    const DWORD number = 0x80;
+    RegSetValueEx(key, "DisplayMethod2", REG_DWORD, reinterpret_cast<const std::uint8_t*>(&number), 4);
+    RegCloseKey(key);
+    load_settings();
+    EXPECT_EQ(group_picture_count(1), 0);
+    EXPECT_FALSE(group_enabled(2));
+    EXPECT_EQ(TotalPictures, 0);
+    EXPECT_EQ(picture_record(2, 2)->Text, "");
+    // A binary value read as text: its bytes up to the first zero, not a number here.
+    EXPECT_EQ(FavouriteCount, 0);
+}
+
 TEST_F(SettingsLoad, FullSizeGroupsAndPicturesStayInTheirOwnRows) {
     // Group 250 with 400 pictures: the rows of the largest catalogue; a count above the
     // limits is not loaded beyond them.
