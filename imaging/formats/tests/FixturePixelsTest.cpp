@@ -113,6 +113,7 @@ TEST(FuzzFindings, EachGivesItsOwnAnswer) {
         {"tiff", "uncompressed-16384-square-in-74-bytes.tif", 0, 0},
         {"tiff", "g4-one-wide-2e28-rows.tif", 0, 0},
         {"tiff", "fillorder2-2000-overlapping-strips.tif", 1, 2000},
+        {"pcx", "rgb-16384-square-in-136-bytes.pcx", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
