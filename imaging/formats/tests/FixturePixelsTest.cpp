@@ -113,6 +113,9 @@ TEST(FuzzFindings, EachGivesItsOwnAnswer) {
         {"tiff", "uncompressed-16384-square-in-74-bytes.tif", 0, 0},
         {"tiff", "g4-one-wide-2e28-rows.tif", 0, 0},
         {"tiff", "fillorder2-2000-overlapping-strips.tif", 1, 2000},
+        // One vertical-mode code: a white row as wide as the picture cap. The decoder's
+        // list of changes is sized by the data, not by the width.
+        {"tiff", "g4-2e28-wide-one-byte.tif", 1 << 28, 1},
         {"pcx", "rgb-16384-square-in-136-bytes.pcx", 0, 0},
     };
     for (const Case& c : cases) {
