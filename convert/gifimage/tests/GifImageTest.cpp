@@ -450,6 +450,8 @@ TEST_F(GifImageTest, DamagedFilesLoadAndFailOnlyWithTheLibrarysErrors) {
         {"bad-separator.gif", 0, "Invalid GIF format seperator: $99"},
         {"huge-image.gif", 0, "*"},
         {"code-size.gif", 0, "Invalid LZW Code Size: 11"},
+        // A frame of 16384 x 16384 over four bytes of data: refused before its bitmap is made.
+        {"frames-16384-square-in-4-bytes.gif", 0, "The frames of this GIF picture are too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
