@@ -38,6 +38,7 @@ public:
           m_end(static_cast<std::int64_t>(data.size()) * 8) {}
 
     bool exhausted() const { return m_pos >= m_end; }
+    std::int64_t remaining() const { return m_pos < m_end ? m_end - m_pos : 0; }
     std::int64_t position() const { return m_pos; }
     void consume(int bits) { m_pos += bits; }
 
@@ -197,22 +198,27 @@ void changesOf(std::span<const std::uint8_t> line, int width, std::vector<int>& 
     out.insert(out.end(), 3, width);
 }
 
-// A row's changing elements as they are decoded, written into storage of width + 4.
-// A change back at the same place cancels the last one, so zero-length runs leave no
-// trace, as they leave none in the pixels.
+// A row's changing elements as they are decoded, written into the storage out already
+// has (room for the three sentinels included). A change back at the same place cancels
+// the last one, so zero-length runs leave no trace, as they leave none in the pixels.
 class ChangeList {
 public:
     explicit ChangeList(std::vector<int>* out) : m_out(out), m_data(out ? out->data() : nullptr) {}
     void record(int x, int width) {
         if (!m_data || x >= width) return;
-        if (m_count > 0 && m_data[m_count - 1] == x) --m_count;
-        else m_data[m_count++] = x;
+        if (m_count > 0 && m_data[m_count - 1] == x) {
+            --m_count;
+        } else if (m_count + 3 < m_out->size()) {
+            m_data[m_count++] = x;
+        } else {
+            m_full = true;  // never with the room decode2DRow gives; the pixels still say it all
+        }
     }
     // Ends the list with its sentinels, or rebuilds it from the row when the decoded
     // changes may not match the pixels.
     void finish(std::span<const std::uint8_t> row, int width, bool exact) {
         if (!m_out) return;
-        if (!exact) return changesOf(row, width, *m_out);
+        if (!exact || m_full) return changesOf(row, width, *m_out);
         for (int i = 0; i < 3; ++i) m_data[m_count++] = width;  // what follows is never read
     }
 
@@ -220,6 +226,7 @@ private:
     std::vector<int>* m_out;
     int* m_data;
     std::size_t m_count = 0;
+    bool m_full = false;
 };
 
 // One row after its optional end-of-line code and tag bit: the 2D modes against the
@@ -227,7 +234,11 @@ private:
 // when out is given, lists the row's own changing elements for the next row.
 std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width, std::span<const int> ref,
                          std::vector<int>* out) {
-    if (out && out->size() < static_cast<std::size_t>(width) + 4) out->resize(static_cast<std::size_t>(width) + 4);
+    // Every change costs a code of at least one bit, so a row has no more changes than the
+    // strip has bits left: a row as wide as the picture cap over a few bytes of data does
+    // not get storage for a change at every pixel.
+    const std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(width, bits.remaining())) + 4;
+    if (out && out->size() < room) out->resize(room);
     ChangeList changes(out);
     // A T.4 two-dimensional row begins with an end-of-line code and a tag bit: 1 for a
     // row coded one-dimensionally (T.4 section 4.2.3).

@@ -236,3 +236,62 @@ TEST(TiffReader, MissingStripByteCountsRunsToTheEndOfTheFile) {
     EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x333333u);
     EXPECT_EQ(pixelAt(*bmp, 1, 0), 0x444444u);
 }
+
+TEST(TiffReader, ReversedBitOrderWithManyOverlappingStripsLoads) {
+    // Thirty thousand one-row strips, each running from the start to the end of the file:
+    // the bytes of the file are turned round once, not once per strip.
+    constexpr std::uint32_t kRows = 30000;
+    TiffBuilder b;
+    b.tag(256, kShort, {1}).tag(257, kShort, {kRows}).tag(258, kShort, {8}).tag(262, kShort, {1})
+        .tag(266, kShort, {2}).tag(278, kShort, {1}).tag(273, kShort, std::vector<std::uint32_t>(kRows, 0));
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    // Every row is the file's first byte, 'I' (0x49), with its bits turned round: 0x92.
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x929292u);
+    EXPECT_EQ(pixelAt(*bmp, 0, kRows - 1), 0x929292u);
+}
+
+TEST(TiffReader, StripTableIsReadBeforeTheBitsAreTurnedRound) {
+    // FillOrder 2 with the strip's offset and count stored outside the entries (two
+    // strips, so LONG pairs): the table must be read in the file's own bit order.
+    TiffBuilder b;
+    b.tag(256, kShort, {1}).tag(257, kShort, {2}).tag(258, kShort, {8}).tag(262, kShort, {1})
+        .tag(266, kShort, {2}).tag(278, kShort, {1}).strip({0x01}).strip({0x80});
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x808080u);
+    EXPECT_EQ(pixelAt(*bmp, 0, 1), 0x010101u);
+}
+
+TEST(TiffReader, PagesFarLargerThanTheFileCouldFillAreRefused) {
+    // A few bytes of directory must not make the reader build and walk a picture of
+    // hundreds of megabytes; each compression is given what it could expand to.
+    struct Case {
+        const char* name;
+        std::uint32_t width, height, bits, compression;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"uncompressed 16384 x 16384", 16384, 16384, 8, 1, false},
+        {"uncompressed, a sixteenth there", 40, 40, 8, 1, true},
+        {"PackBits 16384 x 16384", 16384, 16384, 8, 32773, false},
+        {"PackBits 300 x 300", 300, 300, 8, 32773, true},
+        {"LZW 16384 x 16384", 16384, 16384, 8, 5, false},
+        {"LZW 600 x 600", 600, 600, 8, 5, true},
+        {"fax one pixel wide, 2^28 rows", 1, 1u << 28, 1, 4, false},
+        {"fax 1728 x 2200", 1728, 2200, 1, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffBuilder b;
+        b.tag(256, kLong, {c.width}).tag(257, kLong, {c.height}).tag(258, kShort, {c.bits})
+            .tag(259, kShort, {c.compression}).tag(262, kShort, {c.bits == 1 ? 0u : 1u}).strip(Bytes(16, 0));
+        if (c.loads) {
+            const auto bmp = readTiffBytes(b.build());
+            ASSERT_NE(bmp, nullptr);
+            EXPECT_EQ(bmp->Height(), static_cast<int>(c.height));
+        } else {
+            EXPECT_EQ(message(b.build()), "unrecognized TIFF");
+        }
+    }
+}

@@ -201,3 +201,38 @@ TEST(BmpFile, WrittenHeaderIsPlainWindowsBitmap) {
     EXPECT_EQ(off, 14u + 40u + 1024u);
     EXPECT_EQ(file.size(), off + 4u * 2u);
 }
+
+// Headers that claim a picture of hundreds of megabytes over a few bytes of data: refused
+// before anything of that size is made. The files are what the fuzzer kept.
+TEST(BmpFile, PicturesFarLargerThanTheirDataAreRefused) {
+    for (const char* name : {"bmp/fuzz/32bit-16384-square-in-62-bytes.bmp", "bmp/fuzz/rle8-16384-square-end-code-only.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(readBmpFile(parlune::test::readFileBytes(fixture(name))), EInvalidGraphic);
+    }
+}
+
+TEST(BmpFile, RunLengthPictureMayBeMostlyEndOfLineCodes) {
+    // 8192 x 64 in RLE8: every row only its end-of-line code, then the end of the bitmap.
+    // 130 bytes of codes for half a million pixels stays within what codes can describe.
+    std::vector<std::uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    put32(40);
+    put32(8192);
+    put32(64);
+    file.insert(file.end(), {1, 0, 8, 0});
+    put32(1);  // RLE8
+    for (int i = 0; i < 5; ++i) put32(0);
+    const std::uint32_t offBits = static_cast<std::uint32_t>(file.size()) + 1024;
+    for (int i = 0; i < 4; ++i) file[10 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offBits >> (8 * i));
+    file.resize(offBits, 0x40);  // the colour table
+    for (int y = 0; y < 64; ++y) file.insert(file.end(), {0, 0});
+    file.insert(file.end(), {0, 1});
+    const TBitmap b = readBmpFile(file);
+    EXPECT_EQ(b.Width(), 8192);
+    EXPECT_EQ(b.Height(), 64);
+
+    // The same header over two bytes of codes: a quarter of a million pixels a byte, refused.
+    file.resize(offBits);
+    file.insert(file.end(), {0, 1});
+    EXPECT_THROW(readBmpFile(file), EInvalidGraphic);
+}
