@@ -2,6 +2,7 @@
 #include "player/PlayerShell.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -41,6 +42,16 @@ bool read_installed_dir(std::string& folder) {
     // The install folder is kept without a trailing separator.
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return true;
+}
+
+// The desktop session can end by taking the X server away; the X libraries then end the
+// program with exit() from inside the loop. What must not be lost is saved on the way
+// out; the tray and the display are gone by then and are left alone.
+void save_at_exit() {
+    if (PlayerShutDown || !PlayerWindow) return;
+    PlayerShutDown = true;
+    save_state();
+    write_player_handle(0);
 }
 
 void check_configuration() {
@@ -297,6 +308,8 @@ int WinMain() {
     const HWND window = CreateWindow(kPlayerClass, kPlayerTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                      CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, nullptr);
     write_player_handle(window);
+    // Registered once the stores it needs exist, so it runs before they are torn down.
+    if (window) std::atexit(save_at_exit);
     const int code = window ? parlune::platform::loopHost().run() : 0;
     CloseHandle(instance);
     return code;
