@@ -188,6 +188,27 @@ TEST_F(SettingsLoad, FullSizeGroupsAndPicturesStayInTheirOwnRows) {
     EXPECT_EQ(PlayerPicture, 400);
 }
 
+TEST_F(SettingsLoad, TheLargestCatalogueLoadsWhole) {
+    std::vector<Group> groups;
+    for (int g = 1; g <= 250; ++g) {
+        Group group{"g" + std::to_string(g), true, {}};
+        for (int m = 1; m <= 400; ++m)
+            group.pictures.push_back({"/p/" + std::to_string(g) + "/" + std::to_string(m) + ".jpg",
+                                      "g" + std::to_string(g) + "- " + std::to_string(m), g % 2 ? 0x80 : 0});
+        groups.push_back(std::move(group));
+    }
+    writeCatalogue(groups);
+    load_settings();
+    EXPECT_EQ(Settings.NumberOfGroups, 250);
+    EXPECT_EQ(TotalPictures, 100000);
+    EXPECT_EQ(FavouriteCount, 501);
+    EXPECT_EQ(picture_record(250, 401)->Detail, "g250- 400");
+    locate_picture(100000);
+    EXPECT_EQ(PlayerGroup, 250);
+    EXPECT_EQ(PlayerPicture, 400);
+    EXPECT_EQ(current_picture_number(), 100000);
+}
+
 TEST_F(Selection, InOrderWrapsFromTheLastEnabledPictureToTheFirst) {
     loadInMemory({{2, true}, {3, false}, {2, true}});
     PlayerGroup = 3;
