@@ -133,6 +133,12 @@ void TGIFData::parse() {
     stream.SetPosition(kHeaderSize);
     Width = readWord(stream);
     Height = readWord(stream);
+    // Every frame is composed on the logical screen, which the picture fills with its
+    // background first: a screen far larger than anything the file could draw on it (more
+    // than 16384 pixels for each of its bytes) is refused, so a few bytes cannot make the
+    // picture box paint hundreds of megabytes.
+    if (std::uint64_t{Width} * Height > (static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size(), 0)) + 1) * 16384)
+        throw EOutOfResources("The logical screen of this GIF picture is too large");
     Packed = readByte(stream);
     BackgroundIndex = readByte(stream);
     AspectByte = readByte(stream);

@@ -4,9 +4,11 @@
 // handles of the previous root are then unknown.
 #include "platform/registry/Registry.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -80,12 +82,23 @@ private:
         m_store.reset();
         m_handles.clear();
         m_signature = signature();
-        try {
-            m_store = std::make_unique<Store>(parlune::platform::dataRoot() / "registry.db");
-            const auto seeds = parlune::registry::systemSeeds();
-            m_store->seed(seeds);
-        } catch (const std::exception&) {
-            m_store.reset();
+        // Another program setting the file up holds it for moments only; wait for it as a
+        // write would wait for a transaction, then give up.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            try {
+                m_store = std::make_unique<Store>(parlune::platform::dataRoot() / "registry.db");
+                const auto seeds = parlune::registry::systemSeeds();
+                m_store->seed(seeds);
+                return;
+            } catch (const parlune::registry::StoreBusy&) {
+                m_store.reset();
+                if (std::chrono::steady_clock::now() >= deadline) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            } catch (const std::exception&) {
+                m_store.reset();
+                return;
+            }
         }
     }
 

@@ -82,26 +82,45 @@ private:
 
 Store::Store(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
-    if (rc != SQLITE_OK) throw std::runtime_error("cannot open the registry database");
+    if (opened != SQLITE_OK) throw std::runtime_error("cannot open the registry database");
     sqlite3_busy_timeout(m_db.get(), BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db.get(), 1);
 
+    // Programs that start together on a new root race to create the file and to switch it
+    // to WAL; SQLite answers some of those steps with "busy" without waiting, so busy is
+    // reported apart from real failures and the caller opens again.
+    auto fail = [this](int rc, const char* what) -> void {
+        if (isBusy(rc)) throw StoreBusy(what);
+        throw std::runtime_error(what);
+    };
     Statement version(m_db.get(), "PRAGMA user_version");
-    if (version.step() != SQLITE_ROW) throw std::runtime_error("the registry database cannot be read");
+    if (const int rc = version.step(); rc != SQLITE_ROW) fail(rc, "the registry database cannot be read");
     const auto found = version.columnInt(0);
     version.reset();
     if (found > SchemaVersion) throw std::runtime_error("the registry database has a newer layout");
 
-    if (exec("PRAGMA journal_mode = WAL") != ERROR_SUCCESS || exec("PRAGMA synchronous = FULL") != ERROR_SUCCESS ||
-        exec("PRAGMA foreign_keys = ON") != ERROR_SUCCESS)
-        throw std::runtime_error("cannot configure the registry database");
+    {
+        Statement wal(m_db.get(), "PRAGMA journal_mode = WAL");
+        const int rc = wal.step();
+        // A file system without shared memory keeps the rollback journal: still safe, as
+        // every write is its own immediate transaction.
+        if (rc != SQLITE_ROW) fail(rc, "cannot configure the registry database");
+    }
+    for (const char* pragma : {"PRAGMA synchronous = FULL", "PRAGMA foreign_keys = ON"})
+        if (const int rc = sqlite3_exec(m_db.get(), pragma, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            fail(rc, "cannot configure the registry database");
     if (found < SchemaVersion) {
-        if (exec("BEGIN IMMEDIATE") != ERROR_SUCCESS) throw std::runtime_error("the registry database is locked");
-        if (exec(Schema) != ERROR_SUCCESS || exec("COMMIT") != ERROR_SUCCESS) {
+        if (const int rc = sqlite3_exec(m_db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            fail(rc, "the registry database is locked");
+        if (const int rc = sqlite3_exec(m_db.get(), Schema, nullptr, nullptr, nullptr); rc != SQLITE_OK) {
             exec("ROLLBACK");
-            throw std::runtime_error("cannot create the registry database");
+            fail(rc, "cannot create the registry database");
+        }
+        if (const int rc = sqlite3_exec(m_db.get(), "COMMIT", nullptr, nullptr, nullptr); rc != SQLITE_OK) {
+            exec("ROLLBACK");
+            fail(rc, "cannot create the registry database");
         }
     }
     prepareStatements();

@@ -28,10 +28,18 @@ struct SeedValue {
     std::string text;   // REG_SZ
 };
 
+// The database is held by another program that is creating or converting it: opening
+// again a moment later succeeds.
+class StoreBusy : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Store {
 public:
     // Opens or creates the database; throws std::runtime_error when the file cannot be
-    // used as the registry (not a database, a newer layout, no room).
+    // used as the registry (not a database, a newer layout, no room), and StoreBusy when
+    // another program holds it for longer than the busy timeout or while it is set up.
     explicit Store(const std::filesystem::path& file);
     ~Store();
     Store(const Store&) = delete;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -14,7 +15,8 @@ namespace {
 const char* const kExtensions[] = {".jpg", ".gif", ".bmp", ".JPG"};
 
 std::string scratchFile(const char* extension) {
-    return "/tmp/parlune-fuzz-picturebox-" + std::to_string(::getpid()) + extension;
+    const auto name = "parlune-fuzz-picturebox-" + std::to_string(::getpid()) + extension;
+    return (std::filesystem::temp_directory_path() / name).string();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "convert/program/tests/ConverterHarness.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,15 +50,8 @@ Converter::~Converter() {
     }
 }
 
-// The built programs share one folder; when the test runner did not name it, it is
-// this test program's own.
-std::filesystem::path programFolder() {
-    if (std::getenv("PARLUNE_BIN_DIR") != nullptr) return parlune::test::binaryDir();
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
-
 bool Converter::start() {
-    const std::string program = (programFolder() / "parlune-convert").string();
+    const std::string program = (parlune::test::binaryDir() / "parlune-convert").string();
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "DISPLAY=", 8) == 0 || std::strncmp(*e, "PARLUNE_SCREEN=", 15) == 0) continue;

@@ -135,4 +135,22 @@ TEST(RegistryCrash, ThreeWritersInOneSectionLoseNoWrite) {
                       std::string(id));
 }
 
+// Programs started together on a new root race to create the database and switch its
+// journal; every one of them must still get the registry.
+TEST(RegistryCrash, ProgramsOpeningANewRootTogetherAllWrite) {
+    const char* before = std::getenv("PARLUNE_ROOT");
+    const std::string saved = before ? before : "";
+    for (int round = 0; round < 6; ++round) {
+        const fs::path root = parlune::test::freshFolder("together-" + std::to_string(round));
+        ::setenv("PARLUNE_ROOT", root.c_str(), 1);
+        std::vector<pid_t> writers;
+        for (int w = 0; w < 8; ++w) writers.push_back(startWriter({"append", std::to_string(w), "2"}));
+        for (pid_t writer : writers) {
+            ASSERT_GT(writer, 0);
+            EXPECT_EQ(waitExit(writer), 0) << "round " << round;
+        }
+    }
+    ::setenv("PARLUNE_ROOT", saved.c_str(), 1);
+}
+
 }  // namespace

@@ -2,6 +2,11 @@
 // decoding of the same file, round trips of every storage format, and damaged files.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/BmpFile.h"
 #include "toolkit/graphics/BmpRle.h"
@@ -91,6 +96,56 @@ TEST(BmpFile, DamagedFilesRaiseInvalidGraphic) {
         SCOPED_TRACE(i);
         EXPECT_THROW(readBmpFile(bad[i]), EInvalidGraphic);
     }
+}
+
+// The growth of this process's peak memory, in kilobytes, while work runs in a child
+// process (so the measure starts fresh and an allocation cannot outlive the test).
+long peakGrowthKb(const std::function<void()>& work) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rusage before {}, after {};
+        ::getrusage(RUSAGE_SELF, &before);
+        work();
+        ::getrusage(RUSAGE_SELF, &after);
+        const long growth = after.ru_maxrss - before.ru_maxrss;
+        [[maybe_unused]] auto n = ::write(pipeEnds[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    long growth = -1;
+    if (::read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return growth;
+}
+
+TEST(BmpFile, HeaderAloneDoesNotMakeTheReaderReserveThePicture) {
+    // A 54-byte file that claims 16384 x 16384 pixels of 32 bits (a gigabyte) and holds
+    // none of them: refused before the picture is made.
+    std::vector<std::uint8_t> file(54, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(10, 54);      // pixel data offset
+    put32(14, 40);      // header size
+    put32(18, 16384);   // width
+    put32(22, 16384);   // height
+    file[26] = 1;       // planes
+    file[28] = 32;      // bits per pixel
+    const long growth = peakGrowthKb([&] {
+        try {
+            readBmpFile(file);
+        } catch (const EInvalidGraphic&) {
+        }
+    });
+    ASSERT_GE(growth, 0);
+    EXPECT_LT(growth, 64 * 1024) << "the reader reserved " << growth / 1024 << " MB";
+    EXPECT_THROW(readBmpFile(file), EInvalidGraphic);
 }
 
 TEST(BmpFile, NegativeHeightWithRunLengthIsRefused) {
