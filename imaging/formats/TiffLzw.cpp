@@ -75,9 +75,11 @@ void TTIFLZWDec::decodeStrip() {
         const int code = readCode();
         if (code == kEndCode) break;
         if (code == kClearCode) {
+            if (++m_clearsInARow > kClearsInARow) break;
             reset();
             continue;
         }
+        m_clearsInARow = 0;
         if (m_afterClear) {
             if (code >= 256) break;  // the first code after a clear names a single byte
             out[pos] = static_cast<std::uint8_t>(code);
@@ -134,9 +136,11 @@ std::span<const std::uint8_t> TTIFLZWDec::DecodeRow() {
     }
     while (m_inBuffer < m_rowLength && !m_ended) {
         const int code = readCode();
+        if (code != kClearCode) m_clearsInARow = 0;
         if (code == kEndCode) {
             m_ended = true;
         } else if (code == kClearCode) {
+            if (++m_clearsInARow > kClearsInARow) m_ended = true;
             reset();
         } else if (m_afterClear) {
             // The first code after a clear names a single byte (TIFF 6.0 section 13).

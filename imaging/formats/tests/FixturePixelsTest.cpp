@@ -116,6 +116,11 @@ TEST(FuzzFindings, EachGivesItsOwnAnswer) {
         // One vertical-mode code: a white row as wide as the picture cap. The decoder's
         // list of changes is sized by the data, not by the width.
         {"tiff", "g4-2e28-wide-one-byte.tif", 1 << 28, 1},
+        // A thousand one-row strips over the same bytes of codes that yield nothing.
+        {"tiff", "g4-shared-strips-of-zeros.tif", 2048, 1000},
+        {"tiff", "t4-shared-strips-of-eol-codes.tif", 2048, 1000},
+        {"tiff", "lzw-shared-strips-of-clear-codes.tif", 1, 1000},
+        {"tiff", "packbits-shared-strips-of-no-ops.tif", 1, 1000},
         {"pcx", "rgb-16384-square-in-136-bytes.pcx", 0, 0},
     };
     for (const Case& c : cases) {

@@ -295,3 +295,76 @@ TEST(TiffReader, PagesFarLargerThanTheFileCouldFillAreRefused) {
         }
     }
 }
+
+namespace {
+
+// A one-row-per-strip page whose strips all start on the same bytes, put at the end of
+// the file; with no StripByteCounts each strip runs to the end of the file.
+Bytes sharedStrips(std::uint32_t width, std::uint32_t rows, std::uint32_t bits, std::uint32_t compression,
+                   const Bytes& shared) {
+    auto with = [&](std::uint32_t at) {
+        TiffBuilder b;
+        b.tag(256, kShort, {width}).tag(257, kShort, {rows}).tag(258, kShort, {bits}).tag(259, kShort, {compression})
+            .tag(262, kShort, {bits == 1 ? 0u : 1u}).tag(278, kShort, {1})
+            .tag(273, kLong, std::vector<std::uint32_t>(rows, at));
+        return b.build();
+    };
+    Bytes file = with(with(0).size());
+    file.insert(file.end(), shared.begin(), shared.end());
+    return file;
+}
+
+Bytes repeated(std::initializer_list<std::uint8_t> pattern, std::size_t times) {
+    Bytes out;
+    for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), pattern);
+    return out;
+}
+
+}  // namespace
+
+TEST(TiffReader, StripsSharingBytesThatMoveNothingOnEachEndEarly) {
+    // Thousands of strips over the same tens of kilobytes of codes that produce no pixel
+    // (clear codes, no-op headers, end-of-line codes, zeros): each strip gives up after a
+    // few such codes instead of walking the shared bytes to their end, so the page loads
+    // in the time of its pixels. The rows hold what damaged data leaves: black for the
+    // byte-oriented codings, white for fax.
+    struct Case {
+        const char* name;
+        std::uint32_t width, bits, compression;
+        Bytes shared;
+        std::uint32_t pixel;
+    };
+    const std::vector<Case> cases = {
+        // The LZW clear code 256 in 9 bits, eight times over in 9 bytes.
+        {"LZW clear codes", 1, 8, 5, repeated({0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00}, 4000), 0},
+        {"PackBits no-ops", 1, 8, 32773, Bytes(36000, 0x80), 0},
+        {"G4 zeros", 2048, 1, 4, Bytes(36000, 0), 0xFFFFFF},
+        {"T4 end-of-line codes", 2048, 1, 3, repeated({0x00, 0x10, 0x01}, 12000), 0xFFFFFF},
+        {"MH end-of-line codes", 2048, 1, 2, repeated({0x00, 0x10, 0x01}, 12000), 0xFFFFFF},
+    };
+    constexpr std::uint32_t kRows = 12000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bmp = readTiffBytes(sharedStrips(c.width, kRows, c.bits, c.compression, c.shared));
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(pixelAt(*bmp, 0, 0), c.pixel);
+        EXPECT_EQ(pixelAt(*bmp, static_cast<int>(c.width) - 1, kRows - 1), c.pixel);
+    }
+}
+
+TEST(TiffReader, AStripStillDecodesAfterAFewIdleCodes) {
+    // Two clear codes in a row, then the literal 0x41 and the end code: a writer's
+    // stutter, not damage. And a PackBits row behind three no-op headers.
+    TiffBuilder lzw = grey8(false, 1, 1, packMsbFirst({{256, 9}, {256, 9}, {0x41, 9}, {257, 9}}));
+    lzw.tag(259, kShort, {5});
+    const auto a = readTiffBytes(lzw.build());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(pixelAt(*a, 0, 0), 0x414141u);
+
+    TiffBuilder packed = grey8(false, 2, 1, {0x80, 0x80, 0x80, 0x01, 0x12, 0x34});
+    packed.tag(259, kShort, {32773});
+    const auto b = readTiffBytes(packed.build());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(pixelAt(*b, 0, 0), 0x121212u);
+    EXPECT_EQ(pixelAt(*b, 1, 0), 0x343434u);
+}
