@@ -64,68 +64,123 @@ void TTIFLZWDec::addEntry(int prefix, std::uint8_t appended) {
     else if (m_nextCode == 2047) m_codeWidth = 12;
 }
 
+namespace {
+
+// Up to 16 bytes moved as two whole words: the bytes past length land in what the next
+// strings overwrite or in the slack after the strip. The source lies wholly before the
+// destination, and both words are read before either is written.
+inline void copyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t length) {
+    if (length <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + 8, &b, 8);
+    } else {
+        std::memcpy(dst, src, length);
+    }
+}
+
+}  // namespace
+
 // The same decoding as DecodeRow's, over the whole strip: an entry is the string before
 // it followed by one byte, and those bytes already stand side by side in the output.
+// The 256 single bytes stand in a row ahead of the output, so a literal is copied like
+// any other string: on a grainy picture literals and strings alternate at random, and a
+// branch between them would be guessed wrong half the time.
+// The state lives in locals: stores through the byte pointer could otherwise alias the
+// members and force them to be read again for every code.
 void TTIFLZWDec::decodeStrip() {
-    m_strip.assign(m_stripBytes + kTableSize + 1, 0);
-    std::uint8_t* out = m_strip.data();
+    const std::size_t total = m_stripBytes;
+    m_strip = std::make_unique_for_overwrite<std::uint8_t[]>(kLiteralArea + total + kStripSlack);
+    std::uint8_t* const base = m_strip.get();
+    for (int i = 0; i < kLiteralArea; ++i) base[i] = static_cast<std::uint8_t>(i);  // 256.. only pad the words
+    std::uint8_t* const out = base + kLiteralArea;
+    const std::uint8_t* const data = m_data.data();
+    const std::size_t size = m_data.size();
+    const std::uint64_t endBits = static_cast<std::uint64_t>(size) * 8;
+    std::uint32_t* const offsets = m_offset.data();  // from base
+    std::uint16_t* const lengths = m_length.data();
+    for (int i = 0; i < 256; ++i) offsets[i] = static_cast<std::uint32_t>(i);
+    std::uint64_t bitPos = m_bitPos;
+    unsigned width = 9;
+    int nextCode = kFirstFree;
+    bool afterClear = true;
+    int clearsInARow = 0;
     std::size_t pos = 0;
     std::size_t prevOffset = 0, prevLength = 0;
-    while (pos < m_stripBytes) {
-        const int code = readCode();
-        if (code == kEndCode) break;
-        if (code == kClearCode) {
-            if (++m_clearsInARow > kClearsInARow) break;
-            reset();
-            continue;
+    while (pos < total) {
+        int code;
+        const std::size_t first = static_cast<std::size_t>(bitPos >> 3);
+        if (first + 4 <= size) {
+            // A code of up to 12 bits starting anywhere in a byte lies within four bytes.
+            const std::uint32_t word = std::uint32_t{data[first]} << 24 | std::uint32_t{data[first + 1]} << 16 |
+                                       std::uint32_t{data[first + 2]} << 8 | data[first + 3];
+            const unsigned shift = 32 - static_cast<unsigned>(bitPos & 7) - width;
+            code = static_cast<int>((word >> shift) & ((1u << width) - 1));
+        } else {
+            if (bitPos + width > endBits) break;
+            std::uint32_t word = std::uint32_t{data[first]} << 16;
+            if (first + 1 < size) word |= std::uint32_t{data[first + 1]} << 8;
+            if (first + 2 < size) word |= data[first + 2];
+            const unsigned shift = 24 - static_cast<unsigned>(bitPos & 7) - width;
+            code = static_cast<int>((word >> shift) & ((1u << width) - 1));
         }
-        m_clearsInARow = 0;
-        if (m_afterClear) {
-            if (code >= 256) break;  // the first code after a clear names a single byte
-            out[pos] = static_cast<std::uint8_t>(code);
-            prevOffset = pos;
-            prevLength = 1;
-            ++pos;
-            m_afterClear = false;
-            continue;
-        }
+        bitPos += width;
+        if (code != kClearCode) clearsInARow = 0;
         std::size_t length;
-        if (code < 256) {
-            out[pos] = static_cast<std::uint8_t>(code);
-            length = 1;
-        } else if (code < m_nextCode) {
-            length = m_length[code];
-            std::memcpy(out + pos, out + m_offset[code], length);
-        } else if (code == m_nextCode && m_nextCode < kTableSize) {
+        if (code < nextCode && code != kClearCode && code != kEndCode) {
+            // A literal or an entry already made. Right after a clear the next free code
+            // is the first one, so only a literal gets here then.
+            length = lengths[code];
+            copyString(out + pos, base + offsets[code], length);
+        } else if (code == kEndCode) {
+            break;
+        } else if (code == kClearCode) {
+            if (++clearsInARow > kClearsInARow) break;
+            nextCode = kFirstFree;
+            width = 9;
+            afterClear = true;
+            continue;
+        } else if (!afterClear && code == nextCode && nextCode < kTableSize) {
             // The KwKwK case: the previous string and its own first byte.
             length = prevLength + 1;
-            std::memcpy(out + pos, out + prevOffset, prevLength);
+            copyString(out + pos, out + prevOffset, prevLength);
             out[pos + prevLength] = out[prevOffset];
         } else {
-            break;
+            break;  // beyond the next free code, or not a single byte right after a clear
         }
-        if (m_nextCode < kTableSize) {
-            m_offset[m_nextCode] = static_cast<std::uint32_t>(prevOffset);
-            m_length[m_nextCode] = static_cast<std::uint16_t>(prevLength + 1);
-            ++m_nextCode;
-            if (m_nextCode == 511) m_codeWidth = 10;
-            else if (m_nextCode == 1023) m_codeWidth = 11;
-            else if (m_nextCode == 2047) m_codeWidth = 12;
+        if (afterClear) {
+            afterClear = false;  // the first string after a clear makes no entry
+        } else if (nextCode < kTableSize) {
+            offsets[nextCode] = static_cast<std::uint32_t>(kLiteralArea + prevOffset);
+            lengths[nextCode] = static_cast<std::uint16_t>(prevLength + 1);
+            ++nextCode;
+            if (nextCode == 511) width = 10;
+            else if (nextCode == 1023) width = 11;
+            else if (nextCode == 2047) width = 12;
         }
         prevOffset = pos;
         prevLength = length;
         pos += length;
     }
+    // Rows the codes never reached come out as zeros (the buffer was not cleared, and
+    // the last copy may have written past its string).
+    if (pos < total) std::memset(out + pos, 0, total - pos);
+    m_bitPos = bitPos;
+    m_codeWidth = static_cast<int>(width);
+    m_nextCode = nextCode;
+    m_afterClear = afterClear;
 }
 
 std::span<const std::uint8_t> TTIFLZWDec::DecodeRow() {
     if (m_stripBytes > 0) {
-        if (m_strip.empty()) decodeStrip();
+        if (!m_strip) decodeStrip();
         if (m_nextRow * m_rowLength >= m_stripBytes) {
             m_buffer.assign(m_rowLength, 0);  // rows past the ones asked for at creation
             return m_buffer;
         }
-        return {m_strip.data() + m_rowLength * m_nextRow++, m_rowLength};
+        return {m_strip.get() + kLiteralArea + m_rowLength * m_nextRow++, m_rowLength};
     }
     if (m_inBuffer > m_rowLength) {
         const std::size_t surplus = m_inBuffer - m_rowLength;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -55,8 +56,13 @@ private:
     std::array<std::uint16_t, kTableSize> m_length{};
     // Whole-strip decoding: the output, each entry's place in it, the row handed out next.
     static constexpr std::size_t kWholeStripLimit = std::size_t{64} << 20;
+    // Past the strip's end: a string started on its last byte, and the whole words the
+    // short strings are copied in.
+    static constexpr std::size_t kStripSlack = kTableSize + 16;
+    // Ahead of the strip: the 256 single bytes, and room for a whole word read from the last.
+    static constexpr int kLiteralArea = 256 + 16;
     std::size_t m_stripBytes = 0;
-    std::vector<std::uint8_t> m_strip;
+    std::unique_ptr<std::uint8_t[]> m_strip;  // every byte is written before it is read
     std::array<std::uint32_t, kTableSize> m_offset{};
     std::size_t m_nextRow = 0;
 };

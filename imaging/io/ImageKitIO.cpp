@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <memory>
+#include <utility>
 
 #include "imaging/formats/GifFilter.h"
 #include "imaging/formats/PcxFilter.h"
@@ -86,11 +87,13 @@ void TImageKitIO::ImageChanged() {
     }
 }
 
-void TImageKitIO::takePicture(const TBitmap& picture) {
+// The readers' pictures are made only to be handed over: the view takes their pixels
+// rather than a copy of a picture that is freed at once.
+void TImageKitIO::takePicture(TBitmap&& picture) {
     if (picture.PixelFormat() == pf1bit) {
         ExpandMonoBitmap(picture, *m_bitmap);
     } else {
-        m_bitmap->Assign(picture);
+        m_bitmap->Assign(std::move(picture));
         m_bitmap->SetPixelFormat(pf24bit);
     }
 }
@@ -128,7 +131,7 @@ void TImageKitIO::LoadJpegFile(const std::string& FileName) {
     }
     if (!picture) throw EInvalidGraphic(kUnrecognizedJpeg);
     if (m_view) m_view->SetDpi(xDpi, yDpi);
-    m_bitmap->Assign(*picture);
+    m_bitmap->Assign(std::move(*picture));
     m_bitmap->SetPixelFormat(pf24bit);
     ImageChanged();
 }
@@ -142,7 +145,7 @@ int TImageKitIO::LoadTiffFile(const std::string& FileName, int Page) {
     // empty one.
     if (!picture) throw EInvalidGraphic(kUnrecognizedTiff);
     if (m_view) m_view->SetDpi(xDpi, yDpi);
-    takePicture(*picture);
+    takePicture(std::move(*picture));
     ImageChanged();
     return pageCount;
 }
@@ -152,7 +155,7 @@ void TImageKitIO::loadPcxFile(const std::string& fileName) {
     std::unique_ptr<TBitmap> picture = ReadPcxFile(fileName, xDpi, yDpi);
     if (!picture) throw EInvalidGraphic(kUnrecognizedPcx);
     if (m_view) m_view->SetDpi(xDpi, yDpi);
-    m_bitmap->Assign(*picture);
+    m_bitmap->Assign(std::move(*picture));
     m_bitmap->SetPixelFormat(pf24bit);
     ImageChanged();
 }
@@ -166,7 +169,8 @@ void TImageKitIO::loadGifFile(const std::string& fileName) {
     std::unique_ptr<TBitmap> picture = ReadGifFile(fileName, 0, imageCount, screen, frame);
     SetBackground(frame.transparent ? colourOf(frame.transparentColour) : colourOf(screen.background));
     // A file without any image assigns nothing, which empties the picture.
-    m_bitmap->Assign(static_cast<const TGraphic*>(picture.get()));
+    if (picture) m_bitmap->Assign(std::move(*picture));
+    else m_bitmap->Assign(static_cast<const TGraphic*>(nullptr));
     m_bitmap->SetPixelFormat(pf24bit);
     ImageChanged();
 }
@@ -196,6 +200,6 @@ void TImageKitIO::LoadBmpFile(const std::string& FileName) {
     } catch (const EInvalidGraphic&) {
         throw EInvalidGraphic(kUnrecognizedBmp);
     }
-    takePicture(picture);
+    takePicture(std::move(picture));
     ImageChanged();
 }

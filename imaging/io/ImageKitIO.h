@@ -53,7 +53,7 @@ private:
     void loadMetafile(const std::string& fileName);
     // Takes a reader's result into the working bitmap: 1-bit pictures widened, others
     // assigned and brought to 24 bits.
-    void takePicture(const TBitmap& picture);
+    void takePicture(TBitmap&& picture);
 
     TBitmap* m_bitmap = nullptr;              // the working bitmap of m_bitmapOwner, not owned
     TImageKitView* m_bitmapOwner = nullptr;

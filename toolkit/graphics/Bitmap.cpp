@@ -67,12 +67,7 @@ TBitmap::TBitmap(TBitmap&& other) noexcept
 TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     if (this != &other) {
         TGraphic::operator=(other);
-        m_width = std::exchange(other.m_width, 0);
-        m_height = std::exchange(other.m_height, 0);
-        m_format = other.m_format;
-        m_bits = std::move(other.m_bits);
-        m_palette = std::move(other.m_palette);
-        other.m_bits.clear();
+        takePicture(other);
     }
     return *this;
 }
@@ -83,6 +78,16 @@ void TBitmap::copyPicture(const TBitmap& other) {
     m_format = other.m_format;
     m_bits = other.m_bits;
     m_palette = other.m_palette;
+}
+
+void TBitmap::takePicture(TBitmap& other) noexcept {
+    m_width = std::exchange(other.m_width, 0);
+    m_height = std::exchange(other.m_height, 0);
+    m_format = other.m_format;
+    m_bits = std::move(other.m_bits);
+    m_palette = std::move(other.m_palette);
+    other.m_bits.clear();
+    other.m_palette.clear();
 }
 
 int TBitmap::BitsPerPixel(TPixelFormat format) {
@@ -155,6 +160,12 @@ TCanvas& TBitmap::Canvas() {
 void TBitmap::Assign(const TBitmap& source) {
     if (&source == this) return;
     copyPicture(source);
+    Changed();
+}
+
+void TBitmap::Assign(TBitmap&& source) {
+    if (&source == this) return;
+    takePicture(source);
     Changed();
 }
 

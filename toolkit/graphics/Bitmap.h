@@ -71,6 +71,9 @@ public:
 
     // Takes a copy of source's picture, format and palette.
     void Assign(const TBitmap& source);
+    // Takes source's picture, format and palette without copying them; source is left
+    // empty. For pictures made only to be handed over.
+    void Assign(TBitmap&& source);
     // nullptr empties the bitmap; a TBitmap is copied; other graphics draw themselves
     // into it through their AssignTo, or raise EConvertError.
     void Assign(const TGraphic* source) override;
@@ -89,6 +92,7 @@ public:
 private:
     void convertTo(TPixelFormat format);
     void copyPicture(const TBitmap& other);
+    void takePicture(TBitmap& other) noexcept;
 
     int m_width = 0;
     int m_height = 0;

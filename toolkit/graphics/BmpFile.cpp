@@ -263,9 +263,9 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> writeBmpFile(const TBitmap& bitmap) {
+// Everything of the file before the pixel data: file header, info header and the colour
+// table or bit fields.
+std::vector<std::uint8_t> bmpHeaders(const TBitmap& bitmap) {
     const int bpp = bitmap.BitsPerPixel();
     const bool indexed = bpp <= 8;
     const bool bitfields = bitmap.PixelFormat() == pf16bit;
@@ -273,7 +273,7 @@ std::vector<std::uint8_t> writeBmpFile(const TBitmap& bitmap) {
     const std::size_t offBits = kFileHeaderSize + 40 + tableBytes;
     const std::size_t imageBytes = bitmap.BitsSize();
     std::vector<std::uint8_t> out;
-    out.reserve(offBits + imageBytes);
+    out.reserve(offBits);
     out.push_back('B');
     out.push_back('M');
     put32(out, static_cast<std::uint32_t>(offBits + imageBytes));
@@ -301,8 +301,15 @@ std::vector<std::uint8_t> writeBmpFile(const TBitmap& bitmap) {
         put32(out, 0x07E0);
         put32(out, 0x001F);
     }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> writeBmpFile(const TBitmap& bitmap) {
+    std::vector<std::uint8_t> out = bmpHeaders(bitmap);
     // The bitmap is stored as a bottom-up DIB already: its buffer is the file's pixel data.
-    out.insert(out.end(), bitmap.Bits(), bitmap.Bits() + imageBytes);
+    out.insert(out.end(), bitmap.Bits(), bitmap.Bits() + bitmap.BitsSize());
     return out;
 }
 
@@ -312,11 +319,14 @@ void TBitmap::LoadFromStream(TStream& stream) {
     std::size_t consumed = 0;
     TBitmap loaded = readBmpFile(data, &consumed);
     stream.SetPosition(start + static_cast<std::int64_t>(consumed));
-    copyPicture(loaded);
+    takePicture(loaded);
     Changed();
 }
 
 void TBitmap::SaveToStream(TStream& stream) {
-    const std::vector<std::uint8_t> file = writeBmpFile(*this);
-    stream.WriteBuffer(file.data(), static_cast<std::int64_t>(file.size()));
+    // The pixel data goes straight from the bitmap's own buffer: a whole copy of a large
+    // picture only to write it out would cost as much as the writing.
+    const std::vector<std::uint8_t> headers = bmpHeaders(*this);
+    stream.WriteBuffer(headers.data(), static_cast<std::int64_t>(headers.size()));
+    stream.WriteBuffer(Bits(), static_cast<std::int64_t>(BitsSize()));
 }

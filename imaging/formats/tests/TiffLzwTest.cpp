@@ -2,6 +2,9 @@
 // that cross rows, and the damage that must end a strip instead of reaching outside it.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "imaging/formats/TiffLzw.h"
 #include "imaging/formats/tests/FormatBytes.h"
 
@@ -30,7 +33,76 @@ std::vector<std::uint8_t> rows(const Bytes& data, std::size_t rowLength, int cou
     return a;
 }
 
+// A plain TIFF LZW encoder: it numbers its entries as the decoder will, one code later,
+// widens the codes when the decoder does, and clears the table before it fills.
+std::vector<std::pair<int, int>> encode(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::pair<int, int>> codes{{256, 9}};
+    std::map<std::pair<int, int>, int> table;
+    int next = 258, width = 9;
+    bool first = true;  // the first code after a clear makes no entry in the decoder
+    // decoderNext: the decoder's next free code once it has read this one.
+    auto put = [&](int code, int decoderNext) {
+        codes.emplace_back(code, width);
+        if (first) {
+            first = false;
+            return;
+        }
+        if (decoderNext == 511) width = 10;
+        else if (decoderNext == 1023) width = 11;
+        else if (decoderNext == 2047) width = 12;
+    };
+    int string = bytes.at(0);
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+        const auto found = table.find({string, bytes[i]});
+        if (found != table.end()) {
+            string = found->second;
+            continue;
+        }
+        table[{string, bytes[i]}] = next++;
+        put(string, next - 1);  // the decoder is one entry behind
+        string = bytes[i];
+        if (next == 4000) {
+            codes.emplace_back(256, width);
+            table.clear();
+            next = 258;
+            width = 9;
+            first = true;
+        }
+    }
+    put(string, next);
+    codes.emplace_back(257, width);
+    return codes;
+}
+
 }  // namespace
+
+TEST(TiffLzw, EncodedPicturesComeBackWhole) {
+    // Grainy rows, long runs (strings far longer than a machine word, and the KwKwK case)
+    // and repeated patterns, over enough bytes to clear the table many times.
+    std::mt19937 random(11);
+    struct Case {
+        const char* name;
+        int alphabet;  // distinct byte values of the grain; 0 for runs and patterns
+    };
+    for (const Case c : {Case{"grain", 256}, Case{"few colours", 4}, Case{"runs and patterns", 0}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t rowLength = 301;
+        const int count = 700;
+        std::vector<std::uint8_t> picture;
+        while (picture.size() < rowLength * count) {
+            if (c.alphabet > 0) {
+                picture.push_back(static_cast<std::uint8_t>(random() % static_cast<unsigned>(c.alphabet)));
+            } else if (random() % 2 == 0) {
+                picture.insert(picture.end(), random() % 3000, static_cast<std::uint8_t>(random()));
+            } else {
+                const std::vector<std::uint8_t> pattern = {1, 2, 3, static_cast<std::uint8_t>(random())};
+                for (unsigned k = random() % 200; k > 0; --k) picture.insert(picture.end(), pattern.begin(), pattern.end());
+            }
+        }
+        picture.resize(rowLength * count);
+        EXPECT_EQ(rows(packMsbFirst(encode(picture)), rowLength, count), picture);
+    }
+}
 
 TEST(TiffLzw, LiteralsAndEndCode) {
     const Bytes data = packMsbFirst({{256, 9}, {'a', 9}, {'b', 9}, {257, 9}});

@@ -96,7 +96,7 @@ TEST(ImageKit, EveryOperationOnAnEmptyPictureIsHarmless) {
 TEST(ImageKit, TinyPicturesResampleWithEveryFilter) {
     // Sides shorter than the kernel's reach, enlarged and shrunk: no read outside a row.
     for (int code = rfNone; code <= rfMitchell; ++code) {
-        for (const auto [w, h] : {std::pair{1, 1}, {2, 1}, {1, 3}, {2, 2}}) {
+        for (const auto& [w, h] : {std::pair{1, 1}, {2, 1}, {1, 3}, {2, 2}}) {
             TImageKit kit;
             const TBitmap picture = patternPicture(w, h);
             kit.Assign(&picture);
