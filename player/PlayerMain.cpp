@@ -20,8 +20,8 @@ namespace {
 
 int SignalPipe[2] = {-1, -1};
 
-void onSignal(int) {
-    const char byte = 1;
+void onSignal(int signal) {
+    const char byte = static_cast<char>(signal);
     [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
 }
 
@@ -45,10 +45,15 @@ int main(int argc, char** argv) {
     QSocketNotifier signalNotifier(SignalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, [] {
         char buffer[16];
-        while (::read(SignalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        if (parlune::player::PlayerWindow && !parlune::player::player_shut_down())
+        int last = 0;
+        for (ssize_t got; (got = ::read(SignalPipe[0], buffer, sizeof buffer)) > 0;) last = buffer[got - 1];
+        if (parlune::player::PlayerWindow && !parlune::player::player_shut_down()) {
             DestroyWindow(parlune::player::PlayerWindow);
+        } else if (!parlune::player::PlayerWindow && last > 0) {
+            // No player yet (a message box is up): nothing to save, end as the signal asks.
+            std::signal(last, SIG_DFL);
+            std::raise(last);
+        }
     });
     // The end of the desktop session.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {

@@ -2,6 +2,7 @@
 #include "player/PlayerShell.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -43,6 +44,16 @@ bool read_installed_dir(std::string& folder) {
     return true;
 }
 
+// The desktop session can end by taking the X server away; the X libraries then end the
+// program with exit() from inside the loop. What must not be lost is saved on the way
+// out; the tray and the display are gone by then and are left alone.
+void save_at_exit() {
+    if (PlayerShutDown || !PlayerWindow) return;
+    PlayerShutDown = true;
+    save_state();
+    write_player_handle(0);
+}
+
 void check_configuration() {
     if (!ConfigurationRunning) {
         KillTimer(PlayerWindow, kConfigurationWatchTimerId);
@@ -68,6 +79,7 @@ void on_create(HWND window) {
 
 void configuration_ended() {
     ConfigurationRunning = false;
+    if (ConfigurationProcess) playerSystem().forgetProgram(ConfigurationProcess);
     ConfigurationProcess = 0;
     KillTimer(PlayerWindow, kConfigurationWatchTimerId);
     load_settings();
@@ -137,6 +149,7 @@ void start_configuration() {
     const std::uint64_t process = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConfigurationProgram,
                                                               {"Config", std::to_string(PlayerWindow)});
     if (process == 0) return;
+    if (ConfigurationProcess) playerSystem().forgetProgram(ConfigurationProcess);
     ConfigurationRunning = true;
     ConfigurationProcess = process;
     unregister_hot_keys();
@@ -295,6 +308,8 @@ int WinMain() {
     const HWND window = CreateWindow(kPlayerClass, kPlayerTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                      CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, nullptr);
     write_player_handle(window);
+    // Registered once the stores it needs exist, so it runs before they are torn down.
+    if (window) std::atexit(save_at_exit);
     const int code = window ? parlune::platform::loopHost().run() : 0;
     CloseHandle(instance);
     return code;

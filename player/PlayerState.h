@@ -99,6 +99,8 @@ struct PlayerSystem {
     std::function<unsigned()> minuteMs;
 };
 PlayerSystem& playerSystem();
+// The calls as the running program makes them.
+PlayerSystem makeDefaultPlayerSystem();
 
 // Module-level state.
 extern PlayerSettings Settings;

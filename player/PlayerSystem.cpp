@@ -60,7 +60,9 @@ unsigned minuteFromEnvironment() {
     return kMinuteMs;
 }
 
-PlayerSystem makeDefaults() {
+}  // namespace
+
+PlayerSystem makeDefaultPlayerSystem() {
     PlayerSystem system;
     system.nowSeconds = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     system.windowsFolder = [] { return parlune::platform::windowsFolder().string(); };
@@ -87,10 +89,8 @@ PlayerSystem makeDefaults() {
     return system;
 }
 
-}  // namespace
-
 PlayerSystem& playerSystem() {
-    static PlayerSystem system = makeDefaults();
+    static PlayerSystem system = makeDefaultPlayerSystem();
     return system;
 }
 

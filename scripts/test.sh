@@ -39,6 +39,7 @@ for target in "$fuzzbuild"/bin/fuzz_*; do
   for d in "$here/testdata/$name" "$here/testdata/$name/fuzz"; do [ -d "$d" ] && seeds+=("$d"); done
   echo "fuzz $name: ${fuzz_seconds}s"
   "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+    -artifact_prefix="$fuzzbuild/" \
     "$corpus" "${seeds[@]}" >"$corpus.log" 2>&1 || { tail -50 "$corpus.log"; echo "fuzz $name: FAILED"; exit 1; }
   rm -rf "$corpus" "$corpus.log"
 done

@@ -95,6 +95,13 @@ void TGIFFrame::readImage() {
     const std::uint64_t bytes = CheckedPictureBytes(descriptor.Width, descriptor.Height, 8);
     if (m_data.FramePixelBytes > m_data.FrameByteLimit || bytes > m_data.FrameByteLimit - m_data.FramePixelBytes)
         throw EOutOfResources("The frames of this GIF picture are too large");
+    // A code of at least three bits names at most 4096 pixels, so the raster bytes bound
+    // the pixels the frame's data can reach. A descriptor claiming far more than that is
+    // refused before its bitmap is made: four bytes of data must not cost hundreds of
+    // megabytes.
+    const std::uint64_t reachable = (std::uint64_t{raster.Bytes.size()} + 1) * 8 / 3 * 4096;
+    if (std::uint64_t{descriptor.Width} * descriptor.Height > reachable)
+        throw EOutOfResources("The frames of this GIF picture are too large");
     m_data.FramePixelBytes += bytes;
 
     m_bitmap.SetPixelFormat(pf8bit);
@@ -126,6 +133,12 @@ void TGIFData::parse() {
     stream.SetPosition(kHeaderSize);
     Width = readWord(stream);
     Height = readWord(stream);
+    // Every frame is composed on the logical screen, which the picture fills with its
+    // background first: a screen far larger than anything the file could draw on it (more
+    // than 16384 pixels for each of its bytes) is refused, so a few bytes cannot make the
+    // picture box paint hundreds of megabytes.
+    if (std::uint64_t{Width} * Height > (static_cast<std::uint64_t>(std::max<std::int64_t>(stream.Size(), 0)) + 1) * 16384)
+        throw EOutOfResources("The logical screen of this GIF picture is too large");
     Packed = readByte(stream);
     BackgroundIndex = readByte(stream);
     AspectByte = readByte(stream);

@@ -8,6 +8,9 @@ int truncated(double value) { return static_cast<int>(value); }
 }  // namespace
 
 TRect FitRect(int freeWidth, int freeHeight, int pictureWidth, int pictureHeight) {
+    // A caption or a frame can leave no room at all in a small box: nothing is drawn then
+    // (the ratio arithmetic below would divide by a zero height).
+    if (freeWidth <= 0 || freeHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
     const double fw = freeWidth, fh = freeHeight, pw = pictureWidth, ph = pictureHeight;
     const bool wider = pictureWidth > freeWidth;
     const bool taller = pictureHeight > freeHeight;

@@ -38,6 +38,7 @@ public:
           m_end(static_cast<std::int64_t>(data.size()) * 8) {}
 
     bool exhausted() const { return m_pos >= m_end; }
+    std::int64_t remaining() const { return m_pos < m_end ? m_end - m_pos : 0; }
     std::int64_t position() const { return m_pos; }
     void consume(int bits) { m_pos += bits; }
 
@@ -143,22 +144,40 @@ std::size_t rowBytes(int width) { return (static_cast<std::size_t>(width) + 7) /
 
 bool usable(std::span<std::uint8_t> row, int width) { return width > 0 && row.size() >= rowBytes(width); }
 
+// Codes that move a row on by nothing: end-of-line codes before it, zero prefixes, runs
+// of length 0 or past the row's end, codes that match nothing known. A row survives a
+// few; more end it, so that the work of a row follows its width and not the data behind
+// it (strips may share their bytes, and each would otherwise walk them to the end).
+class IdleBudget {
+public:
+    bool spend() { return ++m_spent <= kIdleCodesPerRow; }
+
+private:
+    static constexpr int kIdleCodesPerRow = 64;
+    int m_spent = 0;
+};
+
 // The 1D loop of DecodeFaxLine1D on a row already set white.
 std::int64_t decode1D(std::span<std::uint8_t> row, BitSource& bits, int width) {
     bool white = true;
     std::int64_t count = 0;
     bool makeUpPending = false;
     bool anyRun = false;
+    IdleBudget idle;
     while (count < width || makeUpPending) {
         const Code c = matchRun(bits, white);
         if (c.kind == Kind::NoMatch) break;
         bits.consume(c.length);
         if (c.kind == Kind::EndOfLine) {
             // Rows may begin with an end-of-line code; later it ends the row, the rest white.
-            if (!anyRun && !makeUpPending) continue;
+            if (!anyRun && !makeUpPending && idle.spend()) continue;
             break;
         }
-        if (c.kind == Kind::ZeroPrefix) continue;
+        if (c.kind == Kind::ZeroPrefix) {
+            if (idle.spend()) continue;
+            break;
+        }
+        if ((c.run == 0 || count >= width) && !idle.spend()) break;
         anyRun = true;
         if (!white && count < width) fillBlack(row, static_cast<int>(count), static_cast<int>(std::min<std::int64_t>(count + c.run, width)));
         count += c.run;
@@ -172,8 +191,9 @@ std::int64_t decode1D(std::span<std::uint8_t> row, BitSource& bits, int width) {
     return bits.position();
 }
 
-// A horizontal-mode run: make-up codes then a terminating code; -1 when the codes break off.
-int readRunSum(BitSource& bits, bool white) {
+// A horizontal-mode run: make-up codes then a terminating code; -1 when the codes break
+// off. Codes that start at or past room (the pixels left in the row) are idle.
+int readRunSum(BitSource& bits, bool white, std::int64_t room, IdleBudget& idle) {
     std::int64_t sum = 0;
     for (;;) {
         const Code c = matchRun(bits, white);
@@ -182,6 +202,7 @@ int readRunSum(BitSource& bits, bool white) {
             return -1;
         }
         bits.consume(c.length);
+        if (sum >= room && !idle.spend()) return -1;
         sum += c.run;
         if (sum > (1 << 30)) return -1;
         if (c.run < 64) return static_cast<int>(sum);
@@ -197,22 +218,27 @@ void changesOf(std::span<const std::uint8_t> line, int width, std::vector<int>& 
     out.insert(out.end(), 3, width);
 }
 
-// A row's changing elements as they are decoded, written into storage of width + 4.
-// A change back at the same place cancels the last one, so zero-length runs leave no
-// trace, as they leave none in the pixels.
+// A row's changing elements as they are decoded, written into the storage out already
+// has (room for the three sentinels included). A change back at the same place cancels
+// the last one, so zero-length runs leave no trace, as they leave none in the pixels.
 class ChangeList {
 public:
     explicit ChangeList(std::vector<int>* out) : m_out(out), m_data(out ? out->data() : nullptr) {}
     void record(int x, int width) {
         if (!m_data || x >= width) return;
-        if (m_count > 0 && m_data[m_count - 1] == x) --m_count;
-        else m_data[m_count++] = x;
+        if (m_count > 0 && m_data[m_count - 1] == x) {
+            --m_count;
+        } else if (m_count + 3 < m_out->size()) {
+            m_data[m_count++] = x;
+        } else {
+            m_full = true;  // never with the room decode2DRow gives; the pixels still say it all
+        }
     }
     // Ends the list with its sentinels, or rebuilds it from the row when the decoded
     // changes may not match the pixels.
     void finish(std::span<const std::uint8_t> row, int width, bool exact) {
         if (!m_out) return;
-        if (!exact) return changesOf(row, width, *m_out);
+        if (!exact || m_full) return changesOf(row, width, *m_out);
         for (int i = 0; i < 3; ++i) m_data[m_count++] = width;  // what follows is never read
     }
 
@@ -220,6 +246,7 @@ private:
     std::vector<int>* m_out;
     int* m_data;
     std::size_t m_count = 0;
+    bool m_full = false;
 };
 
 // One row after its optional end-of-line code and tag bit: the 2D modes against the
@@ -227,7 +254,11 @@ private:
 // when out is given, lists the row's own changing elements for the next row.
 std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width, std::span<const int> ref,
                          std::vector<int>* out) {
-    if (out && out->size() < static_cast<std::size_t>(width) + 4) out->resize(static_cast<std::size_t>(width) + 4);
+    // Every change costs a code of at least one bit, so a row has no more changes than the
+    // strip has bits left: a row as wide as the picture cap over a few bytes of data does
+    // not get storage for a change at every pixel.
+    const std::size_t room = static_cast<std::size_t>(std::min<std::int64_t>(width, bits.remaining())) + 4;
+    if (out && out->size() < room) out->resize(room);
     ChangeList changes(out);
     // A T.4 two-dimensional row begins with an end-of-line code and a tag bit: 1 for a
     // row coded one-dimensionally (T.4 section 4.2.3).
@@ -257,14 +288,18 @@ std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width
     bool white = true;
     bool exact = true;  // whether *out matches the pixels
     // Every mode code but a damaged one moves a0 or flips the colour; this bound keeps a
-    // hostile row from spinning through the whole strip.
+    // hostile row from spinning through the whole strip. A code that leaves a0 where it
+    // was is idle: the row's work is then its width and a few codes more.
     const std::int64_t maxCodes = 4 * static_cast<std::int64_t>(width) + 64;
     std::int64_t codes = 0;
+    IdleBudget idle;
+    int lastA0 = -2;
     for (; a0 < width; ++codes) {
-        if (bits.exhausted() || codes >= maxCodes) {
+        if (bits.exhausted() || codes >= maxCodes || (a0 <= lastA0 && !idle.spend())) {
             exact = false;
             break;
         }
+        lastA0 = a0;
         const std::uint32_t word = bits.peek();
         if (word == 0) {
             bits.consume(12);
@@ -313,8 +348,9 @@ std::int64_t decode2DRow(std::span<std::uint8_t> row, BitSource& bits, int width
             white = !white;
             changes.record(a1, width);
         } else if (m.mode == fax::Mode::Horizontal) {
-            const int run1 = readRunSum(bits, white);
-            const int run2 = run1 < 0 ? -1 : readRunSum(bits, !white);
+            const int run1 = readRunSum(bits, white, width - start, idle);
+            const std::int64_t after1 = run1 < 0 ? width : std::min<std::int64_t>(std::int64_t{start} + run1, width);
+            const int run2 = run1 < 0 ? -1 : readRunSum(bits, !white, width - after1, idle);
             if (run1 < 0 || run2 < 0) continue;
             const int end1 = static_cast<int>(std::min<std::int64_t>(std::int64_t{start} + run1, width));
             const int end2 = static_cast<int>(std::min<std::int64_t>(std::int64_t{end1} + run2, width));

@@ -5,7 +5,8 @@
 // other than 10, more than 8 bits, planes other than 1 or 3, encoding other than 0 or 1,
 // one plane of a depth other than 1, 4 or 8 bits),
 // Xmax below Xmin or Ymax below Ymin, a bytes-per-line too small for the width, a picture
-// above the cap, a 256-colour file too short to hold its palette. Tolerated: data that ends
+// above the cap or far larger than its data could fill, a 256-colour file too short to
+// hold its palette. Tolerated: data that ends
 // before the last line; that line and the rows after it stay black.
 #include "imaging/formats/PcxFilter.h"
 
@@ -85,6 +86,14 @@ std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, st
         if (planes == 1 && bits == 1) needed = (static_cast<std::size_t>(width) + 7) / 8;
         if (bytesPerLine < needed) refuse();
         CheckedPictureBytes(width, height, 24);
+        // The size is four words of the header: a picture far larger than the data could
+        // fill is refused before it is made, so a file of a few hundred bytes cannot have
+        // the reader build one of hundreds of megabytes. A run of two bytes gives at most
+        // 63; a sixteenth of the lines may be there, the rest staying black.
+        const std::uint64_t lineBytes = std::uint64_t{bytesPerLine} * static_cast<std::uint64_t>(planes) *
+                                        static_cast<std::uint64_t>(height);
+        const std::uint64_t expansion = rle ? 32 * 16 : 16;
+        if (lineBytes / expansion > bytes.size() - kHeaderSize + 1) refuse();
 
         std::uint8_t palette[256 * 3] = {};
         if (planes == 1 && bits > 4) {

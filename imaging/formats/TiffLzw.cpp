@@ -106,6 +106,7 @@ void TTIFLZWDec::decodeStrip() {
     unsigned width = 9;
     int nextCode = kFirstFree;
     bool afterClear = true;
+    int clearsInARow = 0;
     std::size_t pos = 0;
     std::size_t prevOffset = 0, prevLength = 0;
     while (pos < total) {
@@ -126,6 +127,7 @@ void TTIFLZWDec::decodeStrip() {
             code = static_cast<int>((word >> shift) & ((1u << width) - 1));
         }
         bitPos += width;
+        if (code != kClearCode) clearsInARow = 0;
         std::size_t length;
         if (code < nextCode && code != kClearCode && code != kEndCode) {
             // A literal or an entry already made. Right after a clear the next free code
@@ -135,6 +137,7 @@ void TTIFLZWDec::decodeStrip() {
         } else if (code == kEndCode) {
             break;
         } else if (code == kClearCode) {
+            if (++clearsInARow > kClearsInARow) break;
             nextCode = kFirstFree;
             width = 9;
             afterClear = true;
@@ -188,9 +191,11 @@ std::span<const std::uint8_t> TTIFLZWDec::DecodeRow() {
     }
     while (m_inBuffer < m_rowLength && !m_ended) {
         const int code = readCode();
+        if (code != kClearCode) m_clearsInARow = 0;
         if (code == kEndCode) {
             m_ended = true;
         } else if (code == kClearCode) {
+            if (++m_clearsInARow > kClearsInARow) m_ended = true;
             reset();
         } else if (m_afterClear) {
             // The first code after a clear names a single byte (TIFF 6.0 section 13).

@@ -2,8 +2,9 @@
 // the early change of the code width, TIFF 6.0 section 13) for one strip, one row at a time.
 //
 // Damage ends the strip, never the program: after a clear code only a literal may follow,
-// a code beyond the next free code, the end of the strip's bytes or a table already full
-// of 4096 entries stops decoding; rows not reached come out as zeros.
+// a code beyond the next free code, the end of the strip's bytes, more than a few clear
+// codes in a row or a table already full of 4096 entries stops decoding; rows not
+// reached come out as zeros.
 #pragma once
 
 #include <array>
@@ -27,6 +28,9 @@ private:
     static constexpr int kEndCode = 257;
     static constexpr int kFirstFree = 258;
     static constexpr int kTableSize = 4096;
+    // Clear codes with nothing between them: one is all a writer makes; a strip of
+    // nothing else is damage and ends there, so no strip is walked for nothing.
+    static constexpr int kClearsInARow = 8;
 
     void reset();
     int readCode();
@@ -44,6 +48,7 @@ private:
     int m_previous = -1;
     bool m_ended = false;
     bool m_afterClear = true;
+    int m_clearsInARow = 0;
     // String table: each entry's prefix code, last byte, first byte and length.
     std::array<std::uint16_t, kTableSize> m_prefix{};
     std::array<std::uint8_t, kTableSize> m_last{};

@@ -61,14 +61,6 @@ class StripRows {
 public:
     StripRows(const Layout& layout, std::span<const std::uint8_t> data, std::int64_t rows)
         : m_layout(layout), m_data(data), m_row(layout.rowLength, 0) {
-        if (layout.fillOrder == 2 && !isFax(layout.compression)) {
-            // FillOrder 2 (TIFF 6.0 section 8) reverses the bits of every byte whatever the
-            // compression; the fax decoders read that order themselves, the others are
-            // handed the bytes in the usual order.
-            m_reversed.resize(data.size());
-            for (std::size_t i = 0; i < data.size(); ++i) m_reversed[i] = reverseBits(data[i]);
-            m_data = m_reversed;
-        }
         if (layout.compression == Lzw) m_lzw.emplace(m_data, layout.rowLength, static_cast<std::size_t>(rows));
         if (layout.compression == FaxT6 || (layout.compression == FaxT4 && layout.twoDimensional))
             m_fax2D.emplace(static_cast<int>(layout.width));  // against an all-white line first
@@ -114,7 +106,6 @@ public:
 
 private:
     const Layout& m_layout;
-    std::vector<std::uint8_t> m_reversed;
     std::span<const std::uint8_t> m_data;
     std::vector<std::uint8_t> m_row;
     std::optional<TFax2DDecoder> m_fax2D;
@@ -254,6 +245,26 @@ int dotsPerInch(double value, double factor) {
     return static_cast<int>(dpi);
 }
 
+// Whether a file of fileSize bytes could fill a fair part of the page it describes. The
+// page's size is a few bytes of the directory; without this a file of a hundred bytes
+// would have the reader make and walk a picture of hundreds of megabytes. Each
+// compression gets the most it can expand, with room to spare for files cut short
+// (their missing rows stay black): uncompressed data a sixteenth of the page, PackBits
+// (128 bytes from 2) a sixteenth of that, and LZW (a code of at least 9 bits names a
+// string of at most 4096 bytes) no more. Fax rows take at least one bit each
+// (a row the same as the one above it is one vertical-mode code); their width costs no
+// bits, and a bilevel page of the picture cap is a few tens of megabytes.
+bool fileCanFill(const Layout& l, std::size_t fileSize) {
+    const std::uint64_t bytes = std::uint64_t{fileSize} + 1;
+    if (isFax(l.compression)) return static_cast<std::uint64_t>(l.height) <= bytes * 8 * 16;
+    const std::uint64_t decoded =
+        static_cast<std::uint64_t>(l.rowLength) * static_cast<std::uint64_t>(l.height) * (l.planar ? 3 : 1);
+    std::uint64_t expansion = 16;
+    if (l.compression == PackBitsCode) expansion = 64 * 16;
+    if (l.compression == Lzw) expansion = 4096;
+    return decoded / expansion <= bytes;
+}
+
 // The bytes of strip i, clipped to the file.
 std::span<const std::uint8_t> stripBytes(std::span<const std::uint8_t> file, const std::vector<std::uint32_t>& offsets,
                                          const std::vector<std::uint32_t>& counts, std::size_t i) {
@@ -264,10 +275,21 @@ std::span<const std::uint8_t> stripBytes(std::span<const std::uint8_t> file, con
     return file.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
 }
 
-void readStrips(std::span<const std::uint8_t> file, const tiff::Directory& dir, const Layout& l, TBitmap& target) {
-    const auto offsets = dir.values(StripOffsets);
-    const auto counts = dir.values(StripByteCounts);
-    std::int64_t rowsPerStrip = dir.value(RowsPerStrip, static_cast<std::uint32_t>(l.height));
+// Where the strips lie, read from the directory before the pixel data is touched.
+struct StripTable {
+    std::vector<std::uint32_t> offsets, counts;
+    std::int64_t rowsPerStrip = 0;
+};
+
+StripTable readStripTable(const tiff::Directory& dir, const Layout& l) {
+    return {dir.values(StripOffsets), dir.values(StripByteCounts),
+            dir.value(RowsPerStrip, static_cast<std::uint32_t>(l.height))};
+}
+
+void readStrips(std::span<const std::uint8_t> file, const StripTable& table, const Layout& l, TBitmap& target) {
+    const auto& offsets = table.offsets;
+    const auto& counts = table.counts;
+    std::int64_t rowsPerStrip = table.rowsPerStrip;
     if (rowsPerStrip <= 0 || rowsPerStrip > l.height) rowsPerStrip = l.height;
     std::vector<std::uint8_t> scratch;
     const std::size_t bands = l.planar ? offsets.size() / 3 : offsets.size();
@@ -305,7 +327,7 @@ void readStrips(std::span<const std::uint8_t> file, const tiff::Directory& dir, 
 }  // namespace
 
 std::unique_ptr<TBitmap> ReadTiffStream(TStream& stream, int wantedPage, int& pageCount, int& xDpi, int& yDpi) {
-    const std::vector<std::uint8_t> bytes = stream.ReadRemaining();
+    std::vector<std::uint8_t> bytes = stream.ReadRemaining();
     const std::span<const std::uint8_t> file(bytes);
     try {
         tiff::Chain chain = tiff::readChain(file, wantedPage);
@@ -327,10 +349,19 @@ std::unique_ptr<TBitmap> ReadTiffStream(TStream& stream, int wantedPage, int& pa
         const bool bilevel = layout.bits == 1 && layout.samples == 1;
         CheckedPictureBytes(layout.width, layout.height, bilevel ? 1 : 24);
         if (!dir.has(StripOffsets)) refuse();  // tiled pages are not decoded
+        if (!fileCanFill(layout, file.size())) refuse();
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->SetPixelFormat(bilevel ? pf1bit : pf24bit);
         bitmap->SetSize(static_cast<int>(layout.width), static_cast<int>(layout.height));
-        readStrips(file, dir, layout, *bitmap);
+        const StripTable strips = readStripTable(dir, layout);
+        // FillOrder 2 (TIFF 6.0 section 8) reverses the bits of every byte whatever the
+        // compression; the fax decoders read that order themselves, the others are handed
+        // the bytes in the usual order. The directory has been read, so the whole file is
+        // turned round once: strips may overlap, and turning each strip's bytes round
+        // separately would cost the file's size once per strip.
+        if (layout.fillOrder == 2 && !isFax(layout.compression))
+            for (std::uint8_t& b : bytes) b = reverseBits(b);
+        readStrips(file, strips, layout, *bitmap);
         return bitmap;
     } catch (const EInvalidGraphic&) {
         throw;

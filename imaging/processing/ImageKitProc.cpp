@@ -86,9 +86,11 @@ void TImageKitProc::ImageChanged() {
     if (m_view) {
         m_view->Update();
         m_view->ImageChange();
+    } else if (m_bitmap) {
+        // Without a view the bitmap's own change signal tells its listeners; the filter,
+        // grey scale and flips rewrite its rows in place, which signals nothing by itself.
+        m_bitmap->SetModified(true);
     }
-    // Without a view nothing watches the bitmap; the class library's Modified flag has
-    // no reader in this system.
 }
 
 std::function<void(int)> TImageKitProc::rowProgress(int firstRow, int lastRow) {

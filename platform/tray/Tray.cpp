@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>

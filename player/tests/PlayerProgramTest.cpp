@@ -121,11 +121,11 @@ protected:
     }
 
     pid_t startPlayer(std::vector<std::string> extraEnvironment = {}) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        // The first of two same-named entries wins: the test's own come first.
+        std::vector<std::string> env = std::move(extraEnvironment);
         env.push_back("DISPLAY=" + display);
         env.push_back("QT_QPA_PLATFORM=offscreen");
-        env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -234,6 +234,31 @@ TEST_F(PlayerProgram, AJpegGoesThroughTheConverterAndAFailedConversionChangesNot
     EXPECT_EQ(std::filesystem::path(wallPaperValue()).filename(), "Parlune.bmp");
     EXPECT_TRUE(std::filesystem::exists(wallPaperValue()));
     EXPECT_NE(pixels->propertyPixmap("_XROOTPMAP_ID"), 0ul);
+}
+
+TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
+    RegDeleteKey(HKEY_LOCAL_MACHINE, kInstallKey);
+    // A real message box on the test display; the D-Bus library Qt's X platform loads
+    // keeps memory to the end, which is not the player's.
+    const pid_t player = startPlayer({"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(player, 0);
+    // The box carries the player's caption; Return closes it. (A key left down on the
+    // shared test display by another program may close it first: either way the
+    // player must end by itself.)
+    const std::string command = "DISPLAY=" + display +
+                                " timeout 5 xdotool search --sync --name '^Parlune Player$' windowfocus key Return"
+                                " >/dev/null 2>&1";
+    int status = -1;
+    bool ended = false;
+    for (int attempt = 0; attempt < 6 && !ended; ++attempt) {
+        [[maybe_unused]] const int pressed = std::system(command.c_str());
+        ended = waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; }, std::chrono::seconds(2));
+    }
+    ASSERT_TRUE(ended);
+    players.clear();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
+    EXPECT_EQ(playerHandle(), 0xFFFFFFFFu);  // the install key was not made
 }
 
 }  // namespace

@@ -136,6 +136,33 @@ TEST_F(SettingsLoad, IntegerRule) {
     }
 }
 
+TEST_F(SettingsLoad, HostileValuesStayInsideTheTables) {
+    setValue("Group Details", "NumberOfGroups", "-5");
+    load_settings();
+    EXPECT_EQ(Settings.NumberOfGroups, 0);
+    EXPECT_EQ(TotalPictures, 0);
+
+    setValue("Group Details", "NumberOfGroups", "2");
+    setValue("Group1", "NumberOfPictures", "-7");
+    setValue("Group1", "GroupEnabled", "1");
+    setValue("Group2", "NumberOfPictures", "2");
+    setValue("Group2", "GroupEnabled", "yes");  // not a number: disabled
+    setValue("Group2", "PictureName1", std::string(600, 'x'));  // too long: reads as missing
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VB and VBA Program Settings\\Parlune\\Group2", &key),
+              ERROR_SUCCESS);
+    const DWORD number = 0x80;
+    RegSetValueEx(key, "DisplayMethod2", REG_DWORD, reinterpret_cast<const std::uint8_t*>(&number), 4);
+    RegCloseKey(key);
+    load_settings();
+    EXPECT_EQ(group_picture_count(1), 0);
+    EXPECT_FALSE(group_enabled(2));
+    EXPECT_EQ(TotalPictures, 0);
+    EXPECT_EQ(picture_record(2, 2)->Text, "");
+    // A binary value read as text: its bytes up to the first zero, not a number here.
+    EXPECT_EQ(FavouriteCount, 0);
+}
+
 TEST_F(SettingsLoad, FullSizeGroupsAndPicturesStayInTheirOwnRows) {
     // Group 250 with 400 pictures: the rows of the largest catalogue; a count above the
     // limits is not loaded beyond them.
@@ -159,6 +186,27 @@ TEST_F(SettingsLoad, FullSizeGroupsAndPicturesStayInTheirOwnRows) {
     locate_picture(400);
     EXPECT_EQ(PlayerGroup, 249);
     EXPECT_EQ(PlayerPicture, 400);
+}
+
+TEST_F(SettingsLoad, TheLargestCatalogueLoadsWhole) {
+    std::vector<Group> groups;
+    for (int g = 1; g <= 250; ++g) {
+        Group group{"g" + std::to_string(g), true, {}};
+        for (int m = 1; m <= 400; ++m)
+            group.pictures.push_back({"/p/" + std::to_string(g) + "/" + std::to_string(m) + ".jpg",
+                                      "g" + std::to_string(g) + "- " + std::to_string(m), g % 2 ? 0x80 : 0});
+        groups.push_back(std::move(group));
+    }
+    writeCatalogue(groups);
+    load_settings();
+    EXPECT_EQ(Settings.NumberOfGroups, 250);
+    EXPECT_EQ(TotalPictures, 100000);
+    EXPECT_EQ(FavouriteCount, 501);
+    EXPECT_EQ(picture_record(250, 401)->Detail, "g250- 400");
+    locate_picture(100000);
+    EXPECT_EQ(PlayerGroup, 250);
+    EXPECT_EQ(PlayerPicture, 400);
+    EXPECT_EQ(current_picture_number(), 100000);
 }
 
 TEST_F(Selection, InOrderWrapsFromTheLastEnabledPictureToTheFirst) {

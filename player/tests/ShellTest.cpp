@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -374,6 +375,31 @@ TEST_F(Shell, ScreenSaverThatVanishedEndsTheMode) {
     DestroyWindow(saver);
     on_timer();
     EXPECT_FALSE(ScreenSaverMode);
+    EXPECT_EQ(change_timer_period(), kMinuteMs);
+}
+
+TEST_F(Shell, ARealConfigurationProgramEndingSilentlyResumesThePlayer) {
+    // A stand-in configuration program that ends at once without posting command 41.
+    const auto install = parlune::test::freshFolder("install");
+    const auto program = install / "parlune";
+    std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const PlayerSystem real = makeDefaultPlayerSystem();
+    playerSystem().startProgram = real.startProgram;
+    playerSystem().programEnded = real.programEnded;
+    playerSystem().forgetProgram = real.forgetProgram;
+    writeCatalogue({numberedGroup("a", 3)});
+    setProperty("ChangeTimer", "True");
+    createPlayerWindow();
+    InstallFolder = install.string();
+    start_configuration();
+    ASSERT_TRUE(ConfigurationRunning);
+    EXPECT_EQ(change_timer_period(), 0u);
+    for (int i = 0; i < 250 && ConfigurationRunning; ++i) {
+        usleep(20000);
+        player_wnd_proc(PlayerWindow, WM_TIMER, kConfigurationWatchTimerId, 0);
+    }
+    EXPECT_FALSE(ConfigurationRunning);
     EXPECT_EQ(change_timer_period(), kMinuteMs);
 }
 

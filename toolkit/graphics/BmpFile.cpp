@@ -3,7 +3,8 @@
 // 24 bits, RLE8 and RLE4, bottom-up and top-down (not for RLE).
 // Fatal (EInvalidGraphic "Bitmap image is not valid"): no "BM", a header that does not fit,
 // an unknown header size, depth or compression, width <= 0, a picture over 2^28 pixels,
-// uncompressed pixel data that stops before the last row's pixels end.
+// uncompressed pixel data that stops before the last row's pixels end, run-length data
+// of fewer than one byte for every 16384 pixels.
 // Tolerated: a wrong file size field; a pixel offset that points into the headers (the
 // data is then taken right after the colour table); a colour table shorter than the depth
 // needs (missing entries are black); a missing last-row padding; RLE data that ends early,
@@ -191,24 +192,35 @@ TBitmap readBmpFile(std::span<const std::uint8_t> data, std::size_t* consumed) {
         const int width = static_cast<int>(h.width);
         const int height = static_cast<int>(h.height < 0 ? -h.height : h.height);
         const bool topDown = h.height < 0;
+        const bool runLength = h.compression == kBiRle8 || h.compression == kBiRle4;
+        const std::size_t fileRow = TBitmap::DibRowBytes(width, static_cast<int>(h.bpp));
+        const std::size_t used = (static_cast<std::size_t>(width) * h.bpp + 7) / 8;
+        // The data is measured against the header's size before the picture is made, so a
+        // file of a few bytes cannot have hundreds of megabytes made for it. Uncompressed
+        // pixels must all be there (every row but the last whole, the last without its
+        // padding). Run-length codes reach far with few bytes (an end of line passes the
+        // rest of a row), but a picture of more than 16384 pixels for every byte of codes
+        // is no picture its data describes.
+        std::span<const std::uint8_t> pixels;
+        if (runLength) {
+            const std::uint64_t codes = data.size() - pixelStart;
+            if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > (codes + 1) * 16384) invalid();
+        } else {
+            pixels = r.at(pixelStart, fileRow * static_cast<std::size_t>(height - 1) + used);
+        }
         TBitmap bmp;
         const TPixelFormat format = formatOf(h, masks);
         bmp.SetPixelFormat(format);
         if (h.bpp <= 8) bmp.SetPalette(readPalette(r, h, afterHeaders, pixelStart));
         bmp.SetSize(width, height);
 
-        const std::size_t fileRow = TBitmap::DibRowBytes(width, static_cast<int>(h.bpp));
-        const std::size_t used = (static_cast<std::size_t>(width) * h.bpp + 7) / 8;
         std::size_t end = pixelStart;
-        if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+        if (runLength) {
             auto codes = data.subspan(pixelStart);
             std::span<std::uint8_t> out(bmp.Bits(), bmp.BitsSize());
             decodeBmpRle(codes, static_cast<int>(h.bpp), width, height, bmp.RowBytes(), out);
             end = data.size();
         } else {
-            // Every row but the last must be whole; the last may lack its padding.
-            const std::size_t need = fileRow * static_cast<std::size_t>(height - 1) + used;
-            auto pixels = r.at(pixelStart, need);
             end = pixelStart + std::min(fileRow * static_cast<std::size_t>(height), data.size() - pixelStart);
             const bool standard32 = masks.red == 0x00FF0000 && masks.green == 0x0000FF00 && masks.blue == 0x000000FF &&
                                     (masks.alpha == 0 || masks.alpha == 0xFF000000);

@@ -450,6 +450,10 @@ TEST_F(GifImageTest, DamagedFilesLoadAndFailOnlyWithTheLibrarysErrors) {
         {"bad-separator.gif", 0, "Invalid GIF format seperator: $99"},
         {"huge-image.gif", 0, "*"},
         {"code-size.gif", 0, "Invalid LZW Code Size: 11"},
+        // A frame of 16384 x 16384 over four bytes of data: refused before its bitmap is made.
+        {"frames-16384-square-in-4-bytes.gif", 0, "The frames of this GIF picture are too large"},
+        // A logical screen of 24832 x 9792 in a file of 155 bytes: refused before it is painted.
+        {"screen-24832x9792-in-155-bytes.gif", 0, "The logical screen of this GIF picture is too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

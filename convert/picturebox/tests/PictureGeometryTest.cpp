@@ -19,6 +19,9 @@ TEST(FitRect, ShrinksKeepingTheRatioAndNeverEnlarges) {
         {100, 100, 300, 80, {0, 0, 100, 26}},    // only wider
         {100, 100, 100, 100, {0, 0, 100, 100}},  // exactly the free area
         {49, 53, 4000, 3000, {0, 0, 49, 36}},
+        {100, -7, 400, 300, {0, 0, 0, 0}},       // a caption taller than the box: no room
+        {0, 100, 400, 300, {0, 0, 0, 0}},
+        {10, 10, 100000, 20, {0, 0, 10, 0}},     // a sliver rounds to no height
     };
     for (const auto& c : cases)
         EXPECT_EQ(FitRect(c.freeW, c.freeH, c.picW, c.picH), c.expected) << c.picW << "x" << c.picH;

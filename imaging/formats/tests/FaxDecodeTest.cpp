@@ -159,3 +159,30 @@ TEST(FaxDecode, StripDecoderMatchesTheRowByRowDecoder) {
         }
     }
 }
+
+TEST(FaxDecode, CodesThatMoveNothingOnAreBoundedPerRow) {
+    // A few leading end-of-line codes and zero-length runs are borne; a row of nothing
+    // but them stops after a handful, where it is, and does not walk the rest of the data.
+    const std::string eol = "000000000001";
+    std::string few;
+    for (int i = 0; i < 6; ++i) few += eol;
+    const Bytes borne = bitString(few + runCode(true, 0) + runCode(false, 0) + runCode(true, 2) + runCode(false, 2));
+    std::vector<std::uint8_t> row(1, 0);
+    DecodeFaxLine1D(row, borne, 4, 1, 0);
+    EXPECT_EQ(pixels(row, 4), "wwbb");
+
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += eol;
+    const Bytes idle = bitString(many + runCode(false, 2));
+    const auto end = DecodeFaxLine1D(row, idle, 4, 1, 0);
+    EXPECT_EQ(pixels(row, 4), "wwww");
+    EXPECT_LT(end, 100 * 12);
+
+    // Two-dimensional: horizontal-mode runs far past the row's end are idle too.
+    std::string past = "001";  // horizontal mode
+    for (int i = 0; i < 1000; ++i) past += runCode(true, 2560);
+    past += runCode(true, 0) + runCode(false, 0);
+    std::vector<std::uint8_t> ref(1, 0xFF);
+    const auto end2D = DecodeFaxLine2D(row, bitString(past), 4, 1, 0, ref);
+    EXPECT_LT(end2D, 200 * 12);
+}

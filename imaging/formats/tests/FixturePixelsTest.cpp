@@ -101,4 +101,41 @@ TEST_P(FixturePixels, DamagedCopiesFailCleanly) {
     EXPECT_GT(seen, 0);
 }
 
+// Files the fuzzers found, each with what it must give: the format's clean refusal, or a
+// picture of the size its header gives.
+TEST(FuzzFindings, EachGivesItsOwnAnswer) {
+    struct Case {
+        const char* kind;
+        const char* file;
+        int width, height;  // 0 x 0: refused
+    };
+    const std::vector<Case> cases = {
+        {"tiff", "uncompressed-16384-square-in-74-bytes.tif", 0, 0},
+        {"tiff", "g4-one-wide-2e28-rows.tif", 0, 0},
+        {"tiff", "fillorder2-2000-overlapping-strips.tif", 1, 2000},
+        // One vertical-mode code: a white row as wide as the picture cap. The decoder's
+        // list of changes is sized by the data, not by the width.
+        {"tiff", "g4-2e28-wide-one-byte.tif", 1 << 28, 1},
+        // A thousand one-row strips over the same bytes of codes that yield nothing.
+        {"tiff", "g4-shared-strips-of-zeros.tif", 2048, 1000},
+        {"tiff", "t4-shared-strips-of-eol-codes.tif", 2048, 1000},
+        {"tiff", "lzw-shared-strips-of-clear-codes.tif", 1, 1000},
+        {"tiff", "packbits-shared-strips-of-no-ops.tif", 1, 1000},
+        {"pcx", "rgb-16384-square-in-136-bytes.pcx", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = fixture(c.kind) / "fuzz" / c.file;
+        ASSERT_TRUE(fs::exists(path));
+        if (c.width == 0) {
+            EXPECT_THROW(decode(path, c.kind), EInvalidGraphic);
+            continue;
+        }
+        const auto bitmap = decode(path, c.kind);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->Width(), c.width);
+        EXPECT_EQ(bitmap->Height(), c.height);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, FixturePixels, ::testing::Values("gif", "pcx", "tiff"));

@@ -155,3 +155,29 @@ TEST(PcxReader, RefusedHeaders) {
         EXPECT_EQ(failure(c.file), "unrecognized PCX");
     }
 }
+
+TEST(PcxReader, PicturesFarLargerThanTheDataCouldFillAreRefused) {
+    // A run of two bytes gives at most 63; the header alone must not make the reader
+    // build a picture of hundreds of megabytes.
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"run-length 16384 x 16384 in 8 bytes", join({header(8, 3, 16384, 16384, 16384), Bytes(8, 0xC1)}), false},
+        {"raw 4096 x 4096 in 8 bytes", join({header(8, 3, 4096, 4096, 4096, 0), Bytes(8, 0)}), false},
+        {"run-length 100 x 100, a quarter there", join({header(8, 3, 100, 100, 100), Bytes(250, 0xFF)}), true},
+        {"raw 20 x 20, a sixteenth there", join({header(8, 3, 20, 20, 20, 0), Bytes(75, 0)}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.loads) {
+            const auto bmp = read(c.file);
+            ASSERT_NE(bmp, nullptr);
+            EXPECT_EQ(bmp->Width(), bmp->Height());
+        } else {
+            EXPECT_EQ(failure(c.file), "unrecognized PCX");
+        }
+    }
+}

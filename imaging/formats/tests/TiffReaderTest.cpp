@@ -236,3 +236,135 @@ TEST(TiffReader, MissingStripByteCountsRunsToTheEndOfTheFile) {
     EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x333333u);
     EXPECT_EQ(pixelAt(*bmp, 1, 0), 0x444444u);
 }
+
+TEST(TiffReader, ReversedBitOrderWithManyOverlappingStripsLoads) {
+    // Thirty thousand one-row strips, each running from the start to the end of the file:
+    // the bytes of the file are turned round once, not once per strip.
+    constexpr std::uint32_t kRows = 30000;
+    TiffBuilder b;
+    b.tag(256, kShort, {1}).tag(257, kShort, {kRows}).tag(258, kShort, {8}).tag(262, kShort, {1})
+        .tag(266, kShort, {2}).tag(278, kShort, {1}).tag(273, kShort, std::vector<std::uint32_t>(kRows, 0));
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    // Every row is the file's first byte, 'I' (0x49), with its bits turned round: 0x92.
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x929292u);
+    EXPECT_EQ(pixelAt(*bmp, 0, kRows - 1), 0x929292u);
+}
+
+TEST(TiffReader, StripTableIsReadBeforeTheBitsAreTurnedRound) {
+    // FillOrder 2 with the strip's offset and count stored outside the entries (two
+    // strips, so LONG pairs): the table must be read in the file's own bit order.
+    TiffBuilder b;
+    b.tag(256, kShort, {1}).tag(257, kShort, {2}).tag(258, kShort, {8}).tag(262, kShort, {1})
+        .tag(266, kShort, {2}).tag(278, kShort, {1}).strip({0x01}).strip({0x80});
+    const auto bmp = readTiffBytes(b.build());
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x808080u);
+    EXPECT_EQ(pixelAt(*bmp, 0, 1), 0x010101u);
+}
+
+TEST(TiffReader, PagesFarLargerThanTheFileCouldFillAreRefused) {
+    // A few bytes of directory must not make the reader build and walk a picture of
+    // hundreds of megabytes; each compression is given what it could expand to.
+    struct Case {
+        const char* name;
+        std::uint32_t width, height, bits, compression;
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"uncompressed 16384 x 16384", 16384, 16384, 8, 1, false},
+        {"uncompressed, a sixteenth there", 40, 40, 8, 1, true},
+        {"PackBits 16384 x 16384", 16384, 16384, 8, 32773, false},
+        {"PackBits 300 x 300", 300, 300, 8, 32773, true},
+        {"LZW 16384 x 16384", 16384, 16384, 8, 5, false},
+        {"LZW 600 x 600", 600, 600, 8, 5, true},
+        {"fax one pixel wide, 2^28 rows", 1, 1u << 28, 1, 4, false},
+        {"fax 1728 x 2200", 1728, 2200, 1, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffBuilder b;
+        b.tag(256, kLong, {c.width}).tag(257, kLong, {c.height}).tag(258, kShort, {c.bits})
+            .tag(259, kShort, {c.compression}).tag(262, kShort, {c.bits == 1 ? 0u : 1u}).strip(Bytes(16, 0));
+        if (c.loads) {
+            const auto bmp = readTiffBytes(b.build());
+            ASSERT_NE(bmp, nullptr);
+            EXPECT_EQ(bmp->Height(), static_cast<int>(c.height));
+        } else {
+            EXPECT_EQ(message(b.build()), "unrecognized TIFF");
+        }
+    }
+}
+
+namespace {
+
+// A one-row-per-strip page whose strips all start on the same bytes, put at the end of
+// the file; with no StripByteCounts each strip runs to the end of the file.
+Bytes sharedStrips(std::uint32_t width, std::uint32_t rows, std::uint32_t bits, std::uint32_t compression,
+                   const Bytes& shared) {
+    auto with = [&](std::uint32_t at) {
+        TiffBuilder b;
+        b.tag(256, kShort, {width}).tag(257, kShort, {rows}).tag(258, kShort, {bits}).tag(259, kShort, {compression})
+            .tag(262, kShort, {bits == 1 ? 0u : 1u}).tag(278, kShort, {1})
+            .tag(273, kLong, std::vector<std::uint32_t>(rows, at));
+        return b.build();
+    };
+    Bytes file = with(with(0).size());
+    file.insert(file.end(), shared.begin(), shared.end());
+    return file;
+}
+
+Bytes repeated(std::initializer_list<std::uint8_t> pattern, std::size_t times) {
+    Bytes out;
+    for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), pattern);
+    return out;
+}
+
+}  // namespace
+
+TEST(TiffReader, StripsSharingBytesThatMoveNothingOnEachEndEarly) {
+    // Thousands of strips over the same tens of kilobytes of codes that produce no pixel
+    // (clear codes, no-op headers, end-of-line codes, zeros): each strip gives up after a
+    // few such codes instead of walking the shared bytes to their end, so the page loads
+    // in the time of its pixels. The rows hold what damaged data leaves: black for the
+    // byte-oriented codings, white for fax.
+    struct Case {
+        const char* name;
+        std::uint32_t width, bits, compression;
+        Bytes shared;
+        std::uint32_t pixel;
+    };
+    const std::vector<Case> cases = {
+        // The LZW clear code 256 in 9 bits, eight times over in 9 bytes.
+        {"LZW clear codes", 1, 8, 5, repeated({0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0x00}, 4000), 0},
+        {"PackBits no-ops", 1, 8, 32773, Bytes(36000, 0x80), 0},
+        {"G4 zeros", 2048, 1, 4, Bytes(36000, 0), 0xFFFFFF},
+        {"T4 end-of-line codes", 2048, 1, 3, repeated({0x00, 0x10, 0x01}, 12000), 0xFFFFFF},
+        {"MH end-of-line codes", 2048, 1, 2, repeated({0x00, 0x10, 0x01}, 12000), 0xFFFFFF},
+    };
+    constexpr std::uint32_t kRows = 12000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bmp = readTiffBytes(sharedStrips(c.width, kRows, c.bits, c.compression, c.shared));
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(pixelAt(*bmp, 0, 0), c.pixel);
+        EXPECT_EQ(pixelAt(*bmp, static_cast<int>(c.width) - 1, kRows - 1), c.pixel);
+    }
+}
+
+TEST(TiffReader, AStripStillDecodesAfterAFewIdleCodes) {
+    // Two clear codes in a row, then the literal 0x41 and the end code: a writer's
+    // stutter, not damage. And a PackBits row behind three no-op headers.
+    TiffBuilder lzw = grey8(false, 1, 1, packMsbFirst({{256, 9}, {256, 9}, {0x41, 9}, {257, 9}}));
+    lzw.tag(259, kShort, {5});
+    const auto a = readTiffBytes(lzw.build());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(pixelAt(*a, 0, 0), 0x414141u);
+
+    TiffBuilder packed = grey8(false, 2, 1, {0x80, 0x80, 0x80, 0x01, 0x12, 0x34});
+    packed.tag(259, kShort, {32773});
+    const auto b = readTiffBytes(packed.build());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(pixelAt(*b, 0, 0), 0x121212u);
+    EXPECT_EQ(pixelAt(*b, 1, 0), 0x343434u);
+}

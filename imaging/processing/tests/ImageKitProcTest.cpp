@@ -2,6 +2,7 @@
 // progress values, and how Resample sizes, refuses and leaves the picture.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "imaging/processing/ImageKitProc.h"
@@ -119,6 +120,31 @@ TEST(ImageKitProc, DetachingKeepsWorkingOnTheLastViewsBitmapUntilThatViewGoes) {
     view.reset();
     proc.ConvertToGray();
     EXPECT_EQ(proc.AttachedImageKit(), nullptr);
+}
+
+TEST(ImageKitProc, WithoutAViewEveryOperationMarksTheBitmapModified) {
+    // Nobody is attached to refresh: the bitmap's own change signal is what tells its
+    // listeners, also after a filter or grey scale that only rewrites rows in place.
+    RecordingView view;
+    view.picture = patternPicture(4, 3);
+    TImageKitProc proc;
+    proc.SetAttachedImageKit(&view);
+    proc.SetAttachedImageKit(nullptr);
+    const std::function<void(TImageKitProc&)> operations[] = {
+        [](TImageKitProc& p) { p.ApplyFilter(sharpen()); },
+        [](TImageKitProc& p) { p.ConvertToGray(); },
+        [](TImageKitProc& p) { p.Flip(fdHorizontal); },
+        [](TImageKitProc& p) { p.Resample(5, 2, rfTriangle); },
+    };
+    for (std::size_t i = 0; i < std::size(operations); ++i) {
+        SCOPED_TRACE(i);
+        int signals = 0;
+        view.picture.OnChange = [&signals](TGraphic*) { ++signals; };
+        view.picture.SetModified(false);
+        operations[i](proc);
+        EXPECT_TRUE(view.picture.Modified());
+        EXPECT_GE(signals, 1);
+    }
 }
 
 TEST(ImageKitProc, AComponentFreedFirstIsNotToldLater) {

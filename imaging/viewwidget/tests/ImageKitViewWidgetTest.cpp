@@ -59,7 +59,7 @@ TEST_F(ViewWidget, ShowsThePictureOnTheBackground) {
     widget->show();
     const QImage image = grab();
     ASSERT_EQ(image.width(), 120);
-    for (const auto [x, y] : {std::pair{0, 0}, {79, 49}, {40, 25}, {3, 47}})
+    for (const auto& [x, y] : {std::pair{0, 0}, {79, 49}, {40, 25}, {3, 47}})
         EXPECT_EQ(grabbed(image, x, y), pixelAt(picture, x, y)) << x << "," << y;
     EXPECT_EQ(grabbed(image, 100, 10), (Bgr{200, 0, 0}));
     EXPECT_EQ(grabbed(image, 10, 70), (Bgr{200, 0, 0}));

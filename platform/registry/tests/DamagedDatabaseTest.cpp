@@ -78,13 +78,15 @@ bool endsWithin(std::chrono::seconds limit, const std::function<void()>& calls) 
 }
 
 // A hive whose parent names a key below it (a loop through the top of the tree): deleting,
-// moving and listing keys end, and no hive is lost by it.
+// moving and listing keys end. The damage comes while the database is open, as when
+// another program writes it.
 TEST(DamagedRegistry, KeyLoopThroughAHiveEndsEveryCall) {
     const fs::path file = rootWithTree("loop-through-hive");
-    damage(file, "UPDATE keys SET parent = (SELECT id FROM keys WHERE name = 'B') WHERE id = 1");
 
-    EXPECT_TRUE(endsWithin(std::chrono::seconds(20), [] {
+    EXPECT_TRUE(endsWithin(std::chrono::seconds(20), [&file] {
         std::vector<std::string> names;
+        RegEnumKeyNames(HKEY_CURRENT_USER, &names);   // this process's database is open
+        damage(file, "UPDATE keys SET parent = (SELECT id FROM keys WHERE name = 'B') WHERE id = 1");
         RegEnumKeyNames(HKEY_CURRENT_USER, &names);
         Key a;
         if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &a.h) == ERROR_SUCCESS)
@@ -96,6 +98,8 @@ TEST(DamagedRegistry, KeyLoopThroughAHiveEndsEveryCall) {
     }));
 }
 
+// When the database is opened again, the hive is back at the top and the key it hung
+// below can be deleted like any other.
 TEST(DamagedRegistry, DeletingAKeyAboveALoopedHiveKeepsTheHives) {
     const fs::path file = rootWithTree("delete-keeps-hives");
     damage(file, "UPDATE keys SET parent = (SELECT id FROM keys WHERE name = 'B') WHERE id = 1");

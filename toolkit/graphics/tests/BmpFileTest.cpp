@@ -2,6 +2,11 @@
 // decoding of the same file, round trips of every storage format, and damaged files.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/BmpFile.h"
 #include "toolkit/graphics/BmpRle.h"
@@ -93,6 +98,56 @@ TEST(BmpFile, DamagedFilesRaiseInvalidGraphic) {
     }
 }
 
+// The growth of this process's peak memory, in kilobytes, while work runs in a child
+// process (so the measure starts fresh and an allocation cannot outlive the test).
+long peakGrowthKb(const std::function<void()>& work) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rusage before {}, after {};
+        ::getrusage(RUSAGE_SELF, &before);
+        work();
+        ::getrusage(RUSAGE_SELF, &after);
+        const long growth = after.ru_maxrss - before.ru_maxrss;
+        [[maybe_unused]] auto n = ::write(pipeEnds[1], &growth, sizeof growth);
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    long growth = -1;
+    if (::read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return growth;
+}
+
+TEST(BmpFile, HeaderAloneDoesNotMakeTheReaderReserveThePicture) {
+    // A 54-byte file that claims 16384 x 16384 pixels of 32 bits (a gigabyte) and holds
+    // none of them: refused before the picture is made.
+    std::vector<std::uint8_t> file(54, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(10, 54);      // pixel data offset
+    put32(14, 40);      // header size
+    put32(18, 16384);   // width
+    put32(22, 16384);   // height
+    file[26] = 1;       // planes
+    file[28] = 32;      // bits per pixel
+    const long growth = peakGrowthKb([&] {
+        try {
+            readBmpFile(file);
+        } catch (const EInvalidGraphic&) {
+        }
+    });
+    ASSERT_GE(growth, 0);
+    EXPECT_LT(growth, 64 * 1024) << "the reader reserved " << growth / 1024 << " MB";
+    EXPECT_THROW(readBmpFile(file), EInvalidGraphic);
+}
+
 TEST(BmpFile, NegativeHeightWithRunLengthIsRefused) {
     auto data = parlune::test::readFileBytes(fixture("bmp/info40-rle8.bmp"));
     data[22] = static_cast<std::uint8_t>(-7);
@@ -145,4 +200,39 @@ TEST(BmpFile, WrittenHeaderIsPlainWindowsBitmap) {
     const std::uint32_t off = file[10] | (file[11] << 8) | (file[12] << 16) | (file[13] << 24);
     EXPECT_EQ(off, 14u + 40u + 1024u);
     EXPECT_EQ(file.size(), off + 4u * 2u);
+}
+
+// Headers that claim a picture of hundreds of megabytes over a few bytes of data: refused
+// before anything of that size is made. The files are what the fuzzer kept.
+TEST(BmpFile, PicturesFarLargerThanTheirDataAreRefused) {
+    for (const char* name : {"bmp/fuzz/32bit-16384-square-in-62-bytes.bmp", "bmp/fuzz/rle8-16384-square-end-code-only.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(readBmpFile(parlune::test::readFileBytes(fixture(name))), EInvalidGraphic);
+    }
+}
+
+TEST(BmpFile, RunLengthPictureMayBeMostlyEndOfLineCodes) {
+    // 8192 x 64 in RLE8: every row only its end-of-line code, then the end of the bitmap.
+    // 130 bytes of codes for half a million pixels stays within what codes can describe.
+    std::vector<std::uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
+    put32(40);
+    put32(8192);
+    put32(64);
+    file.insert(file.end(), {1, 0, 8, 0});
+    put32(1);  // RLE8
+    for (int i = 0; i < 5; ++i) put32(0);
+    const std::uint32_t offBits = static_cast<std::uint32_t>(file.size()) + 1024;
+    for (int i = 0; i < 4; ++i) file[10 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offBits >> (8 * i));
+    file.resize(offBits, 0x40);  // the colour table
+    for (int y = 0; y < 64; ++y) file.insert(file.end(), {0, 0});
+    file.insert(file.end(), {0, 1});
+    const TBitmap b = readBmpFile(file);
+    EXPECT_EQ(b.Width(), 8192);
+    EXPECT_EQ(b.Height(), 64);
+
+    // The same header over two bytes of codes: a quarter of a million pixels a byte, refused.
+    file.resize(offBits);
+    file.insert(file.end(), {0, 1});
+    EXPECT_THROW(readBmpFile(file), EInvalidGraphic);
 }
