@@ -3,11 +3,10 @@
 // Fatal (EInvalidGraphic "unrecognized TIFF"): a byte order other than "II"/"MM", a page
 // without width or height, above the picture cap or far larger than the file could fill,
 // a sample layout or compression that is not decoded, a tiled page, a palette page
-// without a full ColorMap. BitsPerSample values
-// that differ raise "Invalid TIFF stream". Tolerated: strips that lie partly or wholly
-// outside the file (clipped; their missing rows stay black), a missing StripByteCounts
-// (the strip runs to the end of the file), more strips than rows, damaged compressed data
-// (each decoder ends its strip safely).
+// without a full ColorMap. BitsPerSample values that differ raise "Invalid TIFF stream".
+// Tolerated: strips that lie partly or wholly outside the file (clipped; their missing
+// rows stay black), a missing StripByteCounts (the strip runs to the end of the file),
+// more strips than rows, damaged compressed data (each decoder ends its strip safely).
 #include "imaging/formats/TiffFilter.h"
 
 #include <algorithm>
