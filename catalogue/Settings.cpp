@@ -10,6 +10,7 @@
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "platform/windows/Windows.h"
 #include "toolkit/sysutils/SysUtils.h"
 
@@ -85,6 +86,9 @@ bool activeDesktopShown() {
 void LoadSettings() {
     if (!SettingsRegistry) throw ERegistryException("The settings registry is not open");
     SettingsRegistry->SetRootKey(HKEY_CURRENT_USER);
+    // All settings from one state of the store: a save by another program that commits
+    // while they are read is seen whole or not at all.
+    RegistrySnapshot snapshot;
     SettingsRegistry->OpenKey(std::string("\\") + kSettingsRoot + "\\" + kProperties, false);
 
     TSettings& s = Settings;

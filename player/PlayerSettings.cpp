@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/registry/Registry.h"
-#include "platform/registry/RegistryBatch.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "player/PlayerNames.h"
 
 namespace parlune::player {
@@ -325,6 +325,10 @@ void load_settings() {
 
     if (!ScreenSaverMode) Countdown = s.ChangeInterval;
 
+    // One read snapshot for the group count and the whole catalogue: a consistent view of
+    // it, far cheaper than one read transaction per value, and never in the way of the
+    // configuration program or the converter writing meanwhile.
+    RegistrySnapshot snapshot;
     s.NumberOfGroups = get_setting_int("Group Details", "NumberOfGroups");
     FavouriteCount = 0;
     free_picture_table();
@@ -333,9 +337,6 @@ void load_settings() {
     // beyond that is not loaded.
     const int groups = std::clamp(s.NumberOfGroups, 0, kMaxGroups);
     s.NumberOfGroups = groups;
-    // One transaction for the whole catalogue: a consistent view of it, and far fewer
-    // round trips to the store than one per value.
-    RegistryBatch snapshot;
     for (int g = 1; g <= groups; ++g) {
         const SectionReader section("Group" + std::to_string(g));
         const std::string name = section.text("Name");
@@ -360,6 +361,9 @@ void load_settings() {
             FavouriteCursor = 0;
         }
     }
+    // Ended before anything below can wait on an event loop, where later reads must see
+    // what other programs write.
+    snapshot.end();
     reapply_added_favourites();
 
     const std::int32_t previous_total = TotalPictures;

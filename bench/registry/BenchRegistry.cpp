@@ -1,6 +1,8 @@
 // Saves and loads a full settings tree the way the configuration program does: every
 // setting, the catalogue counters and a catalogue of 250 groups of 400 pictures, all
-// through the settings accessors. Prints a table and the FIGURE lines.
+// through the settings accessors. Prints a table and the FIGURE lines. The load is timed
+// twice: value by value as the accessors read one setting at a time (each read its own
+// view of the store), and inside a read snapshot as a loader of the whole tree reads.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/registry/RegistrySnapshot.h"
 
 namespace {
 
@@ -93,9 +96,9 @@ int main() {
     SettingsRegistry->DeleteKey(std::string("\\") + parlune::names::kSettingsRoot);
 
     const long expected = static_cast<long>(kGroups) * kPictures * 3 + kGroups;
-    std::vector<double> saves, loads;
+    std::vector<double> saves, loads, snapshotLoads;
     std::printf("full tree: settings + %d groups x %d pictures (%ld catalogue values)\n", kGroups, kPictures, expected);
-    std::printf("%-6s %12s %12s\n", "run", "save (s)", "load (s)");
+    std::printf("%-6s %12s %12s %16s\n", "run", "save (s)", "load (s)", "snapshot (s)");
     for (int run = 1; run <= kRuns; ++run) {
         auto start = std::chrono::steady_clock::now();
         saveFullTree();
@@ -111,13 +114,31 @@ int main() {
             std::fprintf(stderr, "load saw %ld of %ld values\n", values, expected);
             return 1;
         }
-        std::printf("%-6d %12.3f %12.3f%s\n", run, saves.back(), loads.back(), run == 1 ? "  (save into an empty store)" : "");
+
+        SettingsRegistry = std::make_unique<TRegistry>();
+        Settings = TSettings();
+        CatalogueState = TCatalogueState();
+        start = std::chrono::steady_clock::now();
+        long snapshotValues = 0;
+        {
+            RegistrySnapshot snapshot;
+            snapshotValues = loadFullTree();
+        }
+        snapshotLoads.push_back(seconds(std::chrono::steady_clock::now() - start));
+        if (snapshotValues != expected) {
+            std::fprintf(stderr, "load in a snapshot saw %ld of %ld values\n", snapshotValues, expected);
+            return 1;
+        }
+        std::printf("%-6d %12.3f %12.3f %16.3f%s\n", run, saves.back(), loads.back(), snapshotLoads.back(),
+                    run == 1 ? "  (save into an empty store)" : "");
     }
     // The slowest run counts: the first save builds the tree, later ones overwrite it.
     const double save = *std::max_element(saves.begin(), saves.end());
     const double load = *std::max_element(loads.begin(), loads.end());
+    const double snapshotLoad = *std::max_element(snapshotLoads.begin(), snapshotLoads.end());
     std::printf("targets: save < 1 s, load < 0.5 s\n");
     std::printf("FIGURE registry.save_full_tree %.3f s\n", save);
     std::printf("FIGURE registry.load_full_tree %.3f s\n", load);
+    std::printf("FIGURE registry.load_full_tree_snapshot %.3f s\n", snapshotLoad);
     return 0;
 }

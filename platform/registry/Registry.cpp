@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "platform/registry/Seeds.h"
 #include "platform/registry/Store.h"
 #include "platform/root/DataRoot.h"
@@ -30,18 +32,27 @@ class RegistryState {
 public:
     std::mutex mutex;
 
+    RegistryState() {
+        // Noted at the fork itself rather than asked of the kernel on every call.
+        pthread_atfork(nullptr, nullptr, [] { forkedChild() = true; });
+    }
+
     // The store of the current root, or null when it cannot be opened.
     Store* store(bool checkRoot) {
-        if (m_pid != getpid()) {
+        if (forkedChild()) {
             // A forked child must not touch the parent's connection or its locks.
             (void)m_store.release();
             m_handles.clear();
             m_signature.clear();
-            m_pid = getpid();
+            forkedChild() = false;
         }
         if (!m_store || (checkRoot && signature() != m_signature)) reopen();
         return m_store.get();
     }
+
+    // Changes whenever another store is opened: a batch or snapshot of the one before
+    // must not end something in the new one.
+    std::uint64_t generation() const { return m_generation; }
 
     LONG resolve(HKEY key, KeyId* id, Store** store) {
         if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE) {
@@ -66,9 +77,12 @@ public:
     bool closeHandle(HKEY key) { return m_handles.erase(key) > 0; }
     bool rootChanged() { return signature() != m_signature; }
 
-    std::vector<std::uint8_t> buffer;   // reused by queries
-
 private:
+    static bool& forkedChild() {
+        static bool forked = false;
+        return forked;
+    }
+
     static std::string signature() {
         std::string s;
         for (const char* name : {"PARLUNE_ROOT", "XDG_DATA_HOME", "HOME"}) {
@@ -80,6 +94,7 @@ private:
 
     void reopen() {
         m_store.reset();
+        ++m_generation;
         m_handles.clear();
         m_signature = signature();
         // Another program setting the file up holds it for moments only; wait for it as a
@@ -104,7 +119,7 @@ private:
 
     std::unique_ptr<Store> m_store;
     std::string m_signature;
-    pid_t m_pid = getpid();
+    std::uint64_t m_generation = 0;
     std::unordered_map<HKEY, KeyId> m_handles;
     // Never reused within a process, so a stale handle cannot name another key.
     HKEY m_nextHandle = FirstHandle;
@@ -159,20 +174,14 @@ LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, std::u
     Store* store = nullptr;
     if (const LONG rc = s.resolve(key, &id, &store); rc != ERROR_SUCCESS) return rc;
     DWORD stored = 0;
-    if (const LONG rc = store->queryValue(id, valueName, &stored, &s.buffer); rc != ERROR_SUCCESS) return rc;
-    const std::size_t full = s.buffer.size() + (isText(stored) ? 1 : 0);
+    std::size_t full = 0;
+    const std::span<std::uint8_t> room = data ? std::span<std::uint8_t>(data, *size) : std::span<std::uint8_t>();
+    if (const LONG rc = store->readValue(id, valueName, &stored, room, &full); rc != ERROR_SUCCESS) return rc;
     if (full > 0xFFFFFFFFu) return ERROR_MORE_DATA;
     if (type) *type = stored;
-    if (data) {
-        if (*size < full) {
-            *size = static_cast<DWORD>(full);
-            return ERROR_MORE_DATA;
-        }
-        if (!s.buffer.empty()) std::memcpy(data, s.buffer.data(), s.buffer.size());
-        if (isText(stored)) data[s.buffer.size()] = 0;
-    }
+    const bool fits = full <= room.size();
     if (size) *size = static_cast<DWORD>(full);
-    return ERROR_SUCCESS;
+    return data && !fits ? ERROR_MORE_DATA : ERROR_SUCCESS;
 }
 
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const std::uint8_t* data, DWORD size) {
@@ -262,6 +271,7 @@ RegistryBatch::RegistryBatch() {
     Store* store = s.store(true);
     m_beginResult = store ? store->beginBatch() : ERROR_WRITE_FAULT;
     m_open = m_beginResult == ERROR_SUCCESS;
+    m_generation = s.generation();
 }
 
 RegistryBatch::~RegistryBatch() { commit(); }
@@ -272,5 +282,31 @@ LONG RegistryBatch::commit() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     Store* store = s.store(false);
+    // The store was opened anew meanwhile: closing the old one has already committed it.
+    if (store && s.generation() != m_generation) return ERROR_SUCCESS;
     return store ? store->endBatch() : ERROR_WRITE_FAULT;
+}
+
+RegistrySnapshot::RegistrySnapshot() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    Store* store = s.store(true);
+    if (!store) {
+        m_result = ERROR_READ_FAULT;
+        return;
+    }
+    m_result = store->beginSnapshot();
+    m_generation = s.generation();
+    m_open = true;
+}
+
+RegistrySnapshot::~RegistrySnapshot() { end(); }
+
+void RegistrySnapshot::end() {
+    if (!m_open) return;
+    m_open = false;
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    Store* store = s.store(false);
+    if (store && s.generation() == m_generation) store->endSnapshot();
 }

@@ -23,4 +23,5 @@ public:
 private:
     bool m_open = false;
     LONG m_beginResult = ERROR_SUCCESS;   // a batch that could not start reports it at commit
+    std::uint64_t m_generation = 0;       // the store it began in
 };

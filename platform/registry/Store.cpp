@@ -6,6 +6,7 @@
 // instead of failing, and a reader never sees half of one.
 #include "platform/registry/Store.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/registry/KeyPath.h"
@@ -36,15 +37,28 @@ PRAGMA user_version = 1;
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
+// The folding of the NOCASE collation: ASCII letters only, every other byte as it is.
+void foldName(std::string_view name, std::string& folded) {
+    folded.assign(name);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
 }  // namespace
 
 // One write: opens a transaction unless a batch holds one, rolls back unless committed.
+// A snapshot's read transaction cannot become a write transaction once another process
+// has committed after it began, so the write ends it and the snapshot starts anew after.
 class Store::WriteScope {
 public:
     explicit WriteScope(Store& store) : m_store(store) {
         if (store.m_batchDepth > 0) {
             m_result = store.m_batchFailed ? ERROR_WRITE_FAULT : ERROR_SUCCESS;
             return;
+        }
+        if (store.m_readOpen) {
+            store.closeRead();
+            m_reopenRead = true;
         }
         // Part of a larger operation of the store (a move copies keys): join it.
         if (!sqlite3_get_autocommit(store.m_db.get())) return;
@@ -53,6 +67,7 @@ public:
     }
     ~WriteScope() {
         if (m_own) m_store.stepWrite(m_store.m_rollback);
+        if (m_reopenRead && m_store.m_snapshotDepth > 0) m_store.openRead();
     }
     WriteScope(const WriteScope&) = delete;
     WriteScope& operator=(const WriteScope&) = delete;
@@ -78,6 +93,7 @@ private:
     Store& m_store;
     LONG m_result = ERROR_SUCCESS;
     bool m_own = false;
+    bool m_reopenRead = false;
 };
 
 Store::Store(const std::filesystem::path& file) {
@@ -137,7 +153,9 @@ void Store::detachHives() {
 }
 
 Store::~Store() {
-    // A batch still open at exit commits, as its writes would have one by one.
+    // A batch still open at exit commits, as its writes would have one by one; a snapshot
+    // only ends (closing the connection releases its read transaction).
+    m_snapshotDepth = 0;
     if (m_batchDepth > 0) {
         m_batchDepth = 1;
         endBatch();
@@ -153,6 +171,10 @@ void Store::prepareStatements() {
     m_begin = Statement(db, "BEGIN IMMEDIATE");
     m_commit = Statement(db, "COMMIT");
     m_rollback = Statement(db, "ROLLBACK");
+    m_beginRead = Statement(db, "BEGIN DEFERRED");
+    // A deferred transaction takes its snapshot at its first read: make that read now, so
+    // the snapshot is the state at its start and not at whichever read comes first.
+    m_pinRead = Statement(db, "SELECT 1 FROM keys WHERE id = 1");
     // A hive is never anyone's child, whatever a damaged file says its parent is: the
     // tree below a hive then cannot loop, so every walk down it ends.
     m_findChild = Statement(db, "SELECT id FROM keys WHERE parent = ?1 AND name = ?2 AND id NOT IN (1, 2)");
@@ -174,6 +196,7 @@ void Store::prepareStatements() {
         "WHERE type IS NOT excluded.type OR data IS NOT excluded.data");
     m_insertValueIfAbsent = Statement(db,
         "INSERT INTO vals(key, name, type, data) VALUES(?1, ?2, ?3, ?4) ON CONFLICT(key, name) DO NOTHING");
+    m_keyValues = Statement(db, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY name");
     m_deleteValue = Statement(db, "DELETE FROM vals WHERE key = ?1 AND name = ?2");
     m_listValues = Statement(db, "SELECT name FROM vals WHERE key = ?1 ORDER BY name");
     m_copyValues = Statement(db,
@@ -322,6 +345,61 @@ LONG Store::queryValue(KeyId key, std::string_view name, DWORD* type, std::vecto
     return ERROR_SUCCESS;
 }
 
+LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out,
+                            std::size_t* size) {
+    auto known = m_snapshotValues.find(key);
+    if (known == m_snapshotValues.end()) {
+        std::unordered_map<std::string, CachedValue> values;
+        StatementUse use(m_keyValues);
+        use->bind(1, key);
+        int rc;
+        std::string folded;
+        while ((rc = use->step()) == SQLITE_ROW) {
+            foldName(use->columnText(0), folded);
+            const auto bytes = use->columnBlob(2);
+            // The first of two names that fold alike (only a damaged file has them) wins,
+            // as the direct query would find that one.
+            values.try_emplace(folded, CachedValue{static_cast<DWORD>(use->columnInt(1)), {bytes.begin(), bytes.end()}});
+        }
+        if (rc != SQLITE_DONE) return ERROR_READ_FAULT;
+        known = m_snapshotValues.emplace(key, std::move(values)).first;
+    }
+    foldName(name, m_foldedName);
+    const auto found = known->second.find(m_foldedName);
+    if (found == known->second.end()) return ERROR_FILE_NOT_FOUND;
+    const CachedValue& value = found->second;
+    const bool text = value.type == REG_SZ || value.type == REG_EXPAND_SZ;
+    const std::size_t full = value.data.size() + (text ? 1 : 0);
+    if (full <= out.size()) {
+        if (!value.data.empty()) std::memcpy(out.data(), value.data.data(), value.data.size());
+        if (text) out[value.data.size()] = 0;
+    }
+    *type = value.type;
+    *size = full;
+    return ERROR_SUCCESS;
+}
+
+LONG Store::readValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size) {
+    if (m_readOpen) return readCachedValue(key, name, type, out, size);
+    StatementUse use(m_queryValue);
+    use->bind(1, key).bind(2, name);
+    const int rc = use->step();
+    if (rc == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+    if (rc != SQLITE_ROW) return ERROR_READ_FAULT;
+    const auto stored = static_cast<DWORD>(use->columnInt(0));
+    const auto bytes = use->columnBlob(1);
+    const bool text = stored == REG_SZ || stored == REG_EXPAND_SZ;
+    const std::size_t full = bytes.size() + (text ? 1 : 0);
+    // Copied from SQLite's own buffer straight into the caller's, once.
+    if (full <= out.size()) {
+        if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+        if (text) out[bytes.size()] = 0;
+    }
+    *type = stored;
+    *size = full;
+    return ERROR_SUCCESS;
+}
+
 LONG Store::setValue(KeyId key, std::string_view name, DWORD type, std::span<const std::uint8_t> data) {
     WriteScope scope(*this);
     if (scope.started() != ERROR_SUCCESS) return scope.started();
@@ -352,8 +430,12 @@ LONG Store::beginBatch() {
         ++m_batchDepth;
         return ERROR_SUCCESS;
     }
+    closeRead();
     const LONG rc = stepWrite(m_begin);
-    if (rc != ERROR_SUCCESS) return rc;
+    if (rc != ERROR_SUCCESS) {
+        if (m_snapshotDepth > 0) openRead();
+        return rc;
+    }
     m_batchDepth = 1;
     m_batchFailed = false;
     return ERROR_SUCCESS;
@@ -362,13 +444,51 @@ LONG Store::beginBatch() {
 LONG Store::endBatch() {
     if (m_batchDepth == 0) return ERROR_SUCCESS;
     if (--m_batchDepth > 0) return ERROR_SUCCESS;
+    LONG rc = ERROR_WRITE_FAULT;
     if (m_batchFailed) {
         stepWrite(m_rollback);
-        return ERROR_WRITE_FAULT;
+    } else {
+        rc = stepWrite(m_commit);
+        if (rc != ERROR_SUCCESS) stepWrite(m_rollback);
     }
-    const LONG rc = stepWrite(m_commit);
-    if (rc != ERROR_SUCCESS) stepWrite(m_rollback);
+    // A snapshot around the batch goes on from the state the batch left.
+    if (m_snapshotDepth > 0) openRead();
     return rc;
+}
+
+LONG Store::openRead() {
+    if (m_readOpen || !sqlite3_get_autocommit(m_db.get())) return ERROR_SUCCESS;
+    m_snapshotValues.clear();
+    if (stepWrite(m_beginRead) != ERROR_SUCCESS) return ERROR_READ_FAULT;
+    int rc;
+    {
+        StatementUse use(m_pinRead);
+        rc = use->step();
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        stepWrite(m_rollback);
+        return ERROR_READ_FAULT;
+    }
+    m_readOpen = true;
+    return ERROR_SUCCESS;
+}
+
+void Store::closeRead() {
+    if (!m_readOpen) return;
+    m_readOpen = false;
+    m_snapshotValues.clear();
+    // Nothing was written: ending the transaction only lets go of its snapshot.
+    if (stepWrite(m_commit) != ERROR_SUCCESS) stepWrite(m_rollback);
+}
+
+LONG Store::beginSnapshot() {
+    if (m_snapshotDepth++ > 0 || m_batchDepth > 0) return ERROR_SUCCESS;
+    return openRead();
+}
+
+void Store::endSnapshot() {
+    if (m_snapshotDepth == 0) return;
+    if (--m_snapshotDepth == 0) closeRead();
 }
 
 LONG Store::seed(std::span<const SeedValue> seeds) {

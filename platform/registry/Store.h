@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/registry/Registry.h"
@@ -54,6 +55,9 @@ public:
 
     // On success type and data hold the value (data as stored, without a terminator).
     LONG queryValue(KeyId key, std::string_view name, DWORD* type, std::vector<std::uint8_t>* data);
+    // The value as a query answers it: *size becomes its full size (text with a
+    // terminating zero), and the bytes go straight into out only when they fit there.
+    LONG readValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size);
     LONG setValue(KeyId key, std::string_view name, DWORD type, std::span<const std::uint8_t> data);
     LONG deleteValue(KeyId key, std::string_view name);
     LONG valueNames(KeyId key, std::vector<std::string>* names);
@@ -61,6 +65,15 @@ public:
     // Batches nest; only the outermost end commits.
     LONG beginBatch();
     LONG endBatch();
+
+    // Read snapshots nest too: from the outermost begin to its end every read sees one
+    // state of the store (a deferred read transaction, which in WAL mode neither waits for
+    // writers nor holds them up). Inside a batch the batch's own transaction is that view.
+    // A write, or a batch, started inside a snapshot ends its read transaction, writes as
+    // it would outside, and starts a new one: the snapshot then shows the state just
+    // after that write, this process's own write included.
+    LONG beginSnapshot();
+    void endSnapshot();
 
     LONG seed(std::span<const SeedValue> seeds);
 
@@ -73,15 +86,30 @@ private:
     void prepareStatements();
     void detachHives();
     LONG exec(const char* sql);
+    LONG openRead();
+    void closeRead();
+    LONG readCachedValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size);
 
     Connection m_db;
     int m_batchDepth = 0;
     bool m_batchFailed = false;
-    Statement m_begin, m_commit, m_rollback;
+    int m_snapshotDepth = 0;
+    bool m_readOpen = false;   // the snapshot's read transaction is the open one
+    Statement m_begin, m_commit, m_rollback, m_beginRead, m_pinRead;
     Statement m_findChild, m_insertKey, m_parentOf, m_renameKey, m_listChildren;
     Statement m_deleteTreeValues, m_deleteTreeKeys;
     Statement m_queryValue, m_upsertValue, m_deleteValue, m_listValues, m_copyValues;
-    Statement m_insertValueIfAbsent;
+    Statement m_insertValueIfAbsent, m_keyValues;
+
+    // While a snapshot's read transaction is open nothing can change what it reads, so a
+    // key's values are read in one pass at its first query and answered from memory after.
+    // Names are kept folded as the store compares them (ASCII letters only).
+    struct CachedValue {
+        DWORD type = 0;
+        std::vector<std::uint8_t> data;
+    };
+    std::unordered_map<KeyId, std::unordered_map<std::string, CachedValue>> m_snapshotValues;
+    std::string m_foldedName;   // reused for every lookup
 };
 
 }  // namespace parlune::registry

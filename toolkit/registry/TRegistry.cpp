@@ -115,22 +115,28 @@ TRegDataType TRegistry::GetDataType(const std::string& name) {
 }
 
 std::string TRegistry::ReadString(const std::string& name) {
-    // The size can change between asking and reading (another program writes): ask again.
+    // Most settings are short: one query into a buffer on the stack answers them. A longer
+    // value answers with its size, and the size can change before the next query (another
+    // program writes): ask again.
+    std::uint8_t local[256];
+    std::string text;
+    std::uint8_t* buffer = local;
+    DWORD size = sizeof local;
     for (int attempt = 0; attempt < 8; ++attempt) {
         DWORD type = 0;
-        DWORD size = 0;
-        LONG rc = RegQueryValueEx(valueKey(), name, &type, nullptr, &size);
+        const DWORD room = size;
+        const LONG rc = RegQueryValueEx(valueKey(), name, &type, buffer, &size);
         if (rc == ERROR_FILE_NOT_FOUND) return std::string();
-        if (rc != ERROR_SUCCESS) throw ERegistryException("Failed to get data for '" + name + "'");
+        if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) throw ERegistryException("Failed to get data for '" + name + "'");
         if (type != REG_SZ && type != REG_EXPAND_SZ) throw ERegistryException("Invalid data type for '" + name + "'");
-        std::string text(size, '\0');
-        rc = RegQueryValueEx(valueKey(), name, &type, reinterpret_cast<std::uint8_t*>(text.data()), &size);
-        if (rc == ERROR_MORE_DATA) continue;
-        if (rc == ERROR_FILE_NOT_FOUND) return std::string();
-        if (rc != ERROR_SUCCESS) throw ERegistryException("Failed to get data for '" + name + "'");
-        if (type != REG_SZ && type != REG_EXPAND_SZ) throw ERegistryException("Invalid data type for '" + name + "'");
-        text.resize(std::strlen(text.c_str()));   // up to the terminating zero
-        return text;
+        if (rc == ERROR_MORE_DATA || size > room) {
+            text.assign(size, '\0');
+            buffer = reinterpret_cast<std::uint8_t*>(text.data());
+            continue;
+        }
+        // Up to the terminating zero.
+        const auto* chars = reinterpret_cast<const char*>(buffer);
+        return std::string(chars, strnlen(chars, size));
     }
     throw ERegistryException("Failed to get data for '" + name + "'");
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/tests/WriterProcess.h"
 #include "platform/root/DataRoot.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -21,31 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path writerProgram() {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "registry_writer";
-}
-
-pid_t startWriter(const std::vector<std::string>& words) {
-    std::vector<std::string> args{"registry_writer"};
-    args.insert(args.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string program = writerProgram().string();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int waitExit(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using parlune::test::startWriter;
+using parlune::test::waitExit;
 
 std::optional<std::string> readText(HKEY root, const std::string& keyPath, const std::string& name) {
     HKEY key = 0;

@@ -6,6 +6,8 @@
 //   append <writer> <count>    write <count> values "w<writer>-<i>" into the one section
 //                              "Software\Concurrent\Section", each on its own; exit 0 when
 //                              every write succeeded
+//   expect <key> <name> <text> exit 0 when the text value <name> of HKEY_CURRENT_USER\<key>
+//                              reads <text>, 1 when it reads otherwise, 2 when it is absent
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -55,6 +57,23 @@ int append(const std::string& writer, long count) {
     return failures == 0 ? 0 : 1;
 }
 
+int expect(const std::string& keyPath, const std::string& name, const std::string& text) {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 2;
+    std::string value(4096, '\0');
+    DWORD size = static_cast<DWORD>(value.size());
+    DWORD type = 0;
+    const LONG rc = RegQueryValueEx(key, name, &type, reinterpret_cast<std::uint8_t*>(value.data()), &size);
+    RegCloseKey(key);
+    if (rc == ERROR_FILE_NOT_FOUND)
+        return 2;
+    if (rc != ERROR_SUCCESS || type != REG_SZ || size == 0)
+        return 1;
+    value.resize(size - 1);
+    return value == text ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,5 +82,7 @@ int main(int argc, char** argv) {
         return save(argv[2]);
     if (mode == "append" && argc == 4)
         return append(argv[2], std::atol(argv[3]));
+    if (mode == "expect" && argc == 5)
+        return expect(argv[2], argv[3], argv[4]);
     return 64;
 }

@@ -72,6 +72,32 @@ TEST(TRegistry, StringsAndIntegers) {
     EXPECT_EQ(reg.ReadString("ChangeInterval"), "");
 }
 
+// Short texts are read in one query into a fixed buffer, longer ones after asking their
+// size: every length around that buffer's comes back whole, and text stops at a zero.
+TEST(TRegistry, TextsOfEveryLengthAroundTheReadBufferComeBackWhole) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SettingsKey + "Lengths", true));
+    for (std::size_t length : {0u, 1u, 254u, 255u, 256u, 257u, 511u, 512u, 513u}) {
+        SCOPED_TRACE(length);
+        std::string text(length, 'x');
+        for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+        reg.WriteString("Text", text);
+        EXPECT_EQ(reg.ReadString("text"), text);
+    }
+    const std::uint8_t inner[] = {'a', 'b', 0, 'c', 'd'};
+    ASSERT_EQ(RegSetValueEx(reg.CurrentKey(), "Inner", REG_SZ, inner, sizeof inner), ERROR_SUCCESS);
+    EXPECT_EQ(reg.ReadString("Inner"), "ab");
+    std::string longInner(600, 'q');
+    longInner[400] = '\0';
+    ASSERT_EQ(RegSetValueEx(reg.CurrentKey(), "LongInner", REG_SZ, reinterpret_cast<const std::uint8_t*>(longInner.data()),
+                            static_cast<DWORD>(longInner.size())),
+              ERROR_SUCCESS);
+    EXPECT_EQ(reg.ReadString("LongInner"), std::string(400, 'q'));
+    const std::uint8_t binary[300] = {};
+    ASSERT_EQ(RegSetValueEx(reg.CurrentKey(), "Binary", REG_BINARY, binary, sizeof binary), ERROR_SUCCESS);
+    EXPECT_THROW(reg.ReadString("Binary"), ERegistryException);
+}
+
 TEST(TRegistry, WriteIntoDeletedKeyRaises) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(SettingsKey + "Gone", true));
