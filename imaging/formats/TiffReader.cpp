@@ -327,7 +327,8 @@ void readStrips(std::span<const std::uint8_t> file, const StripTable& table, con
 }  // namespace
 
 std::unique_ptr<TBitmap> ReadTiffStream(TStream& stream, int wantedPage, int& pageCount, int& xDpi, int& yDpi) {
-    std::vector<std::uint8_t> bytes = stream.ReadRemaining();
+    TLargeBuffer buffer = stream.ReadRemainingLarge();
+    const std::span<std::uint8_t> bytes(buffer.data(), buffer.size());
     const std::span<const std::uint8_t> file(bytes);
     try {
         tiff::Chain chain = tiff::readChain(file, wantedPage);

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // Buffers larger than this are refused; no picture file of this system comes near it.
@@ -68,6 +72,65 @@ std::vector<std::uint8_t> TStream::ReadRemaining() {
     std::vector<std::uint8_t> data(static_cast<std::size_t>(count));
     if (count > 0) ReadBuffer(data.data(), count);
     return data;
+}
+
+TLargeBuffer TStream::ReadRemainingLarge() {
+    const std::int64_t size = Size();
+    const std::int64_t here = Position();
+    const std::int64_t count = std::max<std::int64_t>(size - here, 0);
+    if (count > kMaxMemoryStream) throw EOutOfResources("stream too large");
+    TLargeBuffer data(static_cast<std::size_t>(count));
+    if (count > 0) ReadBuffer(data.data(), count);
+    return data;
+}
+
+// --- TLargeBuffer ----------------------------------------------------------------
+
+namespace {
+// The unit of the system's large pages on this architecture family; a hint only.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+}  // namespace
+
+TLargeBuffer::TLargeBuffer(std::size_t size) : m_size(size) {
+    if (size == 0) return;
+    // Room to start the bytes on a large-page boundary: only whole aligned large pages
+    // can be backed by one.
+    if (size > SIZE_MAX - kLargePage) throw std::bad_alloc();
+    m_mappingSize = size + kLargePage;
+    void* mapping = mmap(nullptr, m_mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    m_mapping = mapping;
+    const auto address = reinterpret_cast<std::uintptr_t>(mapping);
+    const std::uintptr_t aligned = (address + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
+    m_data = static_cast<std::uint8_t*>(mapping) + (aligned - address);
+#ifdef MADV_HUGEPAGE
+    if (size >= kLargePage) madvise(m_data, size & ~(kLargePage - 1), MADV_HUGEPAGE);
+#endif
+}
+
+TLargeBuffer::TLargeBuffer(TLargeBuffer&& other) noexcept
+    : m_mapping(std::exchange(other.m_mapping, nullptr)), m_mappingSize(std::exchange(other.m_mappingSize, 0)),
+      m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+
+TLargeBuffer& TLargeBuffer::operator=(TLargeBuffer&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_mapping = std::exchange(other.m_mapping, nullptr);
+        m_mappingSize = std::exchange(other.m_mappingSize, 0);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+TLargeBuffer::~TLargeBuffer() { release(); }
+
+void TLargeBuffer::release() noexcept {
+    if (m_mapping != nullptr) munmap(m_mapping, m_mappingSize);
+    m_mapping = nullptr;
+    m_mappingSize = 0;
+    m_data = nullptr;
+    m_size = 0;
 }
 
 // --- TFileStream -----------------------------------------------------------------

@@ -13,6 +13,33 @@
 // A stream write that could not be completed (disk full, closed descriptor).
 class EWriteError : public Exception { using Exception::Exception; };
 
+// A byte buffer for whole files and pictures of tens of megabytes: its bytes are not
+// cleared (the caller writes them all at once), and its pages are asked of the system in
+// large units where the system offers them, so filling it costs a fraction of the page
+// faults.
+class TLargeBuffer {
+public:
+    TLargeBuffer() = default;
+    explicit TLargeBuffer(std::size_t size);
+    TLargeBuffer(TLargeBuffer&& other) noexcept;
+    TLargeBuffer& operator=(TLargeBuffer&& other) noexcept;
+    TLargeBuffer(const TLargeBuffer&) = delete;
+    TLargeBuffer& operator=(const TLargeBuffer&) = delete;
+    ~TLargeBuffer();
+
+    std::uint8_t* data() { return m_data; }
+    const std::uint8_t* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+
+private:
+    void release() noexcept;
+
+    void* m_mapping = nullptr;
+    std::size_t m_mappingSize = 0;
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+};
+
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 // Open modes of TFileStream. The share flags exist for callers that pass them; Linux has
@@ -52,6 +79,8 @@ public:
     std::int64_t CopyFrom(TStream& source, std::int64_t count);
     // Everything from the position to the end, as one buffer.
     std::vector<std::uint8_t> ReadRemaining();
+    // The same into a buffer that is not cleared first.
+    TLargeBuffer ReadRemainingLarge();
 };
 
 class TFileStream : public TStream {

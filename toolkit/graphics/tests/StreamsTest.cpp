@@ -2,7 +2,9 @@
 // files raise the class library's errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/Streams.h"
@@ -52,4 +54,28 @@ TEST(Streams, FileStreamCreatesOpensAndRefuses) {
     TMemoryStream copy;
     copy.CopyFrom(m, 0);
     EXPECT_EQ(copy.Data(), m.Data());
+}
+
+TEST(Streams, ReadRemainingLargeHoldsTheRestOfTheStreamAndMovesWhole) {
+    // Sizes around the large-page unit: below it, one byte over it, and none at all.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, (std::size_t{2} << 20) + 1}) {
+        SCOPED_TRACE(size);
+        TMemoryStream m;
+        std::vector<std::uint8_t> bytes(size + 3);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+        m.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        m.SetPosition(3);
+        TLargeBuffer read = m.ReadRemainingLarge();
+        ASSERT_EQ(read.size(), size);
+        EXPECT_TRUE(std::equal(bytes.begin() + 3, bytes.end(), read.data()));
+        TLargeBuffer moved(std::move(read));
+        EXPECT_EQ(read.size(), 0u);
+        EXPECT_EQ(read.data(), nullptr);
+        EXPECT_EQ(moved.size(), size);
+        EXPECT_TRUE(std::equal(bytes.begin() + 3, bytes.end(), moved.data()));
+        TLargeBuffer assigned(16);
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.size(), size);
+        if (size > 0) EXPECT_EQ(assigned.data()[size - 1], bytes.back());
+    }
 }
