@@ -10,6 +10,7 @@
 #include "imaging/formats/TiffFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -164,7 +165,22 @@ void writeRow(const Layout& l, std::span<const std::uint8_t> row, std::uint8_t* 
     };
     if (l.photometric == 2) {
         const std::uint8_t* src = row.data();
-        for (std::size_t x = 0; x < width; ++x, src += 3, dst += 3) {
+        std::size_t x = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four pixels as three words: red and blue swapped with shifts and masks
+            // instead of twelve single-byte moves.
+            for (; x + 4 <= width; x += 4, src += 12, dst += 12) {
+                std::uint32_t w[3];
+                std::memcpy(w, src, 12);
+                const std::uint32_t d[3] = {
+                    (w[0] >> 16 & 0xFFu) | (w[0] & 0xFF00u) | (w[0] & 0xFFu) << 16 | (w[1] >> 8 & 0xFFu) << 24,
+                    (w[1] & 0xFFu) | (w[0] >> 24) << 8 | (w[2] & 0xFFu) << 16 | (w[1] & 0xFF000000u),
+                    (w[1] >> 16 & 0xFFu) | (w[2] >> 24) << 8 | (w[2] & 0xFF0000u) | (w[2] >> 8 & 0xFFu) << 24,
+                };
+                std::memcpy(dst, d, 12);
+            }
+        }
+        for (; x < width; ++x, src += 3, dst += 3) {
             dst[0] = src[2];
             dst[1] = src[1];
             dst[2] = src[0];

@@ -368,3 +368,24 @@ TEST(TiffReader, AStripStillDecodesAfterAFewIdleCodes) {
     EXPECT_EQ(pixelAt(*b, 0, 0), 0x121212u);
     EXPECT_EQ(pixelAt(*b, 1, 0), 0x343434u);
 }
+
+TEST(TiffReader, RgbRowsOfEveryWidthKeepEachPixelsColours) {
+    // Widths below, at and past a group of four pixels, with a ragged tail.
+    for (int width = 1; width <= 9; ++width) {
+        SCOPED_TRACE(width);
+        const int height = 2;
+        Bytes pixels;
+        for (int i = 0; i < width * height * 3; ++i) pixels.push_back(static_cast<std::uint8_t>(i * 5 + 3));
+        TiffBuilder b(false);
+        b.tag(256, kShort, {static_cast<std::uint32_t>(width)}).tag(257, kShort, {static_cast<std::uint32_t>(height)})
+            .tag(258, kShort, {8, 8, 8}).tag(262, kShort, {2}).tag(277, kShort, {3}).strip(pixels);
+        const auto bmp = readTiffBytes(b.build());
+        ASSERT_NE(bmp, nullptr);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>((y * width + x) * 3);
+                const std::uint32_t expected = std::uint32_t{pixels[at]} << 16 | std::uint32_t{pixels[at + 1]} << 8 | pixels[at + 2];
+                EXPECT_EQ(pixelAt(*bmp, x, y), expected) << x << "," << y;
+            }
+    }
+}
