@@ -15,6 +15,9 @@ namespace parlune::registry {
 namespace {
 
 constexpr int SchemaVersion = 1;
+// Values up to this size are held in a snapshot's memory; a key's larger values (never a
+// setting, perhaps a damaged file) are read one by one instead of all at once.
+constexpr std::size_t SnapshotValueLimit = 4096;
 // How long a write waits for another process's transaction before it fails. A full
 // settings save holds the lock for well under a second.
 constexpr int BusyTimeoutMs = 30000;
@@ -356,10 +359,16 @@ LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::
         std::string folded;
         while ((rc = use->step()) == SQLITE_ROW) {
             foldName(use->columnText(0), folded);
-            const auto bytes = use->columnBlob(2);
             // The first of two names that fold alike (only a damaged file has them) wins,
             // as the direct query would find that one.
-            values.try_emplace(folded, CachedValue{static_cast<DWORD>(use->columnInt(1)), {bytes.begin(), bytes.end()}});
+            if (values.contains(folded)) continue;
+            CachedValue& value = values[folded];
+            value.type = static_cast<DWORD>(use->columnInt(1));
+            // Asked before the bytes so that a large value's are never converted or copied.
+            value.large = use->columnSize(2) > SnapshotValueLimit;
+            if (value.large) continue;
+            const auto bytes = use->columnBlob(2);
+            value.data.assign(bytes.begin(), bytes.end());
         }
         if (rc != SQLITE_DONE) return ERROR_READ_FAULT;
         known = m_snapshotValues.emplace(key, std::move(values)).first;
@@ -368,6 +377,7 @@ LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::
     const auto found = known->second.find(m_foldedName);
     if (found == known->second.end()) return ERROR_FILE_NOT_FOUND;
     const CachedValue& value = found->second;
+    if (value.large) return readStoredValue(key, name, type, out, size);
     const bool text = value.type == REG_SZ || value.type == REG_EXPAND_SZ;
     const std::size_t full = value.data.size() + (text ? 1 : 0);
     if (full <= out.size()) {
@@ -380,7 +390,11 @@ LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::
 }
 
 LONG Store::readValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size) {
-    if (m_readOpen) return readCachedValue(key, name, type, out, size);
+    return m_readOpen ? readCachedValue(key, name, type, out, size) : readStoredValue(key, name, type, out, size);
+}
+
+LONG Store::readStoredValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out,
+                            std::size_t* size) {
     StatementUse use(m_queryValue);
     use->bind(1, key).bind(2, name);
     const int rc = use->step();

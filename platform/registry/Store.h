@@ -88,6 +88,7 @@ private:
     LONG exec(const char* sql);
     LONG openRead();
     void closeRead();
+    LONG readStoredValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size);
     LONG readCachedValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size);
 
     Connection m_db;
@@ -104,8 +105,10 @@ private:
     // While a snapshot's read transaction is open nothing can change what it reads, so a
     // key's values are read in one pass at its first query and answered from memory after.
     // Names are kept folded as the store compares them (ASCII letters only).
+    // Large values are only noted as present and read from the store when asked for.
     struct CachedValue {
         DWORD type = 0;
+        bool large = false;
         std::vector<std::uint8_t> data;
     };
     std::unordered_map<KeyId, std::unordered_map<std::string, CachedValue>> m_snapshotValues;

@@ -239,6 +239,10 @@ TEST_F(RegistrySnapshotTest, QueriesAnswerAlikeInsideAndOutsideASnapshot) {
     const std::uint8_t dword[4] = {1, 2, 3, 4};
     ASSERT_EQ(RegSetValueEx(k.h, "Number", REG_DWORD, dword, 4), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueEx(k.h, "Nothing", REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+    // Values too large to be held in the snapshot's memory are read when asked for.
+    const std::string large(5000, 'L');
+    ASSERT_EQ(setText(k.h, "Large", large), ERROR_SUCCESS);
+    ASSERT_EQ(setText(k.h, "Edge", std::string(4096, 'E')), ERROR_SUCCESS);
 
     struct Query {
         HKEY key;
@@ -250,6 +254,8 @@ TEST_F(RegistrySnapshotTest, QueriesAnswerAlikeInsideAndOutsideASnapshot) {
         {k.h, "PictureName1", 0},  {k.h, "Empty", 1},         {k.h, "Empty", 0},         {k.h, "\xC3\x84RGER", 64},
         {k.h, "\xC3\xA4rger", 64},   {k.h, "Number", 4},       {k.h, "number", 3},        {k.h, "Nothing", 8},
         {k.h, "Absent", 64},       {k.h, "", 64},            {other.h, "PictureName1", 64}, {other.h, "Number", 4},
+        {k.h, "LARGE", 5001},      {k.h, "Large", 5000},     {k.h, "Large", 0},         {k.h, "edge", 4097},
+        {k.h, "Edge", 4096},
     };
     auto answers = [&] {
         std::vector<std::string> all;
