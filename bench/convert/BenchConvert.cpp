@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRepeats = 3;
+// Best of five: the machine is usually shared, and a single slow run says nothing of either side.
+constexpr int kRepeats = 5;
 
 struct Run {
     double seconds = 0;

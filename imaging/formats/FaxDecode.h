@@ -5,7 +5,9 @@
 //
 // Damage is tolerated, never fatal: bits that match no code end the row (its undecoded
 // pixels stay white), a two-dimensional row ends after at most a bounded number of mode
-// codes, and nothing is read or written outside the strip, the row or the reference line.
+// codes, any row ends after a few codes that move it on by nothing (end-of-line codes and
+// fill before it, zero-length runs, runs past its end), and nothing is read or written
+// outside the strip, the row or the reference line.
 #pragma once
 
 #include <cstddef>

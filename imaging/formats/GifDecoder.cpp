@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "toolkit/graphics/Bitmap.h"
 #include "toolkit/sysutils/Exceptions.h"
 
 namespace {
@@ -63,75 +66,102 @@ private:
     bool m_zeroBlock = false;
 };
 
+// Up to 16 bytes moved as two whole words: the bytes past length land in what the next
+// strings overwrite or in the slack after the picture. The source lies wholly before the
+// destination, and both words are read before either is written.
+inline void copyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t length) {
+    if (length <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + 8, &b, 8);
+    } else {
+        std::memcpy(dst, src, length);
+    }
+}
+
+// Decodes the image's indices in the order the data holds them into one buffer. An
+// entry is the string before it followed by one byte, and those bytes already stand side
+// by side in the output, so each string is copied from where it was last written rather
+// than walked link by link; the root codes' bytes stand in a row ahead of the output and
+// are copied the same way.
 class LzwDecoder {
 public:
-    LzwDecoder(SubBlockBits& bits, int minimumCodeSize)
-        : m_bits(bits), m_minimum(minimumCodeSize), m_clear(1 << minimumCodeSize), m_end(m_clear + 1) {
-        m_stack.reserve(kTableSize);
+    LzwDecoder(SubBlockBits& bits, int minimumCodeSize, std::size_t total)
+        : m_bits(bits), m_minimum(minimumCodeSize), m_clear(1 << minimumCodeSize), m_end(m_clear + 1),
+          m_buffer(std::make_unique_for_overwrite<std::uint8_t[]>(kRootArea + total + kSlack)),
+          m_out(m_buffer.get() + kRootArea) {
+        for (std::size_t i = 0; i < kRootArea; ++i) m_buffer[i] = static_cast<std::uint8_t>(i);
         for (int i = 0; i < kTableSize; ++i) {
-            m_prefix[i] = 0;
-            m_suffix[i] = static_cast<std::uint8_t>(i < m_clear ? i : 0);
+            m_offset[i] = static_cast<std::uint32_t>(i < m_clear ? i : 0);
+            m_length[i] = 1;
         }
     }
 
-    // The next palette index, or -1 when the image's data has ended.
-    int next() {
-        if (!m_stack.empty()) {
-            const int v = m_stack.back();
-            m_stack.pop_back();
-            return v;
-        }
-        if (m_ended) return -1;
-        int code = m_firstRequest ? m_clear : m_bits.read(m_codeSize);
-        m_firstRequest = false;
-        if (code < 0) return stop();
-        if (code == m_clear) {
-            m_codeSize = m_minimum + 1;
-            m_sizeLimit = 2 * m_clear;
-            m_nextFree = m_clear + 2;
-            do {
-                code = m_bits.read(m_codeSize);
-            } while (code == m_clear);
-            // After a clear only a root code can stand: anything else ends the image.
-            if (code < 0 || code >= m_clear) return stop();
-            m_first = code;
-            m_old = code;
-            return code;
-        }
-        if (code == m_end) return stop();
-        if (code > m_nextFree || (code == m_nextFree && m_nextFree >= kTableSize)) return stop();  // an entry not yet made
-        const int incoming = code;
-        if (code == m_nextFree) {
-            m_stack.push_back(static_cast<std::uint8_t>(m_first));
-            code = m_old;
-        }
-        while (code >= m_clear) {
-            m_stack.push_back(m_suffix[code]);
-            code = m_prefix[code];
-        }
-        m_first = m_suffix[code];
-        m_stack.push_back(static_cast<std::uint8_t>(m_first));
-        if (m_nextFree < kTableSize) {
-            m_prefix[m_nextFree] = static_cast<std::uint16_t>(m_old);
-            m_suffix[m_nextFree] = static_cast<std::uint8_t>(m_first);
-            ++m_nextFree;
-            if (m_nextFree >= m_sizeLimit && m_sizeLimit < kTableSize) {
-                m_sizeLimit *= 2;
-                ++m_codeSize;
+    // The indices decoded so far, and after them room for the longest string.
+    std::uint8_t* indices() { return m_out; }
+
+    // Decodes strings until at least target indices stand in the buffer or the image's
+    // data has ended; returns how many stand there (the last string may reach past target).
+    std::size_t decodeUpTo(std::size_t target) {
+        while (m_pos < target && !m_ended) {
+            int code = m_firstRequest ? m_clear : m_bits.read(m_codeSize);
+            m_firstRequest = false;
+            if (code < 0) return stop();
+            if (code == m_clear) {
+                m_codeSize = m_minimum + 1;
+                m_sizeLimit = 2 * m_clear;
+                m_nextFree = m_clear + 2;
+                do {
+                    code = m_bits.read(m_codeSize);
+                } while (code == m_clear);
+                // After a clear only a root code can stand: anything else ends the image.
+                if (code < 0 || code >= m_clear) return stop();
+                m_out[m_pos] = static_cast<std::uint8_t>(code);
+                m_prevOffset = m_pos;
+                m_prevLength = 1;
+                ++m_pos;
+                continue;
             }
+            if (code == m_end) return stop();
+            if (code > m_nextFree || (code == m_nextFree && m_nextFree >= kTableSize)) return stop();  // an entry not yet made
+            std::size_t length;
+            if (code < m_nextFree) {
+                length = m_length[code];
+                copyString(m_out + m_pos, m_buffer.get() + m_offset[code], length);
+            } else {
+                // The previous string followed by its own first byte.
+                length = m_prevLength + 1;
+                copyString(m_out + m_pos, m_out + m_prevOffset, m_prevLength);
+                m_out[m_pos + m_prevLength] = m_out[m_prevOffset];
+            }
+            if (m_nextFree < kTableSize) {
+                m_offset[m_nextFree] = static_cast<std::uint32_t>(kRootArea + m_prevOffset);
+                m_length[m_nextFree] = static_cast<std::uint16_t>(m_prevLength + 1);
+                ++m_nextFree;
+                if (m_nextFree >= m_sizeLimit && m_sizeLimit < kTableSize) {
+                    m_sizeLimit *= 2;
+                    ++m_codeSize;
+                }
+            }
+            m_prevOffset = m_pos;
+            m_prevLength = length;
+            m_pos += length;
         }
-        m_old = incoming;
-        const int v = m_stack.back();
-        m_stack.pop_back();
-        return v;
+        return m_pos;
     }
-
-    bool endedAtEndCode() const { return m_ended; }
 
 private:
-    int stop() {
+    // The root codes (at most 2048) and a whole word read from the last of them.
+    static constexpr std::size_t kRootArea = 2048 + 16;
+    // Past the picture: a string started on its last index, and the words short strings
+    // are copied in.
+    static constexpr std::size_t kSlack = kTableSize + 16;
+
+    std::size_t stop() {
         m_ended = true;
-        return -1;
+        return m_pos;
     }
 
     SubBlockBits& m_bits;
@@ -141,14 +171,15 @@ private:
     int m_codeSize = 0;
     int m_sizeLimit = 0;
     int m_nextFree = 0;
-    int m_first = 0;
-    int m_old = 0;
     bool m_firstRequest = true;
     bool m_ended = false;
-    // Each entry's prefix is a code made before it, so a chain always walks down to a root.
-    std::array<std::uint16_t, kTableSize> m_prefix{};
-    std::array<std::uint8_t, kTableSize> m_suffix{};
-    std::vector<std::uint8_t> m_stack;
+    std::unique_ptr<std::uint8_t[]> m_buffer;  // every index is written before it is read
+    std::uint8_t* m_out;
+    std::size_t m_pos = 0;
+    std::size_t m_prevOffset = 0, m_prevLength = 0;
+    // Each entry's string: where it stands from the buffer's start, and its length.
+    std::array<std::uint32_t, kTableSize> m_offset{};
+    std::array<std::uint16_t, kTableSize> m_length{};
 };
 
 }  // namespace
@@ -171,29 +202,28 @@ void DecodeGifImage(ByteReader& in, int height, int width, bool interlaced, cons
     const int minimum = in.u8();
     if (minimum > 11) throw EInvalidGraphic("unrecognized GIF");  // the clear code would not fit the table
     SubBlockBits bits(in);
-    LzwDecoder lzw(bits, minimum);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(width, 0)));
     // Interlaced rows come in four passes (GIF89a appendix E).
     static constexpr int kStart[4] = {0, 4, 2, 1};
     static constexpr int kStep[4] = {8, 8, 4, 2};
-    const int passes = interlaced ? 4 : 1;
-    bool more = true;
-    for (int pass = 0; pass < passes && more; ++pass) {
-        const int start = interlaced ? kStart[pass] : 0;
-        const int step = interlaced ? kStep[pass] : 1;
-        for (int y = start; y < height && more; y += step) {
-            std::size_t x = 0;
-            for (; x < row.size(); ++x) {
-                const int v = lzw.next();
-                if (v < 0) {
-                    more = false;
-                    break;
-                }
-                row[x] = static_cast<std::uint8_t>(v);
-            }
-            if (x == 0 && !more) break;
-            std::fill(row.begin() + static_cast<std::ptrdiff_t>(x), row.end(), 0);
-            rowDone(y, row);
+    std::vector<int> order;
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+        for (int y = interlaced ? kStart[pass] : 0; y < height; y += interlaced ? kStep[pass] : 1) order.push_back(y);
+    const std::size_t rowLength = static_cast<std::size_t>(std::max(width, 0));
+    if (rowLength == 0) {
+        for (const int y : order) rowDone(y, {});
+    } else {
+        if (order.size() > kMaxBitmapPixels / rowLength) throw EInvalidGraphic("unrecognized GIF");
+        LzwDecoder lzw(bits, minimum, rowLength * order.size());
+        for (std::size_t r = 0; r < order.size(); ++r) {
+            const std::size_t start = r * rowLength;
+            const std::size_t end = start + rowLength;
+            const std::size_t have = lzw.decodeUpTo(end);
+            if (have <= start) break;  // the data ended with the row before
+            std::uint8_t* row = lzw.indices() + start;
+            // A row the data stops in is finished with index 0, and is the last.
+            if (have < end) std::memset(row + (have - start), 0, end - have);
+            rowDone(order[r], {row, rowLength});
+            if (have < end) break;
         }
     }
     // Whether the picture ended at its end code or with its last pixel, the image's

@@ -16,7 +16,8 @@
 // Reads from in (at the minimum-code-size byte) and leaves it after the image's data
 // sub-blocks, or at the end of the data when they break off. Each row of indices goes to
 // rowDone with its place in the picture as soon as it is decoded (interlaced rows in the
-// order of their passes), so no buffer of the whole picture is needed.
+// order of their passes). The decoder keeps the image's indices, one byte a pixel, as
+// each string is copied from where it was written before.
 using GifRowSink = std::function<void(int y, std::span<const std::uint8_t> indices)>;
 void DecodeGifImage(ByteReader& in, int height, int width, bool interlaced, const GifRowSink& rowDone);
 

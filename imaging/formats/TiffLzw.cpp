@@ -3,6 +3,7 @@
 #include "imaging/formats/TiffLzw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 TTIFLZWDec::TTIFLZWDec(std::span<const std::uint8_t> stripData, std::size_t rowLength, std::size_t rows)
@@ -66,6 +67,13 @@ void TTIFLZWDec::addEntry(int prefix, std::uint8_t appended) {
 
 namespace {
 
+inline std::uint32_t bigEndian32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return v;
+}
+
 // Up to 16 bytes moved as two whole words: the bytes past length land in what the next
 // strings overwrite or in the slack after the strip. The source lies wholly before the
 // destination, and both words are read before either is written.
@@ -113,9 +121,9 @@ void TTIFLZWDec::decodeStrip() {
         int code;
         const std::size_t first = static_cast<std::size_t>(bitPos >> 3);
         if (first + 4 <= size) {
-            // A code of up to 12 bits starting anywhere in a byte lies within four bytes.
-            const std::uint32_t word = std::uint32_t{data[first]} << 24 | std::uint32_t{data[first + 1]} << 16 |
-                                       std::uint32_t{data[first + 2]} << 8 | data[first + 3];
+            // A code of up to 12 bits starting anywhere in a byte lies within four bytes,
+            // read as one word.
+            const std::uint32_t word = bigEndian32(data + first);
             const unsigned shift = 32 - static_cast<unsigned>(bitPos & 7) - width;
             code = static_cast<int>((word >> shift) & ((1u << width) - 1));
         } else {

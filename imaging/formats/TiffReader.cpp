@@ -1,12 +1,12 @@
 // TIFF reader: one page (strips, 1 to 8 bits per sample) into a new bitmap.
 //
 // Fatal (EInvalidGraphic "unrecognized TIFF"): a byte order other than "II"/"MM", a page
-// without width or height or above the picture cap, a sample layout or compression that is
-// not decoded, a tiled page, a palette page without a full ColorMap. BitsPerSample values
-// that differ raise "Invalid TIFF stream". Tolerated: strips that lie partly or wholly
-// outside the file (clipped; their missing rows stay black), a missing StripByteCounts
-// (the strip runs to the end of the file), more strips than rows, damaged compressed data
-// (each decoder ends its strip safely).
+// without width or height, above the picture cap or far larger than the file could fill,
+// a sample layout or compression that is not decoded, a tiled page, a palette page
+// without a full ColorMap. BitsPerSample values that differ raise "Invalid TIFF stream".
+// Tolerated: strips that lie partly or wholly outside the file (clipped; their missing
+// rows stay black), a missing StripByteCounts (the strip runs to the end of the file),
+// more strips than rows, damaged compressed data (each decoder ends its strip safely).
 #include "imaging/formats/TiffFilter.h"
 
 #include <algorithm>

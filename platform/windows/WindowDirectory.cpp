@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -139,8 +140,12 @@ HWND WindowDirectory::allocateHandle() {
     }
     const HWND handle = next;
     const std::uint32_t following = next == kLastHandle ? kFirstHandle : next + 1;
-    const std::string out = std::to_string(following);
-    if (::lseek(fd.get(), 0, SEEK_SET) != 0 || ::ftruncate(fd.get(), 0) != 0 || !writeAll(fd.get(), out)) return 0;
+    // Ten digits, zero-padded: every value has the same length, so the new one simply
+    // overwrites the old and the file is never truncated (a truncation costs a journal
+    // commit on some file systems, paid by every program's start).
+    char out[11];
+    std::snprintf(out, sizeof out, "%010u", static_cast<unsigned>(following));
+    if (::lseek(fd.get(), 0, SEEK_SET) != 0 || !writeAll(fd.get(), std::string(out, 10))) return 0;
     return handle;
 }
 

@@ -1,0 +1,21 @@
+#include "setup/InstalledDir.h"
+
+#include "platform/registry/Registry.h"
+
+namespace {
+
+constexpr char kInstallKey[] = "Software\\Kestrum\\Parlune";
+constexpr char kInstalledDir[] = "InstalledDir";
+
+}  // namespace
+
+bool SaveInstalledDir(const std::string& dir) {
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    HKEY key = 0;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, &key) != ERROR_SUCCESS) return false;
+    const LONG result = RegSetValueEx(key, kInstalledDir, REG_SZ, reinterpret_cast<const std::uint8_t*>(folder.c_str()),
+                                      static_cast<DWORD>(folder.size() + 1));
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
