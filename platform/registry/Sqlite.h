@@ -33,6 +33,7 @@ public:
     int step();
     void reset();
 
+    int columnType(int index) const { return sqlite3_column_type(m_stmt.get(), index); }
     std::int64_t columnInt(int index) const { return sqlite3_column_int64(m_stmt.get(), index); }
     std::string columnText(int index) const;
     std::span<const std::uint8_t> columnBlob(int index) const;

@@ -358,9 +358,10 @@ LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::
         int rc;
         std::string folded;
         while ((rc = use->step()) == SQLITE_ROW) {
+            // A name stored as anything but text (a damaged file) never equals a name asked
+            // for; of two names that fold alike (the same) the first is kept.
+            if (use->columnType(0) != SQLITE_TEXT) continue;
             foldName(use->columnText(0), folded);
-            // The first of two names that fold alike (only a damaged file has them) wins,
-            // as the direct query would find that one.
             if (values.contains(folded)) continue;
             CachedValue& value = values[folded];
             value.type = static_cast<DWORD>(use->columnInt(1));

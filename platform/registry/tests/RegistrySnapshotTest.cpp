@@ -230,8 +230,8 @@ TEST_F(RegistrySnapshotTest, NestedSnapshotsEndTheViewOnlyAtTheOutermost) {
 TEST_F(RegistrySnapshotTest, QueriesAnswerAlikeInsideAndOutsideASnapshot) {
     Key k;
     Key other;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\Snapshot\Answers", &k.h), ERROR_SUCCESS);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\Snapshot\Other", &other.h), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Answers", &k.h), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Other", &other.h), ERROR_SUCCESS);
     ASSERT_EQ(setText(k.h, "PictureName1", "/p/one.jpg"), ERROR_SUCCESS);
     ASSERT_EQ(setText(k.h, "Empty", ""), ERROR_SUCCESS);
     ASSERT_EQ(setText(k.h, "\xC3\x84rger", "upper umlaut"), ERROR_SUCCESS);
