@@ -216,6 +216,26 @@ LONG Store::stepWrite(Statement& s) {
 }
 
 LONG Store::childKey(KeyId parent, std::string_view name, KeyId* found) {
+    // Inside a snapshot a key found (or not) stays so: a settings loader opens the same
+    // few sections again and again.
+    std::pair<KeyId, std::string>* remembered = nullptr;
+    if (m_readOpen) {
+        m_snapshotKeyName.first = parent;
+        foldName(name, m_snapshotKeyName.second);
+        if (const auto known = m_snapshotKeys.find(m_snapshotKeyName); known != m_snapshotKeys.end()) {
+            if (known->second == 0) return ERROR_FILE_NOT_FOUND;
+            *found = known->second;
+            return ERROR_SUCCESS;
+        }
+        remembered = &m_snapshotKeyName;
+    }
+    const LONG result = findChild(parent, name, found);
+    if (remembered && (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND))
+        m_snapshotKeys.emplace(*remembered, result == ERROR_SUCCESS ? *found : 0);
+    return result;
+}
+
+LONG Store::findChild(KeyId parent, std::string_view name, KeyId* found) {
     StatementUse use(m_findChild);
     use->bind(1, parent).bind(2, name);
     const int rc = use->step();
@@ -474,6 +494,7 @@ LONG Store::endBatch() {
 LONG Store::openRead() {
     if (m_readOpen || !sqlite3_get_autocommit(m_db.get())) return ERROR_SUCCESS;
     m_snapshotValues.clear();
+    m_snapshotKeys.clear();
     if (stepWrite(m_beginRead) != ERROR_SUCCESS) return ERROR_READ_FAULT;
     int rc;
     {
@@ -492,6 +513,7 @@ void Store::closeRead() {
     if (!m_readOpen) return;
     m_readOpen = false;
     m_snapshotValues.clear();
+    m_snapshotKeys.clear();
     // Nothing was written: ending the transaction only lets go of its snapshot.
     if (stepWrite(m_commit) != ERROR_SUCCESS) stepWrite(m_rollback);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/registry/Registry.h"
@@ -81,6 +82,7 @@ private:
     class WriteScope;
     LONG stepWrite(Statement& s);
     LONG childKey(KeyId parent, std::string_view name, KeyId* found);
+    LONG findChild(KeyId parent, std::string_view name, KeyId* found);
     LONG copyTree(KeyId source, KeyId target);
     bool isWithin(KeyId key, KeyId ancestor);
     void prepareStatements();
@@ -113,6 +115,15 @@ private:
     };
     std::unordered_map<KeyId, std::unordered_map<std::string, CachedValue>> m_snapshotValues;
     std::string m_foldedName;   // reused for every lookup
+
+    // Subkeys looked up in the snapshot, by parent and folded name; 0 for one not there.
+    struct KeyNameHash {
+        std::size_t operator()(const std::pair<KeyId, std::string>& k) const {
+            return std::hash<std::string>()(k.second) ^ (std::hash<KeyId>()(k.first) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<std::pair<KeyId, std::string>, KeyId, KeyNameHash> m_snapshotKeys;
+    std::pair<KeyId, std::string> m_snapshotKeyName;   // reused for every lookup
 };
 
 }  // namespace parlune::registry

@@ -299,3 +299,34 @@ TEST_F(RegistrySnapshotTest, SnapshotOfAnEarlierRootLeavesTheNewRootsOneAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys looked up inside a snapshot are remembered there: a key missing at first and made
+// by this process inside the snapshot opens after, in any spelling; one another program
+// makes meanwhile shows only after the snapshot.
+TEST_F(RegistrySnapshotTest, KeysLookedUpInsideASnapshotFollowItsOwnWrites) {
+    RegistrySnapshot snapshot;
+    Key missing;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Later", 0, KEY_READ, &missing.h), ERROR_FILE_NOT_FOUND);
+    Key made;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Later", &made.h), ERROR_SUCCESS);
+    ASSERT_EQ(setText(made.h, "V", "made"), ERROR_SUCCESS);
+    Key again;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\snapshot\\LATER", 0, KEY_READ, &again.h), ERROR_SUCCESS);
+    EXPECT_EQ(queryText(again.h, "v"), "made");
+    Key twice;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Later", 0, KEY_READ, &twice.h), ERROR_SUCCESS);
+
+    // The other program's section key did not exist when this snapshot last began.
+    ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, kSection), ERROR_SUCCESS);
+    Key gone;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &gone.h), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(appendElsewhere("1", 1), 0);
+    Key stillGone;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &stillGone.h), ERROR_FILE_NOT_FOUND);
+    snapshot.end();
+    EXPECT_EQ(sectionValues(), 1u);
+}
+
+}  // namespace
