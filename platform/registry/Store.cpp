@@ -3,7 +3,8 @@
 // folding) and keep the spelling they were first written with. Journal in WAL mode with
 // synchronous=FULL: a commit that returned is on disk. Every write outside a batch is
 // its own BEGIN IMMEDIATE transaction, so concurrent writers queue on the busy timeout
-// instead of failing, and a reader never sees half of one.
+// instead of failing, and a reader never sees half of one. A read snapshot is a deferred
+// transaction that only reads: in WAL mode writers never wait for it.
 #include "platform/registry/Store.h"
 
 #include <cstring>
