@@ -67,10 +67,10 @@ void TTIFLZWDec::addEntry(int prefix, std::uint8_t appended) {
 
 namespace {
 
-inline std::uint32_t bigEndian32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+inline std::uint64_t bigEndian64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
     return v;
 }
 
@@ -96,6 +96,11 @@ inline void copyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t l
 // The 256 single bytes stand in a row ahead of the output, so a literal is copied like
 // any other string: on a grainy picture literals and strings alternate at random, and a
 // branch between them would be guessed wrong half the time.
+// Each entry is one word, its place in the low half and its length in the high half, so
+// a code costs one load; the clear and end codes have length 0, which sends them out of
+// the common path with the test that a code names a string at all. The first code after
+// a clear is read where the clear is handled, so the common path never asks whether an
+// entry is due.
 // The state lives in locals: stores through the byte pointer could otherwise alias the
 // members and force them to be read again for every code.
 void TTIFLZWDec::decodeStrip() {
@@ -107,27 +112,27 @@ void TTIFLZWDec::decodeStrip() {
     const std::uint8_t* const data = m_data.data();
     const std::size_t size = m_data.size();
     const std::uint64_t endBits = static_cast<std::uint64_t>(size) * 8;
-    std::uint32_t* const offsets = m_offset.data();  // from base
-    std::uint16_t* const lengths = m_length.data();
-    for (int i = 0; i < 256; ++i) offsets[i] = static_cast<std::uint32_t>(i);
+    std::uint64_t* const table = m_entry.data();  // offset from base | length << 32
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint64_t>(i) | std::uint64_t{1} << 32;
+    table[kClearCode] = 0;
+    table[kEndCode] = 0;
     std::uint64_t bitPos = m_bitPos;
     unsigned width = 9;
     int nextCode = kFirstFree;
-    bool afterClear = true;
-    int clearsInARow = 0;
     std::size_t pos = 0;
     std::size_t prevOffset = 0, prevLength = 0;
-    while (pos < total) {
-        int code;
+
+    // The next code, or -1 when the strip's bytes are used up.
+    auto readCode = [&]() -> int {
         const std::size_t first = static_cast<std::size_t>(bitPos >> 3);
-        if (first + 4 <= size) {
-            // A code of up to 12 bits starting anywhere in a byte lies within four bytes,
-            // read as one word.
-            const std::uint32_t word = bigEndian32(data + first);
-            const unsigned shift = 32 - static_cast<unsigned>(bitPos & 7) - width;
-            code = static_cast<int>((word >> shift) & ((1u << width) - 1));
+        int code;
+        if (first + 8 <= size) [[likely]] {
+            // Eight bytes read as one big-endian word: a code of up to 12 bits starting
+            // anywhere in the first byte lies within them.
+            const std::uint64_t word = bigEndian64(data + first) << (bitPos & 7);
+            code = static_cast<int>(word >> (64 - width));
         } else {
-            if (bitPos + width > endBits) break;
+            if (bitPos + width > endBits) return -1;
             std::uint32_t word = std::uint32_t{data[first]} << 16;
             if (first + 1 < size) word |= std::uint32_t{data[first + 1]} << 8;
             if (first + 2 < size) word |= data[first + 2];
@@ -135,42 +140,56 @@ void TTIFLZWDec::decodeStrip() {
             code = static_cast<int>((word >> shift) & ((1u << width) - 1));
         }
         bitPos += width;
-        if (code != kClearCode) clearsInARow = 0;
-        std::size_t length;
-        if (code < nextCode && code != kClearCode && code != kEndCode) {
-            // A literal or an entry already made. Right after a clear the next free code
-            // is the first one, so only a literal gets here then.
-            length = lengths[code];
-            copyString(out + pos, base + offsets[code], length);
-        } else if (code == kEndCode) {
-            break;
-        } else if (code == kClearCode) {
-            if (++clearsInARow > kClearsInARow) break;
-            nextCode = kFirstFree;
-            width = 9;
-            afterClear = true;
-            continue;
-        } else if (!afterClear && code == nextCode && nextCode < kTableSize) {
-            // The KwKwK case: the previous string and its own first byte.
-            length = prevLength + 1;
-            copyString(out + pos, out + prevOffset, prevLength);
-            out[pos + prevLength] = out[prevOffset];
-        } else {
-            break;  // beyond the next free code, or not a single byte right after a clear
+        return code;
+    };
+
+    // After a clear (and at the start) only a single byte may follow, and it makes no entry.
+    // Returns false when the strip ends there.
+    auto afterClear = [&](int clearsInARow) -> bool {
+        nextCode = kFirstFree;
+        width = 9;
+        int code = readCode();
+        while (code == kClearCode) {
+            if (++clearsInARow > kClearsInARow) return false;
+            code = readCode();
         }
-        if (afterClear) {
-            afterClear = false;  // the first string after a clear makes no entry
-        } else if (nextCode < kTableSize) {
-            offsets[nextCode] = static_cast<std::uint32_t>(kLiteralArea + prevOffset);
-            lengths[nextCode] = static_cast<std::uint16_t>(prevLength + 1);
-            ++nextCode;
-            if (nextCode == 511) width = 10;
-            else if (nextCode == 1023) width = 11;
-            else if (nextCode == 2047) width = 12;
-        }
+        if (code < 0 || code >= 256) return false;  // the end of the data or code, or damage
+        out[pos] = static_cast<std::uint8_t>(code);
         prevOffset = pos;
-        prevLength = length;
-        pos += length;
+        prevLength = 1;
+        ++pos;
+        return true;
+    };
+
+    if (total > 0 && afterClear(0)) {
+        while (pos < total) {
+            const int code = readCode();
+            if (code < 0) break;
+            const std::uint64_t entry = table[code];  // code < 4096: a code has at most 12 bits
+            std::size_t length = static_cast<std::size_t>(entry >> 32);
+            if (code < nextCode && length != 0) [[likely]] {
+                copyString(out + pos, base + static_cast<std::uint32_t>(entry), length);
+            } else if (code == nextCode) {
+                // The KwKwK case: the previous string and its own first byte.
+                length = prevLength + 1;
+                copyString(out + pos, out + prevOffset, prevLength);
+                out[pos + prevLength] = out[prevOffset];
+            } else if (code == kClearCode) {
+                if (!afterClear(1)) break;
+                continue;
+            } else {
+                break;  // the end code, or beyond the next free code
+            }
+            // A full table takes no more entries: the last slot is written and never read,
+            // as no code reaches it.
+            table[nextCode] = (kLiteralArea + prevOffset) | static_cast<std::uint64_t>(prevLength + 1) << 32;
+            nextCode += nextCode < kTableSize ? 1 : 0;
+            // Early change: the width grows one entry before the next power of two.
+            width = std::min(12u, static_cast<unsigned>(std::bit_width(static_cast<unsigned>(nextCode) + 1)));
+            prevOffset = pos;
+            prevLength = length;
+            pos += length;
+        }
     }
     // Rows the codes never reached come out as zeros (the buffer was not cleared, and
     // the last copy may have written past its string).
@@ -178,7 +197,6 @@ void TTIFLZWDec::decodeStrip() {
     m_bitPos = bitPos;
     m_codeWidth = static_cast<int>(width);
     m_nextCode = nextCode;
-    m_afterClear = afterClear;
 }
 
 std::span<const std::uint8_t> TTIFLZWDec::DecodeRow() {

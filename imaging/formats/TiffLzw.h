@@ -63,6 +63,8 @@ private:
     static constexpr int kLiteralArea = 256 + 16;
     std::size_t m_stripBytes = 0;
     std::unique_ptr<std::uint8_t[]> m_strip;  // every byte is written before it is read
-    std::array<std::uint32_t, kTableSize> m_offset{};
+    // Each entry's place from the start of the literal area (low half) and length (high
+    // half); one slot more than codes can name, for the entry a full table drops.
+    std::array<std::uint64_t, kTableSize + 1> m_entry{};
     std::size_t m_nextRow = 0;
 };
