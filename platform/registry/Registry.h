@@ -1,8 +1,9 @@
 // The registry: both hives in one SQLite database per root (<root>/registry.db).
 // Key and value names match without regard to letter case and keep the caller's
 // spelling. A call that returns has made its write durable and visible to every other
-// process (inside a RegistryBatch, when the batch ends). These are the raw calls; the
-// class-library object TRegistry sits on them.
+// process (inside a RegistryBatch, when the batch ends). A read sees the newest committed
+// state, or inside a RegistrySnapshot the state at the snapshot's start. These are the raw
+// calls; the class-library object TRegistry sits on them.
 #pragma once
 
 #include <cstdint>

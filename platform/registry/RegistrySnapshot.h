@@ -1,8 +1,9 @@
 // A read snapshot: while a RegistrySnapshot lives, every registry read of this process
-// sees one state of the store, the one at its start, however other programs write
-// meanwhile. It never holds them up: the store is in WAL mode, where a reader and the
-// writers do not wait for each other. A loader that reads hundreds of values uses it for
-// a consistent view and for speed (one read transaction instead of one per value).
+// (of all its threads: the process has one connection to the store) sees one state of
+// it, the one at its start, however other programs write meanwhile. It never holds them
+// up: the store is in WAL mode, where a reader and the writers do not wait for each
+// other. A loader that reads hundreds of values uses it for a consistent view and for
+// speed (one read transaction instead of one per value).
 //
 // Snapshots nest: only the outermost one begins and ends the view. Inside a batch the
 // batch's own transaction is the view already. Writes stay allowed inside a snapshot and

@@ -33,9 +33,15 @@ public:
     int step();
     void reset();
 
+    int columnType(int index) const { return sqlite3_column_type(m_stmt.get(), index); }
     std::int64_t columnInt(int index) const { return sqlite3_column_int64(m_stmt.get(), index); }
     std::string columnText(int index) const;
     std::span<const std::uint8_t> columnBlob(int index) const;
+    // The column's size in bytes, without fetching them.
+    std::size_t columnSize(int index) const {
+        const int size = sqlite3_column_bytes(m_stmt.get(), index);
+        return size > 0 ? static_cast<std::size_t>(size) : 0;
+    }
 
 private:
     struct Finalizer {

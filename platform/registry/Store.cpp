@@ -3,7 +3,8 @@
 // folding) and keep the spelling they were first written with. Journal in WAL mode with
 // synchronous=FULL: a commit that returned is on disk. Every write outside a batch is
 // its own BEGIN IMMEDIATE transaction, so concurrent writers queue on the busy timeout
-// instead of failing, and a reader never sees half of one.
+// instead of failing, and a reader never sees half of one. A read snapshot is a deferred
+// transaction that only reads: in WAL mode writers never wait for it.
 #include "platform/registry/Store.h"
 
 #include <cstring>
@@ -15,6 +16,9 @@ namespace parlune::registry {
 namespace {
 
 constexpr int SchemaVersion = 1;
+// Values up to this size are held in a snapshot's memory; a key's larger values (never a
+// setting, perhaps a damaged file) are read one by one instead of all at once.
+constexpr std::size_t SnapshotValueLimit = 4096;
 // How long a write waits for another process's transaction before it fails. A full
 // settings save holds the lock for well under a second.
 constexpr int BusyTimeoutMs = 30000;
@@ -213,6 +217,26 @@ LONG Store::stepWrite(Statement& s) {
 }
 
 LONG Store::childKey(KeyId parent, std::string_view name, KeyId* found) {
+    // Inside a snapshot a key found (or not) stays so: a settings loader opens the same
+    // few sections again and again.
+    std::pair<KeyId, std::string>* remembered = nullptr;
+    if (m_readOpen) {
+        m_snapshotKeyName.first = parent;
+        foldName(name, m_snapshotKeyName.second);
+        if (const auto known = m_snapshotKeys.find(m_snapshotKeyName); known != m_snapshotKeys.end()) {
+            if (known->second == 0) return ERROR_FILE_NOT_FOUND;
+            *found = known->second;
+            return ERROR_SUCCESS;
+        }
+        remembered = &m_snapshotKeyName;
+    }
+    const LONG result = findChild(parent, name, found);
+    if (remembered && (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND))
+        m_snapshotKeys.emplace(*remembered, result == ERROR_SUCCESS ? *found : 0);
+    return result;
+}
+
+LONG Store::findChild(KeyId parent, std::string_view name, KeyId* found) {
     StatementUse use(m_findChild);
     use->bind(1, parent).bind(2, name);
     const int rc = use->step();
@@ -355,11 +379,18 @@ LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::
         int rc;
         std::string folded;
         while ((rc = use->step()) == SQLITE_ROW) {
+            // A name stored as anything but text (a damaged file) never equals a name asked
+            // for; of two names that fold alike (the same) the first is kept.
+            if (use->columnType(0) != SQLITE_TEXT) continue;
             foldName(use->columnText(0), folded);
+            if (values.contains(folded)) continue;
+            CachedValue& value = values[folded];
+            value.type = static_cast<DWORD>(use->columnInt(1));
+            // Asked before the bytes so that a large value's are never converted or copied.
+            value.large = use->columnSize(2) > SnapshotValueLimit;
+            if (value.large) continue;
             const auto bytes = use->columnBlob(2);
-            // The first of two names that fold alike (only a damaged file has them) wins,
-            // as the direct query would find that one.
-            values.try_emplace(folded, CachedValue{static_cast<DWORD>(use->columnInt(1)), {bytes.begin(), bytes.end()}});
+            value.data.assign(bytes.begin(), bytes.end());
         }
         if (rc != SQLITE_DONE) return ERROR_READ_FAULT;
         known = m_snapshotValues.emplace(key, std::move(values)).first;
@@ -368,6 +399,7 @@ LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::
     const auto found = known->second.find(m_foldedName);
     if (found == known->second.end()) return ERROR_FILE_NOT_FOUND;
     const CachedValue& value = found->second;
+    if (value.large) return readStoredValue(key, name, type, out, size);
     const bool text = value.type == REG_SZ || value.type == REG_EXPAND_SZ;
     const std::size_t full = value.data.size() + (text ? 1 : 0);
     if (full <= out.size()) {
@@ -380,7 +412,11 @@ LONG Store::readCachedValue(KeyId key, std::string_view name, DWORD* type, std::
 }
 
 LONG Store::readValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size) {
-    if (m_readOpen) return readCachedValue(key, name, type, out, size);
+    return m_readOpen ? readCachedValue(key, name, type, out, size) : readStoredValue(key, name, type, out, size);
+}
+
+LONG Store::readStoredValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out,
+                            std::size_t* size) {
     StatementUse use(m_queryValue);
     use->bind(1, key).bind(2, name);
     const int rc = use->step();
@@ -459,6 +495,7 @@ LONG Store::endBatch() {
 LONG Store::openRead() {
     if (m_readOpen || !sqlite3_get_autocommit(m_db.get())) return ERROR_SUCCESS;
     m_snapshotValues.clear();
+    m_snapshotKeys.clear();
     if (stepWrite(m_beginRead) != ERROR_SUCCESS) return ERROR_READ_FAULT;
     int rc;
     {
@@ -477,6 +514,7 @@ void Store::closeRead() {
     if (!m_readOpen) return;
     m_readOpen = false;
     m_snapshotValues.clear();
+    m_snapshotKeys.clear();
     // Nothing was written: ending the transaction only lets go of its snapshot.
     if (stepWrite(m_commit) != ERROR_SUCCESS) stepWrite(m_rollback);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/registry/Registry.h"
@@ -81,6 +82,7 @@ private:
     class WriteScope;
     LONG stepWrite(Statement& s);
     LONG childKey(KeyId parent, std::string_view name, KeyId* found);
+    LONG findChild(KeyId parent, std::string_view name, KeyId* found);
     LONG copyTree(KeyId source, KeyId target);
     bool isWithin(KeyId key, KeyId ancestor);
     void prepareStatements();
@@ -88,6 +90,7 @@ private:
     LONG exec(const char* sql);
     LONG openRead();
     void closeRead();
+    LONG readStoredValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size);
     LONG readCachedValue(KeyId key, std::string_view name, DWORD* type, std::span<std::uint8_t> out, std::size_t* size);
 
     Connection m_db;
@@ -104,12 +107,23 @@ private:
     // While a snapshot's read transaction is open nothing can change what it reads, so a
     // key's values are read in one pass at its first query and answered from memory after.
     // Names are kept folded as the store compares them (ASCII letters only).
+    // Large values are only noted as present and read from the store when asked for.
     struct CachedValue {
         DWORD type = 0;
+        bool large = false;
         std::vector<std::uint8_t> data;
     };
     std::unordered_map<KeyId, std::unordered_map<std::string, CachedValue>> m_snapshotValues;
     std::string m_foldedName;   // reused for every lookup
+
+    // Subkeys looked up in the snapshot, by parent and folded name; 0 for one not there.
+    struct KeyNameHash {
+        std::size_t operator()(const std::pair<KeyId, std::string>& k) const {
+            return std::hash<std::string>()(k.second) ^ (std::hash<KeyId>()(k.first) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<std::pair<KeyId, std::string>, KeyId, KeyNameHash> m_snapshotKeys;
+    std::pair<KeyId, std::string> m_snapshotKeyName;   // reused for every lookup
 };
 
 }  // namespace parlune::registry

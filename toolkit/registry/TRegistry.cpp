@@ -136,7 +136,10 @@ std::string TRegistry::ReadString(const std::string& name) {
         }
         // Up to the terminating zero.
         const auto* chars = reinterpret_cast<const char*>(buffer);
-        return std::string(chars, strnlen(chars, size));
+        const std::size_t length = strnlen(chars, size);
+        if (buffer == local) return std::string(chars, length);
+        text.resize(length);
+        return text;
     }
     throw ERegistryException("Failed to get data for '" + name + "'");
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistrySnapshot.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -114,6 +115,35 @@ TEST(DamagedRegistry, DeletingAKeyAboveALoopedHiveKeepsTheHives) {
     EXPECT_EQ(setText(fresh.h, "X", "y"), ERROR_SUCCESS);
     HKEY gone = 0;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+}
+
+// Values whose name or data another program stored as something else read the same in a
+// snapshot (which reads a key's values in one pass) as outside one.
+TEST(DamagedRegistry, OddlyStoredValuesReadAlikeInsideASnapshot) {
+    const fs::path file = rootWithTree("damaged-values");
+    damage(file,
+           "INSERT INTO vals(key, name, type, data) SELECT id, x'5a', 1, 'blob-named' FROM keys WHERE name = 'B';"
+           "INSERT INTO vals(key, name, type, data) SELECT id, 'T', 1, 'text data' FROM keys WHERE name = 'B';"
+           "INSERT INTO vals(key, name, type, data) SELECT id, 'I', 4, 1234 FROM keys WHERE name = 'B';"
+           "INSERT INTO vals(key, name, type, data) SELECT id, 'R', 1, 2.5 FROM keys WHERE name = 'B';"
+           "INSERT INTO vals(key, name, type, data) SELECT id, 'Odd', 77, x'00ff' FROM keys WHERE name = 'B';");
+    Key b;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\A\\B", 0, KEY_READ, &b.h), ERROR_SUCCESS);
+    auto answers = [&] {
+        std::string all;
+        for (const char* name : {"Z", "z", "T", "I", "R", "Odd", "V", "v", "Missing"}) {
+            std::uint8_t buffer[64] = {};
+            DWORD size = sizeof buffer;
+            DWORD type = 0;
+            const LONG rc = RegQueryValueEx(b.h, name, &type, buffer, &size);
+            all += std::string(name) + ":" + std::to_string(rc) + "," + std::to_string(type) + "," + std::to_string(size) +
+                   "," + std::string(reinterpret_cast<const char*>(buffer), sizeof buffer) + "\n";
+        }
+        return all;
+    };
+    const std::string outside = answers();
+    RegistrySnapshot snapshot;
+    EXPECT_EQ(answers(), outside);
 }
 
 }  // namespace

@@ -230,8 +230,8 @@ TEST_F(RegistrySnapshotTest, NestedSnapshotsEndTheViewOnlyAtTheOutermost) {
 TEST_F(RegistrySnapshotTest, QueriesAnswerAlikeInsideAndOutsideASnapshot) {
     Key k;
     Key other;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\Snapshot\Answers", &k.h), ERROR_SUCCESS);
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\Snapshot\Other", &other.h), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Answers", &k.h), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Other", &other.h), ERROR_SUCCESS);
     ASSERT_EQ(setText(k.h, "PictureName1", "/p/one.jpg"), ERROR_SUCCESS);
     ASSERT_EQ(setText(k.h, "Empty", ""), ERROR_SUCCESS);
     ASSERT_EQ(setText(k.h, "\xC3\x84rger", "upper umlaut"), ERROR_SUCCESS);
@@ -239,6 +239,10 @@ TEST_F(RegistrySnapshotTest, QueriesAnswerAlikeInsideAndOutsideASnapshot) {
     const std::uint8_t dword[4] = {1, 2, 3, 4};
     ASSERT_EQ(RegSetValueEx(k.h, "Number", REG_DWORD, dword, 4), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueEx(k.h, "Nothing", REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+    // Values too large to be held in the snapshot's memory are read when asked for.
+    const std::string large(5000, 'L');
+    ASSERT_EQ(setText(k.h, "Large", large), ERROR_SUCCESS);
+    ASSERT_EQ(setText(k.h, "Edge", std::string(4096, 'E')), ERROR_SUCCESS);
 
     struct Query {
         HKEY key;
@@ -250,6 +254,8 @@ TEST_F(RegistrySnapshotTest, QueriesAnswerAlikeInsideAndOutsideASnapshot) {
         {k.h, "PictureName1", 0},  {k.h, "Empty", 1},         {k.h, "Empty", 0},         {k.h, "\xC3\x84RGER", 64},
         {k.h, "\xC3\xA4rger", 64},   {k.h, "Number", 4},       {k.h, "number", 3},        {k.h, "Nothing", 8},
         {k.h, "Absent", 64},       {k.h, "", 64},            {other.h, "PictureName1", 64}, {other.h, "Number", 4},
+        {k.h, "LARGE", 5001},      {k.h, "Large", 5000},     {k.h, "Large", 0},         {k.h, "edge", 4097},
+        {k.h, "Edge", 4096},
     };
     auto answers = [&] {
         std::vector<std::string> all;
@@ -290,6 +296,37 @@ TEST_F(RegistrySnapshotTest, SnapshotOfAnEarlierRootLeavesTheNewRootsOneAlone) {
     current.end();
     EXPECT_EQ(sectionValues(), 3u);
     ::setenv("PARLUNE_ROOT", root.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys looked up inside a snapshot are remembered there: a key missing at first and made
+// by this process inside the snapshot opens after, in any spelling; one another program
+// makes meanwhile shows only after the snapshot.
+TEST_F(RegistrySnapshotTest, KeysLookedUpInsideASnapshotFollowItsOwnWrites) {
+    RegistrySnapshot snapshot;
+    Key missing;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Later", 0, KEY_READ, &missing.h), ERROR_FILE_NOT_FOUND);
+    Key made;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Later", &made.h), ERROR_SUCCESS);
+    ASSERT_EQ(setText(made.h, "V", "made"), ERROR_SUCCESS);
+    Key again;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\snapshot\\LATER", 0, KEY_READ, &again.h), ERROR_SUCCESS);
+    EXPECT_EQ(queryText(again.h, "v"), "made");
+    Key twice;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Snapshot\\Later", 0, KEY_READ, &twice.h), ERROR_SUCCESS);
+
+    // The other program's section key did not exist when this snapshot last began.
+    ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, kSection), ERROR_SUCCESS);
+    Key gone;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &gone.h), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(appendElsewhere("1", 1), 0);
+    Key stillGone;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kSection, 0, KEY_READ, &stillGone.h), ERROR_FILE_NOT_FOUND);
+    snapshot.end();
+    EXPECT_EQ(sectionValues(), 1u);
 }
 
 }  // namespace
