@@ -2,6 +2,8 @@
 // keeps the top-left corner, copies are independent and notify nobody.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "toolkit/graphics/Bitmap.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/PixelRows.h"
@@ -62,4 +64,27 @@ TEST(Bitmap, CopiesAreIndependentAndCarryNoListeners) {
     EXPECT_EQ(moved.Canvas().Pixels(0, 0), clWhite);
     moved.Assign(static_cast<const TGraphic*>(nullptr));
     EXPECT_TRUE(moved.Empty());
+}
+
+TEST(Bitmap, PicturesOfManyMegabytesStartBlackAndSurviveCopyMoveAndResize) {
+    // Sizes on both sides of where the bits get a mapping of their own.
+    for (const int width : {600, 1500, 3001}) {
+        SCOPED_TRACE(width);
+        TBitmap b;
+        b.SetPixelFormat(pf24bit);
+        b.SetSize(width, 1000);
+        const std::uint8_t* bits = b.Bits();
+        ASSERT_TRUE(std::all_of(bits, bits + b.BitsSize(), [](std::uint8_t v) { return v == 0; }));
+        b.ScanLine(0)[0] = 7;
+        b.ScanLine(999)[static_cast<std::size_t>(width) * 3 - 1] = 9;
+        TBitmap copy(b);
+        TBitmap moved(std::move(b));
+        EXPECT_EQ(copy.ScanLine(0)[0], 7);
+        EXPECT_EQ(moved.ScanLine(999)[static_cast<std::size_t>(width) * 3 - 1], 9);
+        moved.SetSize(width + 1, 1200);
+        EXPECT_EQ(moved.ScanLine(0)[0], 7);
+        EXPECT_EQ(moved.ScanLine(1199)[0], 0);
+        copy.SetSize(2, 2);
+        EXPECT_EQ(copy.ScanLine(0)[0], 7);
+    }
 }
