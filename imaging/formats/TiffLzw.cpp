@@ -106,41 +106,46 @@ inline void copyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t l
 void TTIFLZWDec::decodeStrip() {
     const std::size_t total = m_stripBytes;
     m_strip = std::make_unique_for_overwrite<std::uint8_t[]>(kLiteralArea + total + kStripSlack);
+    // Every place is counted from base, the output's too: one pointer held for the loop.
     std::uint8_t* const base = m_strip.get();
     for (int i = 0; i < kLiteralArea; ++i) base[i] = static_cast<std::uint8_t>(i);  // 256.. only pad the words
-    std::uint8_t* const out = base + kLiteralArea;
     const std::uint8_t* const data = m_data.data();
     const std::size_t size = m_data.size();
     const std::uint64_t endBits = static_cast<std::uint64_t>(size) * 8;
+    // Below this bit a code is read as one eight-byte word wholly inside the strip's bytes.
+    const std::uint64_t wordBits = size >= 8 ? static_cast<std::uint64_t>(size - 7) * 8 : 0;
     std::uint64_t* const table = m_entry.data();  // offset from base | length << 32
     for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint64_t>(i) | std::uint64_t{1} << 32;
     table[kClearCode] = 0;
     table[kEndCode] = 0;
     std::uint64_t bitPos = m_bitPos;
     unsigned width = 9;
-    int nextCode = kFirstFree;
-    std::size_t pos = 0;
-    std::size_t prevOffset = 0, prevLength = 0;
+    unsigned widthGrows = 511;  // the next free code at which the width grows
+    unsigned nextCode = kFirstFree;
+    const std::size_t end = kLiteralArea + total;
+    std::size_t at = kLiteralArea;  // where the next string goes
+    std::size_t prevAt = 0, prevLength = 0;
 
-    // The next code, or -1 when the strip's bytes are used up.
-    auto readCode = [&]() -> int {
+    // The next code when it lies near the end of the strip's bytes, or -1 past them.
+    auto readCodeNearEnd = [&]() -> int {
+        if (bitPos + width > endBits) return -1;
         const std::size_t first = static_cast<std::size_t>(bitPos >> 3);
-        int code;
-        if (first + 8 <= size) [[likely]] {
-            // Eight bytes read as one big-endian word: a code of up to 12 bits starting
-            // anywhere in the first byte lies within them.
-            const std::uint64_t word = bigEndian64(data + first) << (bitPos & 7);
-            code = static_cast<int>(word >> (64 - width));
-        } else {
-            if (bitPos + width > endBits) return -1;
-            std::uint32_t word = std::uint32_t{data[first]} << 16;
-            if (first + 1 < size) word |= std::uint32_t{data[first + 1]} << 8;
-            if (first + 2 < size) word |= data[first + 2];
-            const unsigned shift = 24 - static_cast<unsigned>(bitPos & 7) - width;
-            code = static_cast<int>((word >> shift) & ((1u << width) - 1));
-        }
+        std::uint32_t word = std::uint32_t{data[first]} << 16;
+        if (first + 1 < size) word |= std::uint32_t{data[first + 1]} << 8;
+        if (first + 2 < size) word |= data[first + 2];
+        const unsigned shift = 24 - static_cast<unsigned>(bitPos & 7) - width;
         bitPos += width;
-        return code;
+        return static_cast<int>((word >> shift) & ((1u << width) - 1));
+    };
+    auto readCode = [&]() -> int {
+        if (bitPos < wordBits) [[likely]] {
+            // A code of up to 12 bits starting anywhere in the first byte lies within
+            // the eight.
+            const std::uint64_t word = bigEndian64(data + (bitPos >> 3)) << (bitPos & 7);
+            bitPos += width;
+            return static_cast<int>(word >> (64 - (width)));
+        }
+        return readCodeNearEnd();
     };
 
     // After a clear (and at the start) only a single byte may follow, and it makes no entry.
@@ -148,32 +153,34 @@ void TTIFLZWDec::decodeStrip() {
     auto afterClear = [&](int clearsInARow) -> bool {
         nextCode = kFirstFree;
         width = 9;
+        widthGrows = 511;
         int code = readCode();
         while (code == kClearCode) {
             if (++clearsInARow > kClearsInARow) return false;
             code = readCode();
         }
         if (code < 0 || code >= 256) return false;  // the end of the data or code, or damage
-        out[pos] = static_cast<std::uint8_t>(code);
-        prevOffset = pos;
+        base[at] = static_cast<std::uint8_t>(code);
+        prevAt = at;
         prevLength = 1;
-        ++pos;
+        ++at;
         return true;
     };
 
     if (total > 0 && afterClear(0)) {
-        while (pos < total) {
-            const int code = readCode();
-            if (code < 0) break;
+        while (at < end) {
+            const int read = readCode();
+            if (read < 0) break;
+            const auto code = static_cast<unsigned>(read);
             const std::uint64_t entry = table[code];  // code < 4096: a code has at most 12 bits
             std::size_t length = static_cast<std::size_t>(entry >> 32);
             if (code < nextCode && length != 0) [[likely]] {
-                copyString(out + pos, base + static_cast<std::uint32_t>(entry), length);
+                copyString(base + at, base + static_cast<std::uint32_t>(entry), length);
             } else if (code == nextCode) {
                 // The KwKwK case: the previous string and its own first byte.
                 length = prevLength + 1;
-                copyString(out + pos, out + prevOffset, prevLength);
-                out[pos + prevLength] = out[prevOffset];
+                copyString(base + at, base + prevAt, prevLength);
+                base[at + prevLength] = base[prevAt];
             } else if (code == kClearCode) {
                 if (!afterClear(1)) break;
                 continue;
@@ -182,21 +189,25 @@ void TTIFLZWDec::decodeStrip() {
             }
             // A full table takes no more entries: the last slot is written and never read,
             // as no code reaches it.
-            table[nextCode] = (kLiteralArea + prevOffset) | static_cast<std::uint64_t>(prevLength + 1) << 32;
+            table[nextCode] = prevAt | static_cast<std::uint64_t>(prevLength + 1) << 32;
             nextCode += nextCode < kTableSize ? 1 : 0;
-            // Early change: the width grows one entry before the next power of two.
-            width = std::min(12u, static_cast<unsigned>(std::bit_width(static_cast<unsigned>(nextCode) + 1)));
-            prevOffset = pos;
+            if (nextCode == widthGrows) [[unlikely]] {
+                // Early change: the width grows one entry before the next power of two,
+                // up to 12 bits.
+                ++width;
+                widthGrows = width < 12 ? widthGrows * 2 + 1 : ~0u;
+            }
+            prevAt = at;
             prevLength = length;
-            pos += length;
+            at += length;
         }
     }
     // Rows the codes never reached come out as zeros (the buffer was not cleared, and
     // the last copy may have written past its string).
-    if (pos < total) std::memset(out + pos, 0, total - pos);
+    if (at < end) std::memset(base + at, 0, end - at);
     m_bitPos = bitPos;
     m_codeWidth = static_cast<int>(width);
-    m_nextCode = nextCode;
+    m_nextCode = static_cast<int>(nextCode);
 }
 
 std::span<const std::uint8_t> TTIFLZWDec::DecodeRow() {
