@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/formats/LzwStringCopy.h"
 #include "toolkit/graphics/Bitmap.h"
 #include "toolkit/sysutils/Exceptions.h"
 
@@ -66,21 +67,6 @@ private:
     bool m_zeroBlock = false;
 };
 
-// Up to 16 bytes moved as two whole words: the bytes past length land in what the next
-// strings overwrite or in the slack after the picture. The source lies wholly before the
-// destination, and both words are read before either is written.
-inline void copyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t length) {
-    if (length <= 16) {
-        std::uint64_t a, b;
-        std::memcpy(&a, src, 8);
-        std::memcpy(&b, src + 8, 8);
-        std::memcpy(dst, &a, 8);
-        std::memcpy(dst + 8, &b, 8);
-    } else {
-        std::memcpy(dst, src, length);
-    }
-}
-
 // Decodes the image's indices in the order the data holds them into one buffer. An
 // entry is the string before it followed by one byte, and those bytes already stand side
 // by side in the output, so each string is copied from where it was last written rather
@@ -129,11 +115,11 @@ public:
             std::size_t length;
             if (code < m_nextFree) {
                 length = m_length[code];
-                copyString(m_out + m_pos, m_buffer.get() + m_offset[code], length);
+                parlune::imaging::copyLzwString(m_out + m_pos, m_buffer.get() + m_offset[code], length);
             } else {
                 // The previous string followed by its own first byte.
                 length = m_prevLength + 1;
-                copyString(m_out + m_pos, m_out + m_prevOffset, m_prevLength);
+                parlune::imaging::copyLzwString(m_out + m_pos, m_out + m_prevOffset, m_prevLength);
                 m_out[m_pos + m_prevLength] = m_out[m_prevOffset];
             }
             if (m_nextFree < kTableSize) {

@@ -1,6 +1,7 @@
 // The TIFF LZW decoder: a string table of prefix links, strings written back to front
 // straight into the row buffer.
 #include "imaging/formats/TiffLzw.h"
+#include "imaging/formats/LzwStringCopy.h"
 
 #include <algorithm>
 #include <bit>
@@ -72,21 +73,6 @@ inline std::uint64_t bigEndian64(const std::uint8_t* p) {
     std::memcpy(&v, p, 8);
     if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
     return v;
-}
-
-// Up to 16 bytes moved as two whole words: the bytes past length land in what the next
-// strings overwrite or in the slack after the strip. The source lies wholly before the
-// destination, and both words are read before either is written.
-inline void copyString(std::uint8_t* dst, const std::uint8_t* src, std::size_t length) {
-    if (length <= 16) {
-        std::uint64_t a, b;
-        std::memcpy(&a, src, 8);
-        std::memcpy(&b, src + 8, 8);
-        std::memcpy(dst, &a, 8);
-        std::memcpy(dst + 8, &b, 8);
-    } else {
-        std::memcpy(dst, src, length);
-    }
 }
 
 }  // namespace
@@ -175,11 +161,11 @@ void TTIFLZWDec::decodeStrip() {
             const std::uint64_t entry = table[code];  // code < 4096: a code has at most 12 bits
             std::size_t length = static_cast<std::size_t>(entry >> 32);
             if (code < nextCode && length != 0) [[likely]] {
-                copyString(base + at, base + static_cast<std::uint32_t>(entry), length);
+                parlune::imaging::copyLzwString(base + at, base + static_cast<std::uint32_t>(entry), length);
             } else if (code == nextCode) {
                 // The KwKwK case: the previous string and its own first byte.
                 length = prevLength + 1;
-                copyString(base + at, base + prevAt, prevLength);
+                parlune::imaging::copyLzwString(base + at, base + prevAt, prevLength);
                 base[at + prevLength] = base[prevAt];
             } else if (code == kClearCode) {
                 if (!afterClear(1)) break;
