@@ -1,11 +1,12 @@
 // The TIFF LZW decoder: a string table of prefix links, strings written back to front
 // straight into the row buffer.
 #include "imaging/formats/TiffLzw.h"
-#include "imaging/formats/LzwStringCopy.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "imaging/formats/LzwStringCopy.h"
 
 TTIFLZWDec::TTIFLZWDec(std::span<const std::uint8_t> stripData, std::size_t rowLength, std::size_t rows)
     : m_data(stripData), m_rowLength(rowLength) {
