@@ -71,10 +71,7 @@ enum : std::uint32_t {
     EMR_EXTCREATEPEN = 95,
 };
 
-constexpr std::uint32_t BS_NULL = 1;
 constexpr std::uint32_t PS_GEOMETRIC = 0x10000;
-
-TColor colorRef(std::uint32_t v) { return static_cast<TColor>(v & 0xFFFFFF); }
 
 PointD pointL(ByteReader& r) {
     const double x = r.i32le();
@@ -205,7 +202,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     case EMR_SETVIEWPORTORGEX: dc.setViewportOrg(pointL(r)); break;
     case EMR_SETPIXELV: {
         const PointD p = pointL(r);
-        dc.setPixel(p, colorRef(r.u32le()));
+        dc.setPixel(p, MetafileColor(r.u32le()));
         break;
     }
     case EMR_SETMAPMODE: dc.setMapMode(static_cast<int>(r.u32le())); break;
@@ -235,7 +232,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         pen.style = static_cast<int>(r.u32le() & 0x0F);
         pen.width = r.i32le();
         r.i32le();  // the y of the width is not used
-        pen.color = colorRef(r.u32le());
+        pen.color = MetafileColor(r.u32le());
         dc.setObject(slot, pen, std::nullopt);
         break;
     }
@@ -249,7 +246,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         pen.style = brushStyle == BS_NULL ? 5 : static_cast<int>(style & 0x0F);
         // A cosmetic pen is one pixel wide whatever the width says.
         pen.width = (style & PS_GEOMETRIC) ? static_cast<double>(width) : 0;
-        pen.color = colorRef(r.u32le());
+        pen.color = MetafileColor(r.u32le());
         dc.setObject(slot, pen, std::nullopt);
         break;
     }
@@ -257,7 +254,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         const std::uint32_t slot = r.u32le();
         const std::uint32_t style = r.u32le();
         MetafileBrush brush;
-        brush.color = colorRef(r.u32le());
+        brush.color = MetafileColor(r.u32le());
         brush.hollow = style == BS_NULL;  // hatched brushes are drawn solid in their colour
         dc.setObject(slot, std::nullopt, brush);
         break;

@@ -11,6 +11,11 @@
 
 #include "toolkit/graphics/Canvas.h"
 
+// A COLORREF of either metafile kind: red in the low byte, the top byte (palette flags) dropped.
+inline TColor MetafileColor(std::uint32_t colorRef) { return static_cast<TColor>(colorRef & 0xFFFFFF); }
+// The brush style that draws nothing, in both kinds' brush records.
+inline constexpr std::uint32_t BS_NULL = 1;
+
 struct PointD {
     double x = 0;
     double y = 0;

@@ -48,9 +48,6 @@ enum : std::uint32_t {
     META_CREATEREGION = 0x06FF,
 };
 
-constexpr std::uint16_t BS_NULL = 1;
-
-TColor colorRef(std::uint32_t v) { return static_cast<TColor>(v & 0xFFFFFF); }
 
 PointD point(ByteReader& r) {
     const double x = r.i16le();
@@ -100,14 +97,14 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         pen.style = r.u16le();
         pen.width = r.i16le();
         r.i16le();  // the y of the width is not used
-        pen.color = colorRef(r.u32le());
+        pen.color = MetafileColor(r.u32le());
         dc.addObject(pen, std::nullopt);
         break;
     }
     case META_CREATEBRUSHINDIRECT: {
         MetafileBrush brush;
         const std::uint16_t style = r.u16le();
-        brush.color = colorRef(r.u32le());
+        brush.color = MetafileColor(r.u32le());
         // Hatched and pattern brushes are drawn in their colour, solid.
         brush.hollow = style == BS_NULL;
         dc.addObject(std::nullopt, brush);
@@ -155,7 +152,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         break;
     }
     case META_SETPIXEL: {
-        const TColor color = colorRef(r.u32le());
+        const TColor color = MetafileColor(r.u32le());
         dc.setPixel(pointYX(r), color);
         break;
     }
