@@ -14,4 +14,9 @@ inline constexpr char kWallPaper[] = "WallPaper";
 inline constexpr char kData[] = "Data";
 inline constexpr char kGroupDetails[] = "Group Details";
 
+// Below HKEY_LOCAL_MACHINE: the install folder the installer records for the player
+// (without a trailing separator).
+inline constexpr char kInstallKey[] = "SOFTWARE\\Kestrum\\Parlune";
+inline constexpr char kInstalledDir[] = "InstalledDir";
+
 }  // namespace parlune::names

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "catalogue/SettingsNames.h"
+
 namespace parlune::player {
 
 // The player's hidden window: class and title (the single-instance test looks for it).
@@ -54,11 +56,10 @@ inline constexpr int kIconForward = 104;
 inline constexpr int kIconReverse = 105;
 inline constexpr int kIconFavourite = 122;
 
-// Registry: the settings root below HKEY_CURRENT_USER and the install key below
-// HKEY_LOCAL_MACHINE.
-inline constexpr char kSettingsRoot[] = "Software\\VB and VBA Program Settings\\Parlune\\";
-inline constexpr char kInstallKey[] = "SOFTWARE\\Kestrum\\Parlune";
-inline constexpr char kInstalledDir[] = "InstalledDir";
+// Registry: the install key below HKEY_LOCAL_MACHINE is shared with the installer (the
+// settings root with every program, in catalogue/SettingsNames.h).
+using parlune::names::kInstallKey;
+using parlune::names::kInstalledDir;
 inline constexpr char kParluneHandle[] = "ParluneHandle";
 inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetrics";
 

@@ -20,7 +20,9 @@ constexpr std::size_t kBinaryLimit = 52;
 unsigned ChangeTimerPeriod = 0;
 std::vector<int> HotKeysRegistered;
 
-std::string sectionPath(const std::string& section) { return std::string(kSettingsRoot) + section; }
+std::string sectionPath(const std::string& section) {
+    return std::string(parlune::names::kSettingsRoot) + "\\" + section;
+}
 
 // Reads a value of an open key into text; false when it is missing or too long.
 bool queryKeyText(HKEY key, const std::string& name, std::string& text) {

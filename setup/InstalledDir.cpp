@@ -1,13 +1,10 @@
 #include "setup/InstalledDir.h"
 
+#include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
 
-namespace {
-
-constexpr char kInstallKey[] = "Software\\Kestrum\\Parlune";
-constexpr char kInstalledDir[] = "InstalledDir";
-
-}  // namespace
+using parlune::names::kInstallKey;
+using parlune::names::kInstalledDir;
 
 bool SaveInstalledDir(const std::string& dir) {
     std::string folder = dir;
