@@ -15,23 +15,15 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistrySnapshot.h"
+#include "platform/registry/tests/RegistryTestKeys.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
+using parlune::test::Key;
+using parlune::test::setText;
+
 namespace fs = std::filesystem;
-
-struct Key {
-    HKEY h = 0;
-    ~Key() {
-        if (h) RegCloseKey(h);
-    }
-};
-
-LONG setText(HKEY key, const std::string& name, const std::string& text) {
-    return RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                         static_cast<DWORD>(text.size() + 1));
-}
 
 // A fresh root whose registry holds Software\A\B (value "V" in B) and Software\Other,
 // made through the registry itself; returns the database file.

@@ -10,13 +10,16 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/registry/RegistrySnapshot.h"
+#include "platform/registry/tests/RegistryTestKeys.h"
 #include "platform/registry/tests/WriterProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using parlune::test::Key;
 using parlune::test::runWriter;
+using parlune::test::setText;
 using parlune::test::startWriter;
 using parlune::test::waitExitWithin;
 
@@ -24,18 +27,6 @@ using parlune::test::waitExitWithin;
 constexpr auto kWriterLimit = 15s;
 
 const std::string kSection = "Software\\Concurrent\\Section";
-
-struct Key {
-    HKEY h = 0;
-    ~Key() {
-        if (h) RegCloseKey(h);
-    }
-};
-
-LONG setText(HKEY key, const std::string& name, const std::string& text) {
-    return RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                         static_cast<DWORD>(text.size() + 1));
-}
 
 std::string queryText(HKEY key, const std::string& name) {
     std::string text(512, '\0');

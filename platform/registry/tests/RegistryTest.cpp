@@ -7,22 +7,13 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/registry/tests/RegistryTestKeys.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
-// A handle that closes itself.
-struct Key {
-    HKEY h = 0;
-    ~Key() {
-        if (h) RegCloseKey(h);
-    }
-};
-
-LONG setText(HKEY key, const std::string& name, const std::string& text) {
-    return RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                         static_cast<DWORD>(text.size() + 1));
-}
+using parlune::test::Key;
+using parlune::test::setText;
 
 std::string queryText(HKEY key, const std::string& name, LONG* result = nullptr) {
     DWORD type = 0;

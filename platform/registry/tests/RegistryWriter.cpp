@@ -14,13 +14,11 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/registry/tests/RegistryTestKeys.h"
 
 namespace {
 
-LONG setText(HKEY key, const std::string& name, const std::string& text) {
-    return RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                         static_cast<DWORD>(text.size() + 1));
-}
+using parlune::test::setText;
 
 int save(const char* readyFile) {
     HKEY tree = 0;
