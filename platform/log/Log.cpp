@@ -31,7 +31,11 @@ protected:
     void sink_it_(const spdlog::details::log_msg& message) override {
         spdlog::memory_buf_t line;
         formatter_->format(message, line);
-        m_file.append(filePath(), std::string_view(line.data(), line.size()));
+        try {
+            m_file.append(filePath(), std::string_view(line.data(), line.size()));
+        } catch (const std::exception&) {
+            // No data root to write into: standard error has the line.
+        }
     }
     void flush_() override {}
 
