@@ -80,6 +80,16 @@ std::string oneLine(std::string_view message) {
 
 std::filesystem::path filePath() { return parlune::platform::dataRoot() / kFileName; }
 
+void logCurrentException(std::string_view entry) noexcept {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        write(Level::error, std::string(entry) + " failed: " + error.what() + "; carrying on");
+    } catch (...) {
+        write(Level::error, std::string(entry) + " failed with an unknown exception; carrying on");
+    }
+}
+
 void write(Level level, std::string_view message) {
     try {
         logger().log(levelOf(level), "{}", oneLine(message));
