@@ -30,16 +30,6 @@ extern char** environ;
 namespace parlune::player::test {
 namespace {
 
-std::string desktopValue(const std::string& name) {
-    HKEY key = 0;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
-    char buffer[600] = {};
-    DWORD size = sizeof buffer;
-    const LONG result = RegQueryValueEx(key, name, nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? std::string(buffer) : "<none>";
-}
-
 // Stand-in windows: the desktop's icon list and the companion screen saver, recording
 // what reaches them.
 std::vector<std::pair<UINT, LPARAM>> listMessages;
