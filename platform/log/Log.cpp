@@ -82,11 +82,15 @@ std::filesystem::path filePath() { return parlune::platform::dataRoot() / kFileN
 
 void logCurrentException(std::string_view entry) noexcept {
     try {
-        throw;
-    } catch (const std::exception& error) {
-        write(Level::error, std::string(entry) + " failed: " + error.what() + "; carrying on");
+        try {
+            throw;
+        } catch (const std::exception& failure) {
+            error("{} failed: {}", entry, failure.what());
+        } catch (...) {
+            error("{} failed with an unknown exception", entry);
+        }
     } catch (...) {
-        write(Level::error, std::string(entry) + " failed with an unknown exception; carrying on");
+        // Not even the line could be made (no memory): nothing more can be done.
     }
 }
 

@@ -28,7 +28,7 @@ TEST(QtGuardedApplication, AnExceptionFromASlotIsLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(ticks, 3);
     const auto slot = parlune::test::logLinesWith("a slot's fault");
     ASSERT_EQ(slot.size(), 1u);
-    EXPECT_NE(slot[0].find("error: A Qt event handler failed: a slot's fault; carrying on"), std::string::npos) << slot[0];
+    EXPECT_NE(slot[0].find("error: A Qt event handler failed: a slot's fault"), std::string::npos) << slot[0];
     EXPECT_EQ(parlune::test::logLinesWith("a timer's fault").size(), 3u);
 }
 

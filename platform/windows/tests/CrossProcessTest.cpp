@@ -108,7 +108,7 @@ TEST(CrossProcess, SendMessageGetsTheOtherProgramsAnswer) {
     EXPECT_EQ(SendMessage(window, WM_USER + 51, 0, 0), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4));
     EXPECT_EQ(SendMessage(window, WM_USER + 50, 4, 0), 8);
-    EXPECT_EQ(parlune::test::logLinesWith("failed: the peer's handler fails; carrying on").size(), 1u);
+    EXPECT_EQ(parlune::test::logLinesWith("failed: the peer's handler fails").size(), 1u);
 
     PostMessage(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(peer.wait(), 7);

@@ -286,7 +286,7 @@ TEST_F(WindowsTest, AHandlersExceptionIsLoggedAndTheLoopGoesOn) {
     EXPECT_EQ(userParameters(window), (std::vector<WPARAM>{1, 2}));
     const auto lines = parlune::test::logLinesWith("the handler's fault 7");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("error: A window's message handler failed: the handler's fault 7; carrying on"),
+    EXPECT_NE(lines[0].find("error: A window's message handler failed: the handler's fault 7"),
               std::string::npos) << lines[0];
     DestroyWindow(window);
 
