@@ -200,6 +200,13 @@ void TImageKitIO::LoadBmpFile(const std::string& FileName) {
     } catch (const EInvalidGraphic&) {
         throw EInvalidGraphic(kUnrecognizedBmp);
     }
-    takePicture(std::move(picture));
+    // A 1-bit bitmap file says which colour each bit value stands for, and many (scanners,
+    // some editors) store white first: a set bit read as white would invert them. Its two
+    // colours are kept; black-then-white gives the plain widening's bytes.
+    const auto& palette = picture.Palette();
+    if (picture.PixelFormat() == pf1bit && palette.size() >= 2)
+        ExpandMonoBitmap(picture, *m_bitmap, palette[0], palette[1]);
+    else
+        takePicture(std::move(picture));
     ImageChanged();
 }
