@@ -194,15 +194,31 @@ BOOL GetCursorPos(POINT* point) {
     return TRUE;
 }
 
-int MessageBox(HWND, const char* text, const char* caption, UINT) {
+int MessageBox(HWND, const char* text, const char* caption, UINT type) {
+    const bool question = (type & 0x000F) == MB_YESNO;
     if (!haveWidgets()) {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        return IDOK;
+        return question ? IDNO : IDOK;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""),
-                    QMessageBox::Ok);
-    box.exec();
-    return IDOK;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (type & 0x00F0) {
+    case MB_ICONHAND: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONASTERISK: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox box(icon, QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""),
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    if (question) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    // A box without an owner window stays above the program's windows.
+    if (type & MB_SYSTEMMODAL) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    const int pressed = box.exec();
+    if (!question) return IDOK;
+    return pressed == QMessageBox::Yes ? IDYES : IDNO;
 }
 
 namespace parlune::platform {

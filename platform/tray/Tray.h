@@ -57,9 +57,20 @@ BOOL DestroyMenu(HMENU menu);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const void* rect);
 BOOL GetCursorPos(POINT* point);
 
+// Message box buttons, icons and modality; the buttons pressed.
 inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_YESNO = 0x0004;
+inline constexpr UINT MB_ICONHAND = 0x0010;
+inline constexpr UINT MB_ICONQUESTION = 0x0020;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+inline constexpr UINT MB_ICONASTERISK = 0x0040;
+inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 inline constexpr int IDOK = 1;
-// A modal message box; without a QApplication the text goes to standard error.
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+// A modal message box with OK, or Yes and No (Yes the default, Escape answers No), and
+// the icon the type names. Without a QApplication the text goes to standard error and a
+// question is answered No, so nothing is done that nobody agreed to.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace parlune::platform {
