@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "catalogue/PlayerCommands.h"
 #include "catalogue/SettingsNames.h"
 
 namespace parlune::player {
@@ -20,13 +21,13 @@ inline constexpr char kConverterTitle[] = "Parlune Image Manipulator";
 inline constexpr char kScreenSaverClass[] = "WindowsScreenSaverClass";
 
 // Player commands: posted key-down messages whose first parameter is the code.
-inline constexpr int pcApplyPicture = 40;
-inline constexpr int pcConfigurationEnded = 41;
-inline constexpr int pcChangeNow = 42;
-inline constexpr int pcScreenSaverStarted = 43;
-inline constexpr int pcScreenSaverEnded = 44;
-inline constexpr int pcReloadSettings = 100;
-inline constexpr int pcSaveState = 101;
+using parlune::names::pcApplyPicture;
+using parlune::names::pcChangeNow;
+using parlune::names::pcConfigurationEnded;
+using parlune::names::pcReloadSettings;
+using parlune::names::pcSaveState;
+using parlune::names::pcScreenSaverEnded;
+using parlune::names::pcScreenSaverStarted;
 
 // The change timer and the hot keys of the player's window.
 inline constexpr unsigned kChangeTimerId = 10001;
@@ -66,7 +67,7 @@ inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetri
 // Files: the screen saver in the system folder and the help file in the install folder
 // (the programs' names are in platform/system/ProgramNames.h, the converted wallpaper's
 // in catalogue/Wallpaper.h).
-inline constexpr char kScreenSaverFile[] = "Parlune.scr";
+using parlune::names::kScreenSaverFile;
 inline constexpr char kHelpFile[] = "Parlune.hlp";
 
 // The message of a missing install folder.
