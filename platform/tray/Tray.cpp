@@ -144,12 +144,12 @@ QMessageBox::Icon iconOf(UINT type) {
     }
 }
 
-QMessageBox::ButtonRole roleOf(int answer) {
+QMessageBox::StandardButton standardButtonOf(int answer) {
     switch (answer) {
-        case IDCANCEL: return QMessageBox::RejectRole;
-        case IDYES: return QMessageBox::YesRole;
-        case IDNO: return QMessageBox::NoRole;
-        default: return QMessageBox::AcceptRole;
+        case IDCANCEL: return QMessageBox::Cancel;
+        case IDYES: return QMessageBox::Yes;
+        case IDNO: return QMessageBox::No;
+        default: return QMessageBox::Ok;
     }
 }
 
@@ -267,11 +267,14 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
                     QMessageBox::NoButton);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const auto& button : layout.buttons) {
-        QPushButton* pushButton = box.addButton(QString::fromUtf8(button.text), roleOf(button.answer));
+        QPushButton* pushButton = box.addButton(standardButtonOf(button.answer));
+        pushButton->setText(QString::fromUtf8(button.text));
         answers.emplace_back(pushButton, button.answer);
         if (button.answer == layout.escapeAnswer) box.setEscapeButton(pushButton);
     }
     box.setDefaultButton(static_cast<QPushButton*>(answers[layout.defaultIndex].first));
+    // A box without an owner window stays above the program's windows.
+    if (type & MB_SYSTEMMODAL) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     box.exec();
     for (const auto& [button, answer] : answers)
         if (box.clickedButton() == button) return answer;

@@ -70,7 +70,7 @@ inline constexpr UINT MB_ICONASTERISK = 0x0040;
 inline constexpr UINT MB_DEFBUTTON1 = 0x0000;
 inline constexpr UINT MB_DEFBUTTON2 = 0x0100;
 inline constexpr UINT MB_DEFBUTTON3 = 0x0200;
-// Accepted; every box is modal for the whole program anyway.
+// Keeps the box above the program's windows (every box is modal for the program).
 inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
 // The answers: the button pressed.
 inline constexpr int IDOK = 1;
