@@ -5,22 +5,18 @@
 
 #include <cstdint>
 
-#include "catalogue/PlayerCommands.h"
 #include "catalogue/SettingsNames.h"
+#include "catalogue/WindowNames.h"
+#include "platform/system/ProgramNames.h"
 
 namespace parlune::player {
 
-// The player's hidden window: class and title (the single-instance test looks for it).
-inline constexpr char kPlayerClass[] = "Parlune Player";
-inline constexpr char kPlayerTitle[] = "Parlune Player";
-
-// Windows of the other programs the player looks for.
-inline constexpr char kConfigurationClass[] = "TMainForm";
-inline constexpr char kConfigurationTitle[] = "Parlune Configuration";
-inline constexpr char kConverterTitle[] = "Parlune Image Manipulator";
-inline constexpr char kScreenSaverClass[] = "WindowsScreenSaverClass";
-
-// Player commands: posted key-down messages whose first parameter is the code.
+// Window identities and player commands shared with the other programs.
+using parlune::names::kConfigurationClass;
+using parlune::names::kConfigurationTitle;
+using parlune::names::kConverterTitle;
+using parlune::names::kPlayerClass;
+using parlune::names::kPlayerTitle;
 using parlune::names::pcApplyPicture;
 using parlune::names::pcChangeNow;
 using parlune::names::pcConfigurationEnded;

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include "catalogue/PlayerCommands.h"
+#include "platform/system/ProgramNames.h"
 #include "toolkit/sysutils/SysUtils.h"
 
 namespace {

@@ -12,13 +12,14 @@
 #include <algorithm>
 #include <climits>
 
-#include "catalogue/PlayerCommands.h"
 #include "catalogue/RunProgram.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SystemFolders.h"
 #include "catalogue/TextUtils.h"
 #include "catalogue/Wallpaper.h"
+#include "catalogue/WindowNames.h"
 #include "configui/properties/ProgramArguments.h"
+#include "platform/system/ProgramNames.h"
 #include "platform/windows/Windows.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/sysutils/SysUtils.h"
