@@ -41,10 +41,10 @@ protected:
 };
 
 struct Shown {
+    QApplication& application = parlune::test::widgetsTestApplication();
     QWidget window;
     RecordingLabel* label;
     Shown() : label(new RecordingLabel(&window)) {
-        parlune::test::widgetsTestApplication();
         window.resize(300, 100);
         label->move(10, 10);
         label->SetCaption("www.kestrum.example");
