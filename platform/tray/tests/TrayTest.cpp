@@ -10,23 +10,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "tests/support/WidgetsTestApplication.h"
 #include "platform/tray/Tray.h"
 
 // Fontconfig keeps caches for the process that it never frees; they are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tray_tests";
-    static char* argv[] = {name, nullptr};
-    // Widgets are tested offscreen unless the run chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's objects must not be torn down by exit().
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 const char* const kDot[] = {"2 2 1 1", "a c #FF0000", "aa", "aa"};
 
@@ -61,7 +51,7 @@ TEST(TrayMenu, ItemsKeepTheirFlagsTextsAndSubmenus) {
 }
 
 TEST(TrayIcon, AddModifyAndDeleteKeepTheState) {
-    application();
+    parlune::test::widgetsTestApplication();
     parlune::platform::registerIconResource(102, kDot);
     parlune::platform::registerIconResource(103, kDot);
     NOTIFYICONDATA data;
@@ -85,7 +75,7 @@ TEST(TrayIcon, AddModifyAndDeleteKeepTheState) {
 }
 
 TEST(TrayMenu, AChosenItemArrivesAsCommand) {
-    application();
+    parlune::test::widgetsTestApplication();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = recordCommand;
     windowClass.lpszClassName = "MenuOwner";
@@ -119,7 +109,7 @@ TEST(TrayMenu, AChosenItemArrivesAsCommand) {
 
 // Each box answered the way its row says, from inside its own modal loop.
 TEST(MessageBoxes, ButtonsIconsAndAnswers) {
-    application();
+    parlune::test::widgetsTestApplication();
     struct Case {
         UINT type;
         const char* answer;  // "yes", "no", "escape", "enter"
