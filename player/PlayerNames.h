@@ -67,7 +67,7 @@ inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetri
 // (the programs' names are in platform/system/ProgramNames.h, the converted wallpaper's
 // in catalogue/Wallpaper.h).
 using parlune::names::kScreenSaverFile;
-inline constexpr char kHelpFile[] = "Parlune.hlp";
+using parlune::names::kHelpFile;
 
 // The message of a missing install folder.
 inline constexpr char kMissingInstallMessage[] = "Error in registry settings, InstalledDir doesnt exist.";

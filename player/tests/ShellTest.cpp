@@ -531,7 +531,7 @@ TEST_F(Shell, MenuCommandsRunTheirSteps) {
     player_wnd_proc(PlayerWindow, WM_COMMAND, kCmdHelp, 0);
     player_wnd_proc(PlayerWindow, WM_COMMAND, kCmdScreenSaver, 0);
     ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[0].program, "/opt/parlune/Parlune.hlp");
+    EXPECT_EQ(started[0].program, std::string("/opt/parlune/") + kHelpFile);
     EXPECT_EQ(started[1].program, playerSystem().systemFolder() + "/Parlune.scr");
     player_wnd_proc(PlayerWindow, WM_COMMAND, kCmdClose, 0);
     drain();
