@@ -128,6 +128,10 @@ private:
 // handle or when the kernel offers none. It stays the handle's: never close it.
 int processEndDescriptor(HANDLE process);
 
+// Why CreateProcess could not start a program, from its last error, in words a user can
+// act on ("there is no such file", ...).
+std::string startFailureReason(DWORD lastError);
+
 // Splits a command line into words: blanks separate, double quotes group, a backslash
 // before a quote makes it literal.
 std::vector<std::string> splitCommandLine(const std::string& line);
