@@ -1,10 +1,9 @@
 // Choosing the desktop backend from the session's desktop list.
 #include "platform/desktop/DesktopKind.h"
 
-#include <glib.h>
-
 #include <cstdlib>
-#include <string>
+
+#include "platform/text/AsciiCase.h"
 
 namespace parlune::platform {
 namespace {
@@ -29,9 +28,9 @@ DesktopKind desktopFromList(std::string_view list) {
     while (start <= list.size()) {
         std::size_t end = list.find(':', start);
         if (end == std::string_view::npos) end = list.size();
-        const std::string entry(list.substr(start, end - start));
+        const std::string_view entry = list.substr(start, end - start);
         for (const KnownDesktop& known : kKnownDesktops)
-            if (g_ascii_strcasecmp(entry.c_str(), known.entry) == 0) return known.desktop;
+            if (asciiSameText(entry, known.entry)) return known.desktop;
         start = end + 1;
     }
     return DesktopKind::RootWindow;

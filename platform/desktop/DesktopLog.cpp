@@ -1,10 +1,10 @@
-// Reports of the desktop layer, on standard error.
+// Reports of the desktop layer go to the programs' shared log.
 #include "platform/desktop/DesktopLog.h"
 
-#include <cstdio>
+#include "platform/log/Log.h"
 
 namespace parlune::platform {
 
-void logDesktopProblem(const std::string& line) { std::fprintf(stderr, "parlune: desktop: %s\n", line.c_str()); }
+void logDesktopProblem(const std::string& line) { parlune::log::warn("desktop: {}", line); }
 
 }  // namespace parlune::platform

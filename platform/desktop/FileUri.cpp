@@ -1,23 +1,10 @@
-// Percent-encoding of a path into a file:// URI.
+// A path as a file:// URI, percent-encoded with the platform's one encoder.
 #include "platform/desktop/FileUri.h"
+
+#include "platform/text/PercentEncoding.h"
 
 namespace parlune::platform {
 
-std::string fileUri(const std::string& path) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 0xF];
-        }
-    }
-    return uri;
-}
+std::string fileUri(const std::string& path) { return "file://" + percentEncode(path, "/"); }
 
 }  // namespace parlune::platform
