@@ -7,6 +7,7 @@
 
 #include "catalogue/SettingsNames.h"
 #include "catalogue/WindowNames.h"
+#include "platform/system/ProgramNames.h"
 
 namespace parlune::player {
 
@@ -62,7 +63,7 @@ inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetri
 // Files: the screen saver in the system folder and the help file in the install folder
 // (the programs' names are in platform/system/ProgramNames.h, the converted wallpaper's
 // in catalogue/Wallpaper.h).
-inline constexpr char kScreenSaverFile[] = "Parlune.scr";
+using parlune::names::kScreenSaverFile;
 inline constexpr char kHelpFile[] = "Parlune.hlp";
 
 // The message of a missing install folder.
