@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "catalogue/Settings.h"
-#include "catalogue/SettingsStore.h"
 #include "configui/properties/PropertiesForm.h"
 #include "toolkit/app/Application.h"
 
@@ -22,5 +21,4 @@ void RunScreenSaverSettingsMode() {
     } catch (const std::exception& error) {
         Application->ShowException(error);
     }
-    SettingsRegistry.reset();
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 // Run by the program body after it has created SettingsRegistry and loaded the settings,
-// in place of the main window. Saves the settings and frees SettingsRegistry; the body
-// then closes its instance marker and hands control back to a waiting player. A save
-// that fails is shown, never thrown.
+// in place of the main window. Saves the settings when the dialog has closed (a save that
+// fails is shown, never thrown); the body then frees SettingsRegistry, closes its
+// instance marker and hands control back to a waiting player.
 void RunScreenSaverSettingsMode();

@@ -291,7 +291,6 @@ TEST_F(ScreenSaverPage, ScreenSaverSettingsModeSavesOnEitherButton) {
         RunScreenSaverSettingsMode();
         EXPECT_TRUE(onSaverPage);
         EXPECT_EQ(followed, 0);
-        EXPECT_EQ(SettingsRegistry, nullptr);
         // The whole tree from the settings in memory.
         EXPECT_EQ(rawRead("ScreenSaver", "AnimationSpeed"), "2");
         EXPECT_EQ(rawRead("ScreenSaver", "BlendDissolveSpeed"), "8");

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "TrayTestApplication.h"
+#include "tests/support/WidgetsTestApplication.h"
 #include "platform/tray/Tray.h"
 
 // Fontconfig keeps caches for the process that it never frees; they are not ours.
@@ -51,7 +51,7 @@ TEST(TrayMenu, ItemsKeepTheirFlagsTextsAndSubmenus) {
 }
 
 TEST(TrayIcon, AddModifyAndDeleteKeepTheState) {
-    application();
+    parlune::test::widgetsTestApplication();
     parlune::platform::registerIconResource(102, kDot);
     parlune::platform::registerIconResource(103, kDot);
     NOTIFYICONDATA data;
@@ -75,7 +75,7 @@ TEST(TrayIcon, AddModifyAndDeleteKeepTheState) {
 }
 
 TEST(TrayMenu, AChosenItemArrivesAsCommand) {
-    application();
+    parlune::test::widgetsTestApplication();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = recordCommand;
     windowClass.lpszClassName = "MenuOwner";
@@ -109,7 +109,7 @@ TEST(TrayMenu, AChosenItemArrivesAsCommand) {
 
 // Each box answered the way its row says, from inside its own modal loop.
 TEST(MessageBoxes, ButtonsIconsAndAnswers) {
-    application();
+    parlune::test::widgetsTestApplication();
     struct Case {
         UINT type;
         const char* answer;  // "yes", "no", "escape", "enter"
