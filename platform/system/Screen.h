@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/system/Monitors.h"
 #include "platform/windows/Windows.h"
@@ -47,5 +49,9 @@ struct ScreenInfo {
 // What the screen is now (read afresh on every call: the display may change between
 // two conversions). width and height are the primary monitor's.
 ScreenInfo screenInfo();
+
+// Why no X display can be had, in words a user can act on; nothing when the display that
+// DISPLAY names answers.
+std::optional<std::string> whyNoXDisplay();
 
 }  // namespace parlune::platform
