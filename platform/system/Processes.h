@@ -132,6 +132,9 @@ int processEndDescriptor(HANDLE process);
 // act on ("there is no such file", ...).
 std::string startFailureReason(DWORD lastError);
 
+// The first executable file of that name in a folder of PATH; nothing when there is none.
+std::optional<std::filesystem::path> findOnPath(const std::string& name);
+
 // Splits a command line into words: blanks separate, double quotes group, a backslash
 // before a quote makes it literal.
 std::vector<std::string> splitCommandLine(const std::string& line);
