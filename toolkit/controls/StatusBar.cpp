@@ -1,0 +1,43 @@
+// Status-bar panels as sunken labels in a row.
+#include "toolkit/controls/StatusBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "toolkit/controls/Scaling.h"
+
+void TStatusPanel::SetText(const std::string& text) {
+    m_text = text;
+    m_label.setText(QString::fromStdString(text));
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QFrame(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 0);
+    row->setSpacing(2);
+}
+
+TStatusBar::~TStatusBar() = default;
+
+TStatusPanel& TStatusBar::AddPanel(int width, const std::string& text) {
+    auto* label = new QLabel(this);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(3, 0, 3, 0);
+    // Long texts are cut at the panel's edge rather than widening the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    // Earlier panels keep their width; the last one stretches to the right edge.
+    if (!m_labels.empty()) {
+        QLabel* previous = m_labels.back();
+        previous->setFixedWidth(previous->property("panelWidth").toInt());
+        row->setStretchFactor(previous, 0);
+    }
+    label->setProperty("panelWidth", scaledToFont(*this, width));
+    label->setMinimumWidth(scaledToFont(*this, width));
+    row->addWidget(label, 1);
+    m_labels.push_back(label);
+    m_panels.push_back(std::make_unique<TStatusPanel>(*label));
+    m_panels.back()->SetText(text);
+    return *m_panels.back();
+}
