@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "catalogue/ProgramWindows.h"
 #include "catalogue/SettingsNames.h"
 
 namespace parlune::player {
@@ -13,20 +14,21 @@ namespace parlune::player {
 inline constexpr char kPlayerClass[] = "Parlune Player";
 inline constexpr char kPlayerTitle[] = "Parlune Player";
 
-// Windows of the other programs the player looks for.
-inline constexpr char kConfigurationClass[] = "TMainForm";
-inline constexpr char kConfigurationTitle[] = "Parlune Configuration";
+// Windows of the other programs the player looks for (the configuration program's in
+// catalogue/ProgramWindows.h, with the command codes).
+using parlune::names::kConfigurationClass;
+using parlune::names::kConfigurationTitle;
 inline constexpr char kConverterTitle[] = "Parlune Image Manipulator";
 inline constexpr char kScreenSaverClass[] = "WindowsScreenSaverClass";
 
 // Player commands: posted key-down messages whose first parameter is the code.
-inline constexpr int pcApplyPicture = 40;
-inline constexpr int pcConfigurationEnded = 41;
-inline constexpr int pcChangeNow = 42;
-inline constexpr int pcScreenSaverStarted = 43;
-inline constexpr int pcScreenSaverEnded = 44;
-inline constexpr int pcReloadSettings = 100;
-inline constexpr int pcSaveState = 101;
+using parlune::names::pcApplyPicture;
+using parlune::names::pcConfigurationEnded;
+using parlune::names::pcChangeNow;
+using parlune::names::pcScreenSaverStarted;
+using parlune::names::pcScreenSaverEnded;
+using parlune::names::pcReloadSettings;
+using parlune::names::pcSaveState;
 
 // The change timer and the hot keys of the player's window.
 inline constexpr unsigned kChangeTimerId = 10001;

@@ -70,7 +70,7 @@ void CatalogueUiTest::TearDown() {
     SettingsTest::TearDown();
 }
 
-void CatalogueUiTest::writeCatalogue(const std::vector<CatalogueGroup>& groups) {
+void writeTestCatalogue(const std::vector<CatalogueGroup>& groups) {
     RegistryBatch batch;
     std::int32_t n = 0;
     for (const CatalogueGroup& group : groups) {
@@ -91,7 +91,7 @@ void CatalogueUiTest::writeCatalogue(const std::vector<CatalogueGroup>& groups) 
     CatalogueState.NumberOfGroups = n;
 }
 
-std::vector<std::string> CatalogueUiTest::captions(const TListView& list) {
+std::vector<std::string> listCaptions(const TListView& list) {
     std::vector<std::string> result;
     for (int i = 0; i < list.Items().Count(); ++i) result.push_back(list.Items()[i]->Caption());
     return result;

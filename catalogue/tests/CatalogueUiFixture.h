@@ -25,15 +25,19 @@ struct CatalogueGroup {
     std::vector<CataloguePicture> pictures;
 };
 
+// Writes the groups' sections and "NumberOfGroups" in one commit, and sets the
+// program's NumberOfGroups to match.
+void writeTestCatalogue(const std::vector<CatalogueGroup>& groups);
+// The captions of a list in list order.
+std::vector<std::string> listCaptions(const TListView& list);
+
 class CatalogueUiTest : public SettingsTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes the groups' sections and "NumberOfGroups" in one commit, and sets the
-    // program's NumberOfGroups to match.
-    void writeCatalogue(const std::vector<CatalogueGroup>& groups);
-    static std::vector<std::string> captions(const TListView& list);
+    void writeCatalogue(const std::vector<CatalogueGroup>& groups) { writeTestCatalogue(groups); }
+    static std::vector<std::string> captions(const TListView& list) { return listCaptions(list); }
     // The numbers the items carry, in list order (1-based).
     static std::vector<std::int32_t> numbers(const TListView& list);
     std::vector<bool> buttonsDown() const;

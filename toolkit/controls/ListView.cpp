@@ -204,6 +204,11 @@ TListView::~TListView() {
     m_selection = nullptr;
 }
 
+QSize TListView::sizeHint() const {
+    const QSize designed = minimumSize();
+    return designed.isEmpty() ? QTreeView::sizeHint() : designed;
+}
+
 void TListView::SetColumnCaption(const std::string& caption) {
     m_columnCaption = QString::fromStdString(caption);
     m_model->headerChanged();

@@ -127,6 +127,9 @@ public:
     // Sorts the items by caption with the captions' collation (stable for equal captions).
     void AlphaSort();
 
+    // The size the list was designed with (its minimum size) when it has one.
+    QSize sizeHint() const override;
+
     std::function<void(TListItem* item, TItemChange change)> OnChange;
     std::function<void()> OnDblClick;
     std::function<void(int column)> OnColumnClick;

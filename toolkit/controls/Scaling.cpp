@@ -1,5 +1,6 @@
-// The font scale: line height of the widget's font against the 14 pixels of the forms'
-// original 8-point face at 96 dpi.
+// The font scale: the widget's font against the forms' original 8-point face at 96 dpi,
+// whose lines were 14 pixels high and whose characters 5.5 pixels wide on average; the
+// larger of the two ratios, so that texts fit both ways.
 #include "toolkit/controls/Scaling.h"
 
 #include <QFontMetrics>
@@ -10,10 +11,12 @@
 
 namespace {
 constexpr double kOriginalLineHeight = 14.0;
+constexpr double kOriginalCharWidth = 5.5;
 }
 
 double fontScale(const QWidget& widget) {
-    return std::max(1.0, QFontMetrics(widget.font()).height() / kOriginalLineHeight);
+    const QFontMetrics metrics(widget.font());
+    return std::max({1.0, metrics.height() / kOriginalLineHeight, metrics.averageCharWidth() / kOriginalCharWidth});
 }
 
 int scaledToFont(const QWidget& widget, int pixels) {

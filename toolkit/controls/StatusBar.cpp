@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "toolkit/controls/Scaling.h"
+#include <algorithm>
 
 void TStatusPanel::SetText(const std::string& text) {
     m_text = text;
@@ -24,19 +24,10 @@ TStatusPanel& TStatusBar::AddPanel(int width, const std::string& text) {
     label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(3, 0, 3, 0);
-    // Long texts are cut at the panel's edge rather than widening the window.
+    // The panels share the bar's width in the proportions of their widths, whatever the
+    // bar's width; long texts are cut at the panel's edge rather than widening the window.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* row = static_cast<QHBoxLayout*>(layout());
-    // Earlier panels keep their width; the last one stretches to the right edge.
-    if (!m_labels.empty()) {
-        QLabel* previous = m_labels.back();
-        previous->setFixedWidth(previous->property("panelWidth").toInt());
-        row->setStretchFactor(previous, 0);
-    }
-    label->setProperty("panelWidth", scaledToFont(*this, width));
-    label->setMinimumWidth(scaledToFont(*this, width));
-    row->addWidget(label, 1);
-    m_labels.push_back(label);
+    static_cast<QHBoxLayout*>(layout())->addWidget(label, std::max(1, width));
     m_panels.push_back(std::make_unique<TStatusPanel>(*label));
     m_panels.back()->SetText(text);
     return *m_panels.back();

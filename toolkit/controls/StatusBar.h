@@ -1,5 +1,5 @@
-// TStatusBar: a status bar of panels side by side, each with its own width and text; the
-// last panel takes what room is left.
+// TStatusBar: a status bar of panels side by side, each with its own text, sharing the
+// bar's width in the proportions of the widths they were given.
 #pragma once
 
 #include <QFrame>
@@ -26,7 +26,7 @@ public:
     explicit TStatusBar(QWidget* parent = nullptr);
     ~TStatusBar() override;
 
-    // Adds a panel of that width (in pixels at 96 dpi, grown with the font) and text.
+    // Adds a panel of that width (in pixels of the bar as designed) and text.
     TStatusPanel& AddPanel(int width, const std::string& text);
     int PanelCount() const { return static_cast<int>(m_panels.size()); }
     // The panel at index (panels are counted from 0 at the left).
@@ -34,5 +34,4 @@ public:
 
 private:
     std::vector<std::unique_ptr<TStatusPanel>> m_panels;
-    std::vector<QLabel*> m_labels;
 };

@@ -54,13 +54,13 @@ TEST(ToolBar, GroupedCheckButtonsStayDownAndReleaseTheirNeighbours) {
     EXPECT_EQ(clicks, 0);
 }
 
-TEST(StatusBar, PanelsHoldTheirTextsAndTheLastStretches) {
+TEST(StatusBar, PanelsHoldTheirTextsAndShareTheWidthInProportion) {
     guiTestApplication();
     TStatusBar bar;
     bar.AddPanel(400, "FileName :");
     bar.AddPanel(100, "Size :");
     bar.AddPanel(50, "No. of Pics :");
-    bar.resize(700, 20);
+    bar.resize(550, 20);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     ASSERT_EQ(bar.PanelCount(), 3);
@@ -69,8 +69,9 @@ TEST(StatusBar, PanelsHoldTheirTextsAndTheLastStretches) {
     const auto labels = bar.findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 3);
     EXPECT_EQ(labels[1]->text(), QString("Size : 1024x768"));
-    EXPECT_GE(labels[0]->width(), 400);
-    EXPECT_GT(labels[2]->width(), 50);
+    EXPECT_NEAR(labels[0]->width(), 400, 8);
+    EXPECT_NEAR(labels[1]->width(), 100, 8);
+    EXPECT_NEAR(labels[2]->width(), 50, 8);
 }
 
 TEST(Image, DrawingShowsOnTheControlInItsColours) {
