@@ -5,30 +5,25 @@
 
 #include <cstdint>
 
-#include "catalogue/ProgramWindows.h"
 #include "catalogue/SettingsNames.h"
+#include "catalogue/WindowNames.h"
+#include "platform/system/ProgramNames.h"
 
 namespace parlune::player {
 
-// The player's hidden window: class and title (the single-instance test looks for it).
-inline constexpr char kPlayerClass[] = "Parlune Player";
-inline constexpr char kPlayerTitle[] = "Parlune Player";
-
-// Windows of the other programs the player looks for (the configuration program's in
-// catalogue/ProgramWindows.h, with the command codes).
+// Window identities and player commands shared with the other programs.
 using parlune::names::kConfigurationClass;
 using parlune::names::kConfigurationTitle;
-inline constexpr char kConverterTitle[] = "Parlune Image Manipulator";
-inline constexpr char kScreenSaverClass[] = "WindowsScreenSaverClass";
-
-// Player commands: posted key-down messages whose first parameter is the code.
+using parlune::names::kConverterTitle;
+using parlune::names::kPlayerClass;
+using parlune::names::kPlayerTitle;
 using parlune::names::pcApplyPicture;
-using parlune::names::pcConfigurationEnded;
 using parlune::names::pcChangeNow;
-using parlune::names::pcScreenSaverStarted;
-using parlune::names::pcScreenSaverEnded;
+using parlune::names::pcConfigurationEnded;
 using parlune::names::pcReloadSettings;
 using parlune::names::pcSaveState;
+using parlune::names::pcScreenSaverEnded;
+using parlune::names::pcScreenSaverStarted;
 
 // The change timer and the hot keys of the player's window.
 inline constexpr unsigned kChangeTimerId = 10001;
@@ -68,7 +63,7 @@ inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetri
 // Files: the screen saver in the system folder and the help file in the install folder
 // (the programs' names are in platform/system/ProgramNames.h, the converted wallpaper's
 // in catalogue/Wallpaper.h).
-inline constexpr char kScreenSaverFile[] = "Parlune.scr";
+using parlune::names::kScreenSaverFile;
 inline constexpr char kHelpFile[] = "Parlune.hlp";
 
 // The message of a missing install folder.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/registry/Registry.h"
@@ -32,13 +31,9 @@ void write_player_handle(HWND window) {
 bool read_installed_dir(std::string& folder) {
     HKEY key = 0;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-    std::uint8_t buffer[500];
-    DWORD size = sizeof buffer;
-    DWORD type = 0;
-    const LONG result = RegQueryValueEx(key, kInstalledDir, &type, buffer, &size);
+    const LONG result = RegQueryText(key, kInstalledDir, folder, kValueLimit);
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS || type != REG_SZ || size > sizeof buffer) return false;
-    folder.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), size));
+    if (result != ERROR_SUCCESS) return false;
     // The install folder is kept without a trailing separator.
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return true;

@@ -9,6 +9,7 @@
 #include "platform/screensaver/ScreenSaver.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
+#include "platform/text/Decimal.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerState.h"
 
@@ -54,8 +55,8 @@ bool ended(std::uint64_t token) {
 unsigned minuteFromEnvironment() {
     // Tests shorten the change timer's minute; the program otherwise ticks each minute.
     if (const char* text = std::getenv("PARLUNE_PLAYER_MINUTE_MS")) {
-        const long value = std::strtol(text, nullptr, 10);
-        if (value >= 10 && value <= 60000) return static_cast<unsigned>(value);
+        const auto value = parlune::platform::parseDecimal(text);
+        if (value && *value >= 10 && *value <= 60000) return static_cast<unsigned>(*value);
     }
     return kMinuteMs;
 }

@@ -9,6 +9,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/ProgramNames.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerSettings.h"
@@ -49,11 +50,7 @@ void forget_pending_conversion() { PendingConversion.reset(); }
 std::string converted_wallpaper_path() { return playerSystem().windowsFolder() + "/" + kConvertedWallpaperName; }
 
 bool is_bmp_path(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return tail == ".bmp";
+    return path.size() >= 4 && parlune::platform::asciiSameText(std::string_view(path).substr(path.size() - 4), ".bmp");
 }
 
 void prepare_picture() {

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libsqlite3-dev
-       libx11-dev libxss-dev libxtst-dev libgtest-dev)
+       libx11-dev libxss-dev libxtst-dev libgtest-dev libspdlog-dev)
 tests=(xvfb xdotool x11-utils clang libclang-rt-14-dev imagemagick python3-pil
        libtiff-tools netpbm libjpeg-turbo-progs)
 

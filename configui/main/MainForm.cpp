@@ -19,12 +19,13 @@
 #include "catalogue/Favourites.h"
 #include "catalogue/MainWindowControls.h"
 #include "catalogue/Preview.h"
-#include "catalogue/ProgramWindows.h"
+#include "catalogue/WindowNames.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SystemFolders.h"
 #include "catalogue/Wallpaper.h"
+#include "configui/dialogs/TipForm.h"
 #include "configui/main/Artwork.h"
 #include "configui/main/FavouritesForm.h"
 #include "configui/main/Guarded.h"
@@ -357,7 +358,7 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::FormShow() {
-    // The tip of the day ("ShowTipForm") is shown here once its window exists.
+    if (Settings.ShowTipForm && TipForm) TipForm->Show();
 }
 
 void TMainForm::FormClose() {

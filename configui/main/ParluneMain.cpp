@@ -6,7 +6,6 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -14,21 +13,25 @@
 #include <vector>
 
 #include "catalogue/ProgramFolder.h"
-#include "catalogue/ProgramWindows.h"
+#include "catalogue/WindowNames.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SettingsStore.h"
 #include "configui/main/Artwork.h"
+#include "configui/dialogs/AboutForm.h"
+#include "configui/dialogs/InputForm.h"
+#include "configui/dialogs/TipForm.h"
 #include "configui/main/CommandLine.h"
 #include "configui/main/FavouritesForm.h"
 #include "configui/main/Guarded.h"
 #include "configui/main/HackForm.h"
 #include "configui/main/MainForm.h"
+#include "configui/main/ProgramFrame.h"
 #include "configui/main/ProgramState.h"
+#include "configui/properties/PropertiesForm.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
-#include "platform/qt/QtApplicationHooks.h"
 #include "platform/qt/QtLoopHost.h"
-#include "platform/system/Instance.h"
 #include "toolkit/app/Application.h"
+#include "toolkit/app/QtApplicationHooks.h"
 
 namespace {
 
@@ -71,7 +74,7 @@ int runProgram(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
     parlune::platform::QtLoopHost loop;
-    parlune::platform::installQtApplicationHooks();
+    installQtApplicationHooks();
     const std::unique_ptr<QSocketNotifier> signalWatch = closeOnSignals();
     try {
         Application->Initialize();
@@ -85,15 +88,25 @@ int runProgram(int argc, char** argv) {
         LoadSettings();
 
         if (ScreenSaverSettingsMode) {
+            // The dialog alone; it saves the settings however it was closed.
             RunScreenSaverSettingsMode();
-            SaveSettings();
             SettingsRegistry.reset();
             HackForm = nullptr;
             return 0;
         }
+        // Every form once, in this order, owned by the program.
         auto mainForm = std::make_unique<TMainForm>();
         auto favouritesForm = std::make_unique<TFavouritesForm>(mainForm.get());
         FavouritesForm = favouritesForm.get();
+        auto aboutForm = std::make_unique<TAboutForm>(mainForm.get());
+        AboutForm = aboutForm.get();
+        auto inputForm = std::make_unique<TInputForm>(mainForm.get());
+        InputForm = inputForm.get();
+        auto propertiesForm = std::make_unique<TPropertiesForm>(mainForm.get());
+        PropertiesForm = propertiesForm.get();
+        auto tipForm = std::make_unique<TTipForm>(mainForm.get());
+        TipForm = tipForm.get();
+
         // Application.Run: the first form is shown, hides itself, and its activation
         // brings up the main window; so does every later activation of the program.
         HackForm->FormShow();
@@ -102,13 +115,13 @@ int runProgram(int argc, char** argv) {
             if (state == Qt::ApplicationActive && HackForm) RunGuarded([] { HackForm->FormActivate(); });
         });
         Application->Run();
-        FavouritesForm = nullptr;
         HackForm = nullptr;
         return Application->ExitCode();
     } catch (const std::exception& error) {
         // Shown while the application can still show it; the hand-back follows.
         Application->ShowException(error);
         SettingsRegistry.reset();
+        HackForm = nullptr;
         return 1;
     }
 }
@@ -119,23 +132,5 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const TCommandLine commandLine = ReadCommandLine(argv[0], arguments);
     ScreenSaverSettingsMode = commandLine.screenSaverSettingsMode;
-
-    // A second configuration program ends at once, silently (a screen-saver settings one
-    // may run beside the first).
-    const HANDLE instance = CreateSemaphore(nullptr, 0, 1, parlune::names::kConfigurationInstance);
-    if (instance && GetLastError() == ERROR_ALREADY_EXISTS && !ScreenSaverSettingsMode) {
-        CloseHandle(instance);
-        return 0;
-    }
-
-    int code = 1;
-    try {
-        code = runProgram(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "parlune: %s\n", error.what());
-    }
-    if (instance) CloseHandle(instance);
-    if (commandLine.handBack)
-        PostMessage(commandLine.handBackWindow, WM_KEYDOWN, parlune::names::pcConfigurationEnded, 0);
-    return code;
+    return RunConfigurationProgram(commandLine, [&] { return runProgram(argc, argv); });
 }

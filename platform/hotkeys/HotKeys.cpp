@@ -63,6 +63,29 @@ KeySym keysymFor(UINT virtualKey) {
     return NoSymbol;
 }
 
+// The inverse of keysymFor, with the modifier keys and the function keys beyond F16.
+UINT virtualKeyFor(KeySym sym) {
+    if (sym >= XK_0 && sym <= XK_9) return static_cast<UINT>('0' + (sym - XK_0));
+    if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return static_cast<UINT>('A' + (sym - XK_A));
+    if (sym >= XK_F1 && sym <= XK_F24) return static_cast<UINT>(VK_F1 + (sym - XK_F1));
+    switch (sym) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R:
+        return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
 unsigned int xModifiersFor(UINT modifiers) {
     unsigned int mask = 0;
     if (modifiers & MOD_ALT) mask |= Mod1Mask;
@@ -144,6 +167,18 @@ BOOL UnregisterHotKey(HWND window, int id) {
     }
     grabs.erase(found);
     return TRUE;
+}
+
+UINT VirtualKeyFromKeyCode(unsigned keyCode) {
+    // X key codes lie in 8..255.
+    if (keyCode < 8 || keyCode > 255) return 0;
+    Display* dpy = display();
+    if (!dpy) return 0;
+    for (unsigned int level = 0; level < 2; ++level) {
+        const KeySym sym = XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(keyCode), 0, level);
+        if (const UINT key = virtualKeyFor(sym)) return key;
+    }
+    return 0;
 }
 
 namespace parlune::platform {

@@ -14,7 +14,7 @@
 #include "catalogue/CatalogueReads.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/Preview.h"
-#include "catalogue/ProgramWindows.h"
+#include "catalogue/WindowNames.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SystemFolders.h"
 #include "catalogue/Wallpaper.h"

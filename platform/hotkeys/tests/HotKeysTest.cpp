@@ -128,11 +128,31 @@ TEST_F(HotKeys, AKeyHeldByAnotherClientFailsQuietly) {
     EXPECT_TRUE(RegisterHotKey(window, 7, MOD_CONTROL | MOD_ALT, 'J'));
 }
 
+// A key event's X key code back to the virtual-key code whose grab it would hit.
+TEST_F(HotKeys, KeyCodesNameTheVirtualKeysThatAreGrabbed) {
+    const struct {
+        KeySym sym;
+        UINT key;
+    } cases[] = {
+        {XK_5, '5'},        {XK_a, 'A'},          {XK_z, 'Z'},          {XK_F1, VK_F1},
+        {XK_F12, VK_F1 + 11}, {XK_Shift_L, VK_SHIFT}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
+        {XK_space, 0},      {XK_BackSpace, 0},    {XK_KP_5, 0},
+    };
+    for (const auto& c : cases) {
+        const KeyCode code = XKeysymToKeycode(typist, c.sym);
+        if (code == 0) continue;  // not on this keyboard map
+        EXPECT_EQ(VirtualKeyFromKeyCode(code), c.key) << XKeysymToString(c.sym);
+    }
+    EXPECT_EQ(VirtualKeyFromKeyCode(0), 0u);
+    EXPECT_EQ(VirtualKeyFromKeyCode(256), 0u);
+}
+
 TEST(HotKeysWithoutDisplay, RegisteringFailsQuietly) {
     unsetenv("DISPLAY");
     parlune::platform::closeHotKeys();
     EXPECT_FALSE(RegisterHotKey(1, 1, MOD_ALT, 'A'));
     EXPECT_EQ(parlune::platform::hotKeyDescriptor(), -1);
+    EXPECT_EQ(VirtualKeyFromKeyCode(38), 0u);
 }
 
 }  // namespace

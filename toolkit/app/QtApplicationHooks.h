@@ -4,9 +4,5 @@
 // to the task bar.
 #pragma once
 
-namespace parlune::platform {
-
 // Call once after the QApplication exists.
 void installQtApplicationHooks();
-
-}  // namespace parlune::platform

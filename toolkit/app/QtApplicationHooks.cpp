@@ -1,5 +1,5 @@
 // The hooks of the application and screen objects, served by Qt.
-#include "platform/qt/QtApplicationHooks.h"
+#include "toolkit/app/QtApplicationHooks.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,7 +10,6 @@
 #include "toolkit/app/Application.h"
 #include "toolkit/app/Forms.h"
 
-namespace parlune::platform {
 namespace {
 
 // The screen cursor is one program-wide setting, so at most one override is kept.
@@ -50,5 +49,3 @@ void installQtApplicationHooks() {
     Application->OnShowException = showException;
     Application->OnMinimize = minimizeAll;
 }
-
-}  // namespace parlune::platform

@@ -1,18 +1,22 @@
-// The application and screen objects served by Qt: the hour-glass cursor, exceptions in
-// a message box, minimising.
+// The application, screen and timer objects served by Qt: the hour-glass cursor,
+// exceptions in a message box, minimising, and a component timer inside a modal dialog.
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <stdexcept>
 
-#include "QtTestApplication.h"
-#include "platform/qt/QtApplicationHooks.h"
+#include "platform/qt/QtLoopHost.h"
+#include "platform/qt/tests/QtTestApplication.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/Forms.h"
+#include "toolkit/app/QtApplicationHooks.h"
+#include "toolkit/app/Timer.h"
 
 namespace {
 
@@ -20,7 +24,7 @@ class QtApplicationHooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qtTestApplication();
-        parlune::platform::installQtApplicationHooks();
+        installQtApplicationHooks();
     }
     void TearDown() override {
         Screen->SetCursor(crDefault);
@@ -67,6 +71,24 @@ TEST_F(QtApplicationHooksTest, MinimizeMinimisesTheVisibleWindows) {
     Application->Minimize();
     EXPECT_TRUE(shown.isMinimized());
     EXPECT_FALSE(hidden.isVisible());
+}
+
+TEST(QtApplicationTimer, ComponentTimerTicksInsideAModalDialog) {
+    qtTestApplication();
+    const parlune::platform::QtLoopHost host;
+    QDialog dialog;
+    int ticks = 0;
+    TTimer timer;
+    timer.SetInterval(10);
+    timer.SetOnTimer([&](TTimer* self) {
+        if (++ticks == 3) {
+            self->SetEnabled(false);
+            dialog.accept();
+        }
+    });
+    QTimer::singleShot(std::chrono::seconds(20), &dialog, &QDialog::reject);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(ticks, 3);
 }
 
 }  // namespace

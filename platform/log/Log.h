@@ -1,0 +1,41 @@
+// The log every Parlune program writes when something keeps the wallpaper from changing:
+// one line per event on standard error and in the shared log file of the data root.
+// The programs show no message for these events; the log is where a user looks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace parlune::log {
+
+enum class Level { info, warning, error };
+
+// Writes one line: "<time> <program>[<pid>] <level>: <message>" in the file, and
+// "<program>: <level>: <message>" on standard error. Line breaks inside the message
+// become spaces, so each event stays one line. Never raises; a file that cannot be
+// written leaves standard error alone to carry the line.
+void write(Level level, std::string_view message);
+
+template <typename... Args>
+void info(fmt::format_string<Args...> format, Args&&... args) {
+    write(Level::info, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void warn(fmt::format_string<Args...> format, Args&&... args) {
+    write(Level::warning, fmt::format(format, std::forward<Args>(args)...));
+}
+template <typename... Args>
+void error(fmt::format_string<Args...> format, Args&&... args) {
+    write(Level::error, fmt::format(format, std::forward<Args>(args)...));
+}
+
+// <data root>/parlune.log, shared by every program of the root. When it would grow past
+// kFileLimit it becomes parlune.log.1 (replacing the older one) and a new file begins.
+std::filesystem::path filePath();
+inline constexpr std::uintmax_t kFileLimit = 1024 * 1024;
+
+}  // namespace parlune::log
