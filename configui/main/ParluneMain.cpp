@@ -29,14 +29,12 @@
 #include "configui/main/ProgramState.h"
 #include "configui/properties/PropertiesForm.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
+#include "platform/system/ProgramNames.h"
 #include "platform/qt/QtLoopHost.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/QtApplicationHooks.h"
 
 namespace {
-
-// The help file beside the program.
-constexpr char kHelpFile[] = "Parlune.hlp";
 
 int SignalPipe[2] = {-1, -1};
 
@@ -80,7 +78,7 @@ int runProgram(int argc, char** argv) {
         Application->Initialize();
         Application->Title = parlune::names::kConfigurationTitle;
         ProgramFolder = ExecutableFolder();
-        Application->HelpFile = ProgramFolder + kHelpFile;
+        Application->HelpFile = ProgramFolder + parlune::names::kHelpFile;
         auto hackForm = std::make_unique<THackForm>();
         HackForm = hackForm.get();
         SettingsRegistry = std::make_unique<TRegistry>();
