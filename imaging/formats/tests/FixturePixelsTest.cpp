@@ -73,9 +73,10 @@ TEST_P(FixturePixels, MatchTheToolsReference) {
 // The damaged copies, and whatever the fuzzer has found and was kept in fuzz/.
 TEST_P(FixturePixels, DamagedCopiesFailCleanly) {
     std::vector<fs::path> files;
-    for (const char* sub : {"damaged", "fuzz"}) {
+    for (const std::string sub : {"damaged", "fuzz"}) {
         const fs::path dir = fixture(GetParam()) / sub;
-        if (!fs::is_directory(dir)) continue;
+        // Every format has its damaged copies; a fuzz/ folder only once its fuzzer found something.
+        if (sub == "fuzz" && !fs::is_directory(dir)) continue;
         for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
     }
     int seen = 0;
