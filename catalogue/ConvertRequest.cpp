@@ -115,3 +115,7 @@ bool RunConvert(int effectType, const std::string& source, const std::string& de
         pauseForMessages(handles.endDescriptor());
     }
 }
+
+bool ConversionPending() {
+    return waiting;
+}
