@@ -6,9 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#if PARLUNE_HAVE_X11
 #include <X11/Xlib.h>
-#endif
 
 namespace parlune::platform {
 namespace {
@@ -46,7 +44,6 @@ std::optional<ScreenInfo> fromEnvironment() {
     return info;
 }
 
-#if PARLUNE_HAVE_X11
 std::optional<ScreenInfo> fromDisplay() {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
@@ -67,15 +64,12 @@ std::optional<ScreenInfo> fromDisplay() {
         info.bitsPerPixel = 24;
     return info;
 }
-#endif
 
 }  // namespace
 
 ScreenInfo screenInfo() {
-#if PARLUNE_HAVE_X11
     if (auto info = fromDisplay())
         return *info;
-#endif
     if (auto info = fromEnvironment())
         return *info;
     return ScreenInfo{};
