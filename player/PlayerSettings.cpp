@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistrySnapshot.h"
 #include "platform/text/AsciiCase.h"
@@ -321,7 +322,7 @@ void load_settings() {
         const int n = std::clamp(section.integer("NumberOfPictures"), 0, kMaxPicturesPerGroup);
         const std::int32_t enabled = section.integer("GroupEnabled");
         PictureRecord* header = alloc_picture_slot(g, 1);
-        header->Text = cut_text(name, 254);
+        header->Text = cut_text(name, kMaxPathLength);
         header->Detail = std::to_string(n);
         header->Flags = enabled;
         LastPictureCount = n;
@@ -331,7 +332,11 @@ void load_settings() {
             const std::string desc = section.text("PictureDesc" + suffix);
             const std::int32_t method = section.integer("DisplayMethod" + suffix);
             PictureRecord* record = alloc_picture_slot(g, m + 1);
-            record->Text = cut_text(path, 254);
+            record->Text = cut_text(path, kMaxPathLength);
+            if (record->Text.size() < path.size())
+                parlune::log::warn("Picture {} of group \"{}\" has a path of {} bytes, more than the {} the player "
+                                   "keeps; it is cut and the picture cannot be shown: \"{}\"",
+                                   m, name, path.size(), kMaxPathLength, path);
             record->Detail = cut_text(desc, 51);
             record->Flags = method;
             if ((method & 0x80) != 0 && FavouriteCount <= 500)

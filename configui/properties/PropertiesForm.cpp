@@ -75,6 +75,15 @@ std::int32_t typedCounter(TFormEdit* edit, std::int32_t top) {
     return value;
 }
 
+// A typed speed: as a counter, and a negative one becomes 0 (the page keeps each speed
+// within its range, which the screen saver relies on).
+std::int32_t typedSpeed(TFormEdit* edit, std::int32_t top) {
+    const std::int32_t value = typedCounter(edit, top);
+    if (value >= 0) return value;
+    edit->SetText("0");
+    return 0;
+}
+
 }  // namespace
 
 TPropertiesForm::TPropertiesForm(QWidget* parent) : QDialog(parent) {
@@ -400,28 +409,15 @@ void TPropertiesForm::storeScreenSaverPage() {
     s.Password = PasswordEdit->Text();
 }
 
-// The two speeds are written as they are typed. A typed negative speed becomes 0 (the
-// page keeps each speed within its range, which the screen saver relies on).
-void TPropertiesForm::AnimationEditChange() {
-    std::int32_t value = typedCounter(AnimationEdit, kMaxAnimationSpeed);
-    if (value < 0) {
-        value = 0;
-        AnimationEdit->SetText("0");
-    }
-    Settings.AnimationSpeed = value;
-}
+// The two speeds are written as they are typed.
+void TPropertiesForm::AnimationEditChange() { Settings.AnimationSpeed = typedSpeed(AnimationEdit, kMaxAnimationSpeed); }
 
 void TPropertiesForm::AnimationPlusButtonClick(QPushButton* Sender) {
     stepCounter(Settings.AnimationSpeed, Sender == AnimationPlusButton, kMaxAnimationSpeed, AnimationEdit);
 }
 
 void TPropertiesForm::BDSpeedEditChange() {
-    std::int32_t value = typedCounter(BDSpeedEdit, kMaxBlendDissolveSpeed);
-    if (value < 0) {
-        value = 0;
-        BDSpeedEdit->SetText("0");
-    }
-    Settings.BlendDissolveSpeed = value;
+    Settings.BlendDissolveSpeed = typedSpeed(BDSpeedEdit, kMaxBlendDissolveSpeed);
 }
 
 void TPropertiesForm::BDSpeedPlusButtonClick(QPushButton* Sender) {

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -117,6 +120,16 @@ std::vector<unsigned int> lockVariants(Display* dpy, unsigned int base) {
     return variants;
 }
 
+// "Ctrl+Alt+Shift+J", "Alt+F12": the key as the user set it.
+std::string keyText(UINT modifiers, UINT virtualKey) {
+    std::string text;
+    if (modifiers & MOD_CONTROL) text += "Ctrl+";
+    if (modifiers & MOD_ALT) text += "Alt+";
+    if (modifiers & MOD_SHIFT) text += "Shift+";
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F16) return text + "F" + std::to_string(virtualKey - VK_F1 + 1);
+    return text + static_cast<char>(virtualKey);
+}
+
 void ungrab(Display* dpy, const Grab& grab) {
     const Window root = DefaultRootWindow(dpy);
     for (unsigned int mods : lockVariants(dpy, grab.xModifiers)) XUngrabKey(dpy, grab.keycode, mods, root);
@@ -135,7 +148,11 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) {
     Grab grab{window, id, modifiers, virtualKey, keycode, xModifiersFor(modifiers)};
     for (const Grab& other : grabs) {
         if (other.window == window && other.id == id) return FALSE;
-        if (other.keycode == keycode && other.xModifiers == grab.xModifiers) return FALSE;
+        if (other.keycode == keycode && other.xModifiers == grab.xModifiers) {
+            parlune::log::warn("The hot key {} is set for two actions; only the first one has it",
+                               keyText(modifiers, virtualKey));
+            return FALSE;
+        }
     }
     XSync(dpy, False);
     grabFailed = false;
@@ -151,7 +168,12 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) {
         XSync(dpy, False);
     }
     XSetErrorHandler(previous);
-    if (failed) return FALSE;
+    if (failed) {
+        parlune::log::warn("The hot key {} is held by another program; it does nothing here until that "
+                           "program lets it go or another key is chosen",
+                           keyText(modifiers, virtualKey));
+        return FALSE;
+    }
     grabs.push_back(grab);
     return TRUE;
 }

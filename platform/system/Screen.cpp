@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <X11/Xlib.h>
@@ -66,6 +67,23 @@ std::optional<ScreenInfo> fromDisplay() {
 }
 
 }  // namespace
+
+std::optional<std::string> whyNoXDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+            return "DISPLAY is not set; this Wayland session offers no X display (is Xwayland running?)";
+        return "DISPLAY is not set; start it from an X session";
+    }
+#if PARLUNE_HAVE_X11
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr) return "the X display \"" + std::string(name) + "\" does not answer";
+    XCloseDisplay(display);
+    return std::nullopt;
+#else
+    return "this build has no X support";
+#endif
+}
 
 ScreenInfo screenInfo() {
     if (auto info = fromDisplay())

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/windows/Windows.h"
 
@@ -45,5 +47,9 @@ struct ScreenInfo {
 // What the screen is now (read afresh on every call: the display may change between
 // two conversions).
 ScreenInfo screenInfo();
+
+// Why no X display can be had, in words a user can act on; nothing when the display that
+// DISPLAY names answers.
+std::optional<std::string> whyNoXDisplay();
 
 }  // namespace parlune::platform

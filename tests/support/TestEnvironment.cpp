@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -47,6 +48,15 @@ std::filesystem::path freshFolder(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+std::vector<std::string> logLinesWith(const std::string& text) {
+    const char* root = std::getenv("PARLUNE_ROOT");
+    std::ifstream log(std::filesystem::path(root ? root : "") / "parlune.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace parlune::test

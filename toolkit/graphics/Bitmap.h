@@ -22,23 +22,6 @@ struct TRGBQuad {
 // header cannot make us reserve gigabytes before the first row is read.
 inline constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 28;
 
-// Memory for picture bits. Pictures of many megabytes get their own mapping on a
-// large-page boundary with a large-page hint, so making one costs a handful of page faults
-// instead of one per 4 KB; smaller ones come from the heap.
-void* AllocatePictureBytes(std::size_t bytes);
-void FreePictureBytes(void* bits, std::size_t bytes) noexcept;
-
-template <class T>
-struct TPictureAllocator {
-    using value_type = T;
-    TPictureAllocator() = default;
-    template <class U>
-    TPictureAllocator(const TPictureAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePictureBytes(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { FreePictureBytes(p, n * sizeof(T)); }
-    friend bool operator==(const TPictureAllocator&, const TPictureAllocator&) { return true; }
-};
-
 class TBitmap : public TGraphic {
 public:
     TBitmap();
@@ -114,7 +97,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     TPixelFormat m_format = pf24bit;
-    std::vector<std::uint8_t, TPictureAllocator<std::uint8_t>> m_bits;
+    std::vector<std::uint8_t> m_bits;
     std::vector<TRGBQuad> m_palette;
     std::unique_ptr<TCanvas> m_canvas;
 };

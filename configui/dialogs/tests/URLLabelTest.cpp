@@ -1,26 +1,19 @@
 // The link label offscreen: the link each kind hands to the shell (through a recording
-// subclass, and once through the real opener found on PATH), what counts as a click, and
+// subclass, and once through a recording desktop opener), what counts as a click, and
 // its colours, underline and press movement.
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "configui/dialogs/URLLabel.h"
+#include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/WidgetsTestApplication.h"
-#include "tests/support/TestEnvironment.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kRed = 0x0000FF;
@@ -177,28 +170,17 @@ TEST(URLLabel, AllowDownMovesTheLabelOnlyWhileTheLeftButtonIsHeld) {
     EXPECT_EQ(label.y(), top);
 }
 
-// The real label hands its link to the desktop's opener: a recorder put first on PATH.
+// The real label hands its link to the desktop's opener.
 TEST(URLLabel, TheLinkReachesTheDesktopsOpenerWhole) {
     parlune::test::widgetsTestApplication();
-    const fs::path bin = parlune::test::freshFolder("opener-bin");
-    const fs::path log = parlune::test::freshFolder("opener-log") / "opened.txt";
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << log.string() << ".tmp'\nmv '"
-                                    << log.string() << ".tmp' '" << log.string() << "'\n";
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    const std::string savedPath = std::getenv("PATH");
-    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
-
+    parlune::test::DesktopOpenerRecorder opener;
     TURLLabel label;
     label.SetLabelType(hmMAIL);
     label.SetCaption("someone@kestrum.example?subject=Parlune wallpapers");
     label.Click();
-    for (int i = 0; i < 500 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    setenv("PATH", savedPath.c_str(), 1);
-    ASSERT_TRUE(fs::exists(log));
-    std::ifstream in(log);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "mailto:someone@kestrum.example?subject=Parlune wallpapers");
+    const auto run = opener.waitForRun();
+    ASSERT_EQ(run.size(), 2u);
+    EXPECT_EQ(run[1], "mailto:someone@kestrum.example?subject=Parlune wallpapers");
 }
 
 }  // namespace

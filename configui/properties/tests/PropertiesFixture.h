@@ -19,14 +19,17 @@
 #include "configui/properties/PropertiesForm.h"
 #include "toolkit/app/Application.h"
 
-// The test program's QApplication, offscreen. It is never destroyed: the input devices
-// Qt makes for the first key and mouse events cannot outlive a destroyed application.
-inline QApplication& propertiesTestApplication() {
+// The test program's QApplication, on the platform asked the first time (offscreen, or
+// xcb for the tests on the test display). It is never destroyed: the input devices Qt
+// makes for the first key and mouse events cannot outlive a destroyed application.
+inline QApplication& propertiesTestApplication(const char* platform = "offscreen") {
     static int argc = 1;
     static char name[] = "properties_tests";
     static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* application = new QApplication(argc, argv);
+    static QApplication* application = [platform] {
+        qputenv("QT_QPA_PLATFORM", platform);
+        return new QApplication(argc, argv);
+    }();
     return *application;
 }
 

@@ -28,6 +28,7 @@
 #include "catalogue/WindowNames.h"
 #include "configui/properties/ProgramArguments.h"
 #include "configui/properties/PropertiesForm.h"
+#include "configui/properties/tests/PropertiesFixture.h"
 #include "platform/desktop/tests/RootPixels.h"
 #include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
@@ -84,23 +85,13 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return condition();
 }
 
-QApplication& xcbApplication() {
-    static int argc = 1;
-    static char name[] = "properties_program_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Never destroyed: Qt's input devices cannot outlive a destroyed application.
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
 class PropertiesWithPlayer : public ::testing::Test {
 protected:
     void SetUp() override {
         display = parlune::test::testDisplay();
         if (display.empty()) GTEST_SKIP() << "PARLUNE_TEST_DISPLAY is not set";
         setenv("DISPLAY", display.c_str(), 1);
-        xcbApplication();
+        propertiesTestApplication("xcb");
         pixels = parlune::test::RootPixels::open(display);
         ASSERT_TRUE(pixels);
         typist = XOpenDisplay(display.c_str());

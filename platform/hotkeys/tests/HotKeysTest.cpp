@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/hotkeys/HotKeys.h"
+#include "tests/support/TestEnvironment.h"
 #include "platform/windows/Windows.h"
 
 namespace {
@@ -107,6 +108,7 @@ TEST_F(HotKeys, DigitsAndFunctionKeysAndUnsupportedKeys) {
     EXPECT_FALSE(RegisterHotKey(window, 3, MOD_ALT, 0x20));  // space: not a key the program offers
     EXPECT_FALSE(RegisterHotKey(window, 1, MOD_ALT, 'Q'));   // id in use
     EXPECT_FALSE(RegisterHotKey(window, 4, MOD_SHIFT | MOD_CONTROL, '7'));  // key in use
+    EXPECT_EQ(parlune::test::logLinesWith("warning: The hot key Ctrl+Shift+7 is set for two actions").size(), 1u);
     press({XK_Alt_L, XK_Shift_L}, XK_F12);
     deliver(1);
     EXPECT_EQ(pressed.id, 2u);
@@ -122,6 +124,8 @@ TEST_F(HotKeys, AKeyHeldByAnotherClientFailsQuietly) {
     XGrabKey(typist, code, ControlMask | Mod1Mask, DefaultRootWindow(typist), False, GrabModeAsync, GrabModeAsync);
     XSync(typist, False);
     EXPECT_FALSE(RegisterHotKey(window, 7, MOD_CONTROL | MOD_ALT, 'J'));
+    // Quiet towards the user, but the log says which key and why.
+    EXPECT_EQ(parlune::test::logLinesWith("warning: The hot key Ctrl+Alt+J is held by another program").size(), 1u);
     // Nothing of the failed grab stays: once the other client lets go the key can be had.
     XUngrabKey(typist, code, ControlMask | Mod1Mask, DefaultRootWindow(typist));
     XSync(typist, False);
