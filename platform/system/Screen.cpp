@@ -75,14 +75,10 @@ std::optional<std::string> whyNoXDisplay() {
             return "DISPLAY is not set; this Wayland session offers no X display (is Xwayland running?)";
         return "DISPLAY is not set; start it from an X session";
     }
-#if PARLUNE_HAVE_X11
     Display* display = XOpenDisplay(name);
     if (display == nullptr) return "the X display \"" + std::string(name) + "\" does not answer";
     XCloseDisplay(display);
     return std::nullopt;
-#else
-    return "this build has no X support";
-#endif
 }
 
 ScreenInfo screenInfo() {
