@@ -23,6 +23,11 @@ std::filesystem::path makeRoot() {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    // The session's desktop and bus stay out of reach: a test that wants a desktop names
+    // it and starts its own bus; settings are kept in memory unless a test asks for more.
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     return root;
 }
 

@@ -106,9 +106,37 @@ int TBitmap::BitsPerPixel(TPixelFormat format) {
     return 24;
 }
 
-std::size_t TBitmap::DibRowBytes(int width, int bitsPerPixel) {
-    return static_cast<std::size_t>(((static_cast<std::uint64_t>(std::max(width, 0)) * bitsPerPixel + 31) & ~std::uint64_t{31}) / 8);
+parlune::platform::DibFormat DibFormatOf(TPixelFormat format) {
+    using parlune::platform::DibFormat;
+    switch (format) {
+    case pf1bit: return DibFormat::Indexed1;
+    case pf4bit: return DibFormat::Indexed4;
+    case pf8bit: return DibFormat::Indexed8;
+    case pf15bit: return DibFormat::Rgb555;
+    case pf16bit: return DibFormat::Rgb565;
+    case pf32bit: return DibFormat::Bgrx32;
+    case pfDevice:
+    case pf24bit:
+    case pfCustom: break;
+    }
+    return DibFormat::Bgr24;
 }
+
+TPixelFormat PixelFormatOf(parlune::platform::DibFormat format) {
+    using parlune::platform::DibFormat;
+    switch (format) {
+    case DibFormat::Indexed1: return pf1bit;
+    case DibFormat::Indexed4: return pf4bit;
+    case DibFormat::Indexed8: return pf8bit;
+    case DibFormat::Rgb555: return pf15bit;
+    case DibFormat::Rgb565: return pf16bit;
+    case DibFormat::Bgrx32: return pf32bit;
+    case DibFormat::Bgr24: break;
+    }
+    return pf24bit;
+}
+
+std::size_t TBitmap::DibRowBytes(int width, int bitsPerPixel) { return parlune::platform::dibRowBytes(width, bitsPerPixel); }
 
 void TBitmap::SetSize(int width, int height) {
     if (width < 0) width = 0;

@@ -8,19 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dib/Dib.h"
 #include "toolkit/graphics/Graphic.h"
 #include "toolkit/sysutils/Exceptions.h"
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
-struct TRGBQuad {
-    std::uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
-    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
-};
+// A colour table entry, as the platform's bitmaps store it.
+using TRGBQuad = RGBQUAD;
 
 // The largest picture any reader or operation will allocate (2^28 pixels): a hostile
 // header cannot make us reserve gigabytes before the first row is read.
-inline constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 28;
+inline constexpr std::uint64_t kMaxBitmapPixels = parlune::platform::kMaxDibPixels;
 
 class TBitmap : public TGraphic {
 public:
@@ -105,6 +104,11 @@ private:
 // Bytes needed for a width x height picture at bpp, or throws EOutOfResources when the
 // picture exceeds kMaxBitmapPixels or the size would overflow. The one place sizes are made.
 std::size_t CheckedPictureBytes(std::int64_t width, std::int64_t height, int bitsPerPixel);
+
+// The platform's name for a storage format and back (pfDevice and pfCustom are stored as
+// 24 bits).
+parlune::platform::DibFormat DibFormatOf(TPixelFormat format);
+TPixelFormat PixelFormatOf(parlune::platform::DibFormat format);
 
 // The standard colour tables the indexed formats start with: black and white for 1 bit,
 // the 16 VGA colours for 4 bits, a colour cube with a grey ramp for 8 bits.

@@ -60,11 +60,9 @@ namespace fs = std::filesystem;
 fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 void writeSolidBmp(const fs::path& file, std::uint32_t rgb) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(4, 4);
+    parlune::platform::Dib picture = parlune::test::patternPicture(4, 4);
     for (int y = 0; y < 4; ++y) {
-        std::uint8_t* line = picture.ScanLine(y);
+        std::uint8_t* line = picture.row(y);
         for (int x = 0; x < 4; ++x) {
             line[3 * x] = rgb & 0xFF;
             line[3 * x + 1] = (rgb >> 8) & 0xFF;

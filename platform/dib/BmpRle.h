@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+namespace parlune::platform {
+
 // Decodes RLE8 (bitsPerPixel 8) or RLE4 (4) codes into rows of rowBytes bytes, row 0 being
 // the bottom row as the file stores it. Pixels no code sets stay as they are (0 in a fresh
 // buffer). Returns false when the data ended before the end-of-bitmap code; everything
@@ -14,3 +16,5 @@
 // or an end of line past the last row ends decoding.
 bool decodeBmpRle(std::span<const std::uint8_t> codes, int bitsPerPixel, int width, int height,
                   std::size_t rowBytes, std::span<std::uint8_t> out);
+
+}  // namespace parlune::platform

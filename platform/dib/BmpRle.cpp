@@ -1,7 +1,9 @@
 // RLE8 and RLE4 of Windows bitmaps. A code pair (n, v) with n > 0 repeats v n times (for
 // RLE4 the two nibbles of v alternate); n = 0 escapes: 0 end of line, 1 end of bitmap,
 // 2 delta (dx, dy follow), 3..255 a literal of that many pixels padded to a 16-bit word.
-#include "toolkit/graphics/BmpRle.h"
+#include "platform/dib/BmpRle.h"
+
+namespace parlune::platform {
 
 namespace {
 
@@ -93,3 +95,5 @@ bool decodeBmpRle(std::span<const std::uint8_t> codes, int bitsPerPixel, int wid
     }
     return false;
 }
+
+}  // namespace parlune::platform
