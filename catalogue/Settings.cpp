@@ -11,6 +11,7 @@
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/UnreadableValue.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/registry/RegistrySnapshot.h"
 #include "platform/windows/Windows.h"
@@ -95,9 +96,9 @@ void readFilterMatrices(TSettings& s) {
 // An Active Desktop shows its web view inside the desktop's icon view; such a desktop
 // does not take the fast wallpaper change.
 bool activeDesktopShown() {
-    const HWND desktop = FindWindow("Progman", "Program Manager");
+    const HWND desktop = FindWindow(kDesktopShellClass, kDesktopShellTitle);
     if (!desktop) return false;
-    const HWND iconView = FindWindowEx(desktop, 0, "SHELLDLL_DefView", "");
+    const HWND iconView = FindWindowEx(desktop, 0, kDesktopViewClass, "");
     return iconView && FindWindowEx(iconView, 0, "Internet Explorer_Server", "");
 }
 
