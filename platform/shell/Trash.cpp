@@ -5,7 +5,6 @@
 #include "platform/shell/Trash.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <string_view>
@@ -14,6 +13,7 @@
 
 #include "platform/root/DataRoot.h"
 #include "platform/text/PercentEncoding.h"
+#include "platform/windows/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -22,12 +22,6 @@ namespace {
 
 // Enough for any real trash; it only bounds the search when something keeps failing.
 constexpr int kMaxNameAttempts = 100000;
-
-fs::path dataHome() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return data;
-    const fs::path home = homeFolder();
-    return home.empty() ? fs::path() : home / ".local" / "share";
-}
 
 // A private folder, made when missing; an existing one must be a real folder of ours.
 bool ensurePrivateFolder(const fs::path& folder) {
@@ -68,16 +62,6 @@ std::string candidateName(const fs::path& name, int attempt) {
     return name.stem().string() + "." + std::to_string(attempt) + name.extension().string();
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string trashInfoPathText(const std::string& path) { return percentEncode(path, "/"); }
@@ -101,7 +85,7 @@ bool moveToTrash(const fs::path& path) {
 
     fs::path trash;
     std::string recordedPath;
-    const fs::path home = dataHome();
+    const fs::path home = xdgFolder("XDG_DATA_HOME", ".local/share");
     bool onHomeVolume = false;
     if (!home.empty()) {
         fs::create_directories(home, error);
