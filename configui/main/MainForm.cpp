@@ -284,9 +284,7 @@ void TMainForm::connectEvents() {
     SoftenToolButton->OnClick = Guarded([this] { SoftenToolButtonClick(); });
     GreyScaleToolButton->OnClick = Guarded([this] { GreyScaleToolButtonClick(); });
     ToolButton14->OnClick = Guarded([this] { ToolButton14Click(); });
-    // The commands that edit the catalogue and open the other windows (groups and
-    // pictures added, removed, renamed and moved; selection commands; the favourites,
-    // settings, tip, help and about windows) are connected where those are built.
+    connectCommands();
 }
 
 void TMainForm::registerControls() {
