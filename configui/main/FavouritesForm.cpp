@@ -69,7 +69,7 @@ TFavouritesForm::TFavouritesForm(QWidget* owner)
 }
 
 TFavouritesForm::~TFavouritesForm() {
-    FavouritesFormControls = TFavouritesFormControls {};
+    if (FavouritesFormControls.PicturesList == PicturesList) FavouritesFormControls = TFavouritesFormControls {};
     if (FavouritesForm == this) FavouritesForm = nullptr;
 }
 

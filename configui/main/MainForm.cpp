@@ -90,7 +90,11 @@ TMainForm::TMainForm()
 
 TMainForm::~TMainForm() {
     if (m_handle) DestroyWindow(m_handle);
-    MainFormControls = TMainFormControls {};
+    // The lists go with the widget base, after the image list member: they must not
+    // draw from it while a shown window hides them on its way out.
+    GroupsList->SetSmallImages(nullptr);
+    PicturesList->SetSmallImages(nullptr);
+    if (MainFormControls.GroupsList == GroupsList) MainFormControls = TMainFormControls {};
     if (MainForm == this) MainForm = nullptr;
 }
 

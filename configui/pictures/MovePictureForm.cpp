@@ -46,6 +46,8 @@ TMovePictureForm::TMovePictureForm(QWidget* owner)
 }
 
 TMovePictureForm::~TMovePictureForm() {
+    // The list goes with the dialog base, after the image list member.
+    GroupsList->SetSmallImages(nullptr);
     if (CatalogueDialogs.MovePictureForm == this) {
         CatalogueDialogs.MovePictureForm = nullptr;
         CatalogueDialogs.MoveGroupsList = nullptr;
