@@ -3,7 +3,6 @@
 // so only the names, sections and encodings matter to them.
 #include "catalogue/Settings.h"
 
-#include <cstdlib>
 #include <optional>
 
 #include "catalogue/Catalogue.h"
@@ -13,6 +12,7 @@
 #include "catalogue/UnreadableValue.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/root/DataRoot.h"
 #include "platform/registry/RegistrySnapshot.h"
 #include "platform/windows/Windows.h"
 #include "toolkit/sysutils/SysUtils.h"
@@ -23,8 +23,8 @@ OSVERSIONINFO VersionInfo;
 using namespace parlune::names;
 
 std::string defaultPictureLoadPath() {
-    const char* home = std::getenv("HOME");
-    std::string folder = home && *home ? home : "/";
+    std::string folder = parlune::platform::homeFolder().string();
+    if (folder.empty()) folder = "/";
     if (folder.back() != '/') folder += '/';
     return folder;
 }
