@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "configui/properties/FormControls.h"
 #include "configui/properties/HotKeyFormat.h"
@@ -75,11 +74,6 @@ public:
     void SaverSecondsButtonClick(QPushButton* Sender);
     void Button5Click();
 
-    // Called by the store when the "Preview" option has been stored, unless the program
-    // runs in screen-saver settings mode: the main window's picture box follows it at
-    // once. Set by the main window.
-    std::function<void()> OnPreviewStored;
-
     // The frame.
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
@@ -89,6 +83,7 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QColorDialog* ColorDialog1 = nullptr;
+    TImageList ImageList1;   // the option lists' state images: 0 off, 1 on
 
     // "General" page.
     QGroupBox* GroupBox1 = nullptr;
@@ -212,6 +207,8 @@ private:
     void loadScreenSaverPage();
     void storeScreenSaverPage();
     void loadHotKeysPage();
+    // The main window's preview follows the stored "Preview" option.
+    void mainWindowFollowsPreview();
     // The colour dialog run for one panel.
     void chooseColour(TColorPanel* panel);
 };

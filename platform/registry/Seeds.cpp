@@ -1,7 +1,6 @@
 // Seed values from the XDG base-directory variables, with their documented defaults.
 #include "platform/registry/Seeds.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/root/DataRoot.h"
@@ -11,10 +10,8 @@ namespace {
 
 std::string home() { return parlune::platform::homeFolder().string(); }
 
-// $name when set to an absolute path (the XDG rule), else the default below home.
-std::string xdgFolder(const char* name, const char* fallback) {
-    if (const char* v = std::getenv(name); v && *v == '/') return v;
-    return home() + "/" + fallback;
+std::string xdg(const char* name, const char* belowHome) {
+    return parlune::platform::xdgFolder(name, belowHome).string();
 }
 
 }  // namespace
@@ -23,8 +20,8 @@ std::vector<SeedValue> systemSeeds() {
     const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     const std::string desktop = "Control Panel\\Desktop";
     return {
-        {CurrentUserKeyId, shellFolders, "Programs", xdgFolder("XDG_DATA_HOME", ".local/share") + "/applications"},
-        {CurrentUserKeyId, shellFolders, "Startup", xdgFolder("XDG_CONFIG_HOME", ".config") + "/autostart"},
+        {CurrentUserKeyId, shellFolders, "Programs", xdg("XDG_DATA_HOME", ".local/share") + "/applications"},
+        {CurrentUserKeyId, shellFolders, "Startup", xdg("XDG_CONFIG_HOME", ".config") + "/autostart"},
         {CurrentUserKeyId, shellFolders, "Desktop", home() + "/Desktop"},
         {CurrentUserKeyId, desktop, "WallPaper", ""},
         {CurrentUserKeyId, desktop, "WallPaperStyle", "0"},
