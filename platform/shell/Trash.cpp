@@ -11,9 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptors/FileDescriptor.h"
 #include "platform/root/DataRoot.h"
 #include "platform/text/PercentEncoding.h"
-#include "platform/windows/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
