@@ -11,7 +11,6 @@
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
 #include "configui/main/tests/MainWindowFixture.h"
-#include "toolkit/graphics/BmpFile.h"
 
 namespace parlune::test {
 namespace {
@@ -121,12 +120,7 @@ TEST_F(FavouritesFormTest, SelectingAFavouriteMovesTheMainWindowToIt) {
 }
 
 TEST_F(FavouritesFormTest, ADoubleClickAppliesTheFavourite) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(32, 24);
-    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
-    std::ofstream(folder / "c.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    writeBmp(folder / "c.bmp", 32, 24);
     openFavourites();
     selectFavourites({"Lights"});
     favouritesWindow->show();
