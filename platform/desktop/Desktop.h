@@ -12,6 +12,7 @@
 
 #include "platform/desktop/DesktopKind.h"
 #include "platform/desktop/DesktopWorker.h"
+#include "platform/registry/DesktopValueNames.h"
 #include "platform/windows/Windows.h"
 
 // System parameter actions and their update flags.
@@ -34,15 +35,6 @@ inline constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
 inline constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
 inline constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
 inline constexpr std::uint32_t CLR_NONE = 0xFFFFFFFFu;
-
-// The desktop values below HKEY_CURRENT_USER the wallpaper update reads.
-inline constexpr char kDesktopKey[] = "Control Panel\\Desktop";
-inline constexpr char kWallPaperValue[] = "WallPaper";
-inline constexpr char kWallPaperStyleValue[] = "WallPaperStyle";
-inline constexpr char kTileWallPaperValue[] = "TileWallPaper";
-// The desktop colour, as "R G B" decimal text; black when absent.
-inline constexpr char kColorsKey[] = "Control Panel\\Colors";
-inline constexpr char kBackgroundValue[] = "Background";
 
 // SPI_SETDESKWALLPAPER: param is the wallpaper file's path (a const char*; null or empty
 // removes the wallpaper); the placement comes from "WallPaperStyle" ("2" stretched) and
