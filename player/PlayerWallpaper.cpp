@@ -215,17 +215,13 @@ void apply_wallpaper() {
 }
 
 void apply_desktop_text_colours() {
-    const HWND progman = FindWindow(kDesktopShellClass, kDesktopShellTitle);
-    const HWND view = progman ? FindWindowEx(progman, 0, kDesktopViewClass, "") : 0;
-    const HWND list = view ? FindWindowEx(view, 0, kDesktopListClass, "") : 0;
-    if (!list) return;
+    // Unlike the configuration program, only "True" and "False" exactly set a background.
     const std::string& transparent = Settings.TransparentDesktopText;
-    if (transparent == "True") SendMessage(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(CLR_NONE));
-    SendMessage(list, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(static_cast<std::uint32_t>(Settings.DesktopTextForeColour)));
-    if (transparent == "False")
-        SendMessage(list, LVM_SETTEXTBKCOLOR, 0,
-                    static_cast<LPARAM>(static_cast<std::uint32_t>(Settings.DesktopTextBackgroundColour)));
-    SendMessage(list, LVM_REDRAWITEMS, 0, 255);
+    parlune::platform::DesktopCaptionColours colours;
+    if (transparent == "True") colours.backgroundBefore = CLR_NONE;
+    colours.text = static_cast<std::uint32_t>(Settings.DesktopTextForeColour);
+    if (transparent == "False") colours.backgroundAfter = static_cast<std::uint32_t>(Settings.DesktopTextBackgroundColour);
+    parlune::platform::setDesktopCaptionColours(colours);
 }
 
 }  // namespace parlune::player
