@@ -119,8 +119,7 @@ void forget_converter() {
 void write_desktop_value(const std::string& name, const std::string& text) {
     HKEY key = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, kDesktopKey, &key) != ERROR_SUCCESS) return;
-    RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                  static_cast<DWORD>(text.size() + 1));
+    RegSetText(key, name, text);
     RegCloseKey(key);
 }
 

@@ -33,8 +33,7 @@ std::string readUserText(const std::string& key, const std::string& name) {
 void writeUserText(const std::string& key, const std::string& name, const std::string& text) {
     HKEY handle = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, key, &handle) != ERROR_SUCCESS) return;
-    RegSetValueEx(handle, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                  static_cast<DWORD>(text.size() + 1));
+    RegSetText(handle, name, text);
     RegCloseKey(handle);
 }
 
