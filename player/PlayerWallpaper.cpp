@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/windows/Windows.h"
@@ -23,27 +24,13 @@
 namespace parlune::player {
 namespace {
 
-// What the converter's output file looked like when the request was made, so that an
-// answer without a new file (a picture the converter could not read) is not applied.
-struct FileStamp {
-    bool exists = false;
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    bool operator==(const FileStamp&) const = default;
+// While a conversion is awaited: the converter's output file as it was when the request
+// was made (nothing when there was none), so that an answer without a new file (a picture
+// the converter could not read) is not applied.
+struct AwaitedConversion {
+    std::optional<parlune::platform::FileStamp> outputBefore;
 };
-std::optional<FileStamp> PendingConversion;
-
-FileStamp stampOf(const std::string& path) {
-    std::error_code error;
-    FileStamp stamp;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) return stamp;
-    stamp.time = std::filesystem::last_write_time(path, error);
-    if (error) return stamp;
-    stamp.size = std::filesystem::file_size(path, error);
-    stamp.exists = !error;
-    return stamp;
-}
+std::optional<AwaitedConversion> PendingConversion;
 
 void restore_tray_icon() { set_tray_icon(Suspended ? kIconSuspended : kIconNormal); }
 
@@ -89,7 +76,7 @@ std::string run_converter(const std::string& source, int effect) {
         save_setting_string(R::kSection, R::kBitMapObjectHandle, std::to_string(PlayerWindow));
         batch.commit();
     }
-    PendingConversion = stampOf(output);
+    PendingConversion = AwaitedConversion {parlune::platform::fileStamp(output)};
     forget_converter();
     const std::uint64_t started = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConverterProgram, {});
     if (started == 0) {
@@ -159,7 +146,8 @@ void apply_wallpaper() {
     // A conversion that wrote no new file has nothing to show (the converter logged why).
     bool fresh = true;
     if (PendingConversion) {
-        fresh = stampOf(PreparedFile).exists && !(stampOf(PreparedFile) == *PendingConversion);
+        const auto now = parlune::platform::fileStamp(PreparedFile);
+        fresh = now && now != PendingConversion->outputBefore;
         PendingConversion.reset();
     }
     // A file that is not there (moved or deleted since it was catalogued) changes
