@@ -3,8 +3,6 @@
 // caption colours.
 #include "catalogue/Wallpaper.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -19,6 +17,7 @@
 #include "catalogue/SystemFolders.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/log/Log.h"
+#include "platform/system/FileStamp.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/sysutils/SysUtils.h"
 
@@ -26,22 +25,6 @@ namespace {
 
 // "\Control Panel\Desktop", from the hive's top as WriteRegString takes it.
 const std::string kDesktopKeyFromTop = std::string("\\") + kDesktopKey;
-
-// What identifies one version of a file: a rewrite or a replacement changes it.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modifiedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stampOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return FileStamp {info.st_dev, info.st_ino, info.st_size,
-                      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-}
 
 // The desktop values of a placement; placements 4 to 7 write none.
 struct DesktopStyle {
@@ -127,11 +110,11 @@ bool ApplyWallpaper(const std::string& file) {
     hourGlass.emplace();
     if (!namesPlainBitmap(file) || effects != 0) {
         const std::string converted = WindowsDirectory() + kConvertedWallpaperName;
-        const std::optional<FileStamp> before = stampOf(converted);
+        const auto before = parlune::platform::fileStamp(converted);
         if (!RunConvert(effects, file, converted, Screen->Width(), Screen->Height(), Settings.ResampleImage ? 1 : 0,
                         true))
             return false;
-        const std::optional<FileStamp> after = stampOf(converted);
+        const auto after = parlune::platform::fileStamp(converted);
         if (!after || after->size == 0 || after == before) return false;
         wallpaper = converted;
     }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/registry/DesktopValueNames.h"
 #include "platform/root/DataRoot.h"
 
 namespace parlune::registry {
@@ -18,14 +19,13 @@ std::string xdg(const char* name, const char* belowHome) {
 
 std::vector<SeedValue> systemSeeds() {
     const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-    const std::string desktop = "Control Panel\\Desktop";
     return {
         {CurrentUserKeyId, shellFolders, "Programs", xdg("XDG_DATA_HOME", ".local/share") + "/applications"},
         {CurrentUserKeyId, shellFolders, "Startup", xdg("XDG_CONFIG_HOME", ".config") + "/autostart"},
         {CurrentUserKeyId, shellFolders, "Desktop", home() + "/Desktop"},
-        {CurrentUserKeyId, desktop, "WallPaper", ""},
-        {CurrentUserKeyId, desktop, "WallPaperStyle", "0"},
-        {CurrentUserKeyId, desktop, "TileWallPaper", "0"},
+        {CurrentUserKeyId, kDesktopKey, kWallPaperValue, ""},
+        {CurrentUserKeyId, kDesktopKey, kWallPaperStyleValue, "0"},
+        {CurrentUserKeyId, kDesktopKey, kTileWallPaperValue, "0"},
     };
 }
 
