@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "catalogue/Favourites.h"
+#include "catalogue/GroupOperations.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
@@ -96,6 +97,21 @@ TEST_F(FavouritesFormTest, AnItemThatNoLongerNamesItsFavouriteChangesNothing) {
     favouritesWindow->RemoveButton->click();
     EXPECT_EQ(storedPictures(2)[0].method, dmFavourite);
     EXPECT_EQ(storedPictures(2)[1].method, 0);
+}
+
+TEST_F(FavouritesFormTest, AnOpenWindowFollowsTheRenumberingOfGroups) {
+    openFavourites();
+    favouritesWindow->show();
+    // "Beach" goes: "City" becomes group 1, and the open list says so at once.
+    TListItem* beach = window->GroupsList->FindCaption(0, "Beach", false, true, false);
+    beach->SetSelected(true);
+    MessageBoxAnswers boxes {{true}};
+    RemoveGroup();
+    EXPECT_EQ(captions(list()), (std::vector<std::string> {"Lights", "Roofs"}));
+    selectFavourites({"Roofs"});
+    favouritesWindow->RemoveButton->click();
+    EXPECT_EQ(storedPictures(1)[1].method, 0);
+    EXPECT_EQ(storedPictures(1)[0].method, dmFavourite);
 }
 
 TEST_F(FavouritesFormTest, SelectingAFavouriteMovesTheMainWindowToIt) {

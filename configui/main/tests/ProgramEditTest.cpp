@@ -163,8 +163,15 @@ protected:
         }
         XSetInputFocus(x, window, RevertToParent, CurrentTime);
         XSync(x, False);
-        // The program takes keys once it knows it has the focus.
-        std::this_thread::sleep_for(300ms);
+        waitUntil([&] {
+            Window focused = 0;
+            int revert = 0;
+            XGetInputFocus(x, &focused, &revert);
+            return focused == window;
+        }, 5s);
+        // The program takes keys once it has made the window its active one, which Qt
+        // does a little after the focus arrives.
+        std::this_thread::sleep_for(800ms);
         return window;
     }
     void key(KeySym symbol, std::initializer_list<KeySym> held = {}) {
