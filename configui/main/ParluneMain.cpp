@@ -37,11 +37,9 @@
 #include "platform/log/Log.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/system/ProgramNames.h"
+#include "platform/system/Screen.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/QtApplicationHooks.h"
-
-// Last: Xlib defines macros named like common words.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -75,23 +73,11 @@ std::unique_ptr<QSocketNotifier> closeOnSignals() {
     return notifier;
 }
 
-// Whether Qt will find a display to show the window on. Without one Qt's X platform
-// ends the process at once; the program says why and ends by itself instead, so the
-// hand-back still reaches a waiting player.
-bool displayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const std::string chosen = platform ? platform : "";
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!chosen.empty() && chosen != "xcb") || (chosen.empty() && wayland && *wayland)) return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
-}
-
 // Everything between the instance test and the hand-back.
 int runProgram(int argc, char** argv) {
-    if (!displayAvailable()) {
+    // Without a display Qt's X platform would end the process at once; the program says
+    // why and ends by itself instead, so the hand-back still reaches a waiting player.
+    if (parlune::platform::whyNoDisplayFor(parlune::platform::DisplayNeed::AnyDisplay)) {
         parlune::log::error("no display to show the configuration window on (DISPLAY is not set or does not answer)");
         return 1;
     }
