@@ -24,7 +24,6 @@
 #include "configui/main/Artwork.h"
 #include "configui/main/CommandLine.h"
 #include "configui/main/FavouritesForm.h"
-#include "configui/main/Guarded.h"
 #include "configui/main/HackForm.h"
 #include "configui/main/MainForm.h"
 #include "configui/main/ProgramFrame.h"
@@ -35,11 +34,16 @@
 #include "configui/properties/PropertiesForm.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
 #include "platform/log/Log.h"
+#include "platform/qt/EventGuard.h"
+#include "platform/qt/QtGuardedApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/system/Screen.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/QtApplicationHooks.h"
+
+using parlune::platform::kEventHandler;
+using parlune::platform::runGuarded;
 
 namespace {
 
@@ -64,7 +68,7 @@ std::unique_ptr<QSocketNotifier> closeOnSignals() {
         int last = 0;
         for (ssize_t got; (got = ::read(SignalPipe[0], buffer, sizeof buffer)) > 0;) last = buffer[got - 1];
         if (MainForm && !ClosingDown) {
-            RunGuarded([] { MainForm->close(); });
+            runGuarded(kEventHandler, [] { MainForm->close(); });
         } else if (!MainForm && last > 0) {
             std::signal(last, SIG_DFL);
             std::raise(last);
@@ -81,11 +85,12 @@ int runProgram(int argc, char** argv) {
         parlune::log::error("no display to show the configuration window on (DISPLAY is not set or does not answer)");
         return 1;
     }
-    TGuardedApplication app(argc, argv);
+    parlune::platform::QtGuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
     parlune::platform::QtLoopHost loop;
     installQtApplicationHooks();
+    ShowHandlerErrors();
     const std::unique_ptr<QSocketNotifier> signalWatch = closeOnSignals();
     try {
         Application->Initialize();
@@ -128,7 +133,7 @@ int runProgram(int argc, char** argv) {
         HackForm->FormShow();
         HackForm->FormActivate();
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive && HackForm) RunGuarded([] { HackForm->FormActivate(); });
+            if (state == Qt::ApplicationActive && HackForm) runGuarded(kEventHandler, [] { HackForm->FormActivate(); });
         });
         Application->Run();
         HackForm = nullptr;
