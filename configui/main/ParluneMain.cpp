@@ -31,6 +31,7 @@
 #include "configui/pictures/InputFormPrompt.h"
 #include "configui/pictures/MovePictureForm.h"
 #include "configui/pictures/OpenPictureForm.h"
+#include "configui/properties/ProgramArguments.h"
 #include "configui/properties/PropertiesForm.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
 #include "platform/log/Log.h"
@@ -150,8 +151,10 @@ int runProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const TCommandLine commandLine = ReadCommandLine(argv[0], arguments);
+    // Recorded once: the forms read the same arguments (the properties dialog's "&Preview"
+    // tells the same player the hand-back does).
+    SetProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+    const TCommandLine commandLine = ReadCommandLine(argv[0], ProgramArguments());
     ScreenSaverSettingsMode = commandLine.screenSaverSettingsMode;
     return RunConfigurationProgram(commandLine, [&] { return runProgram(argc, argv); });
 }
