@@ -9,6 +9,7 @@
 #include "catalogue/ConvertRequest.h"
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/WallpaperValues.h"
 #include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
@@ -110,38 +111,6 @@ void write_desktop_value(const std::string& name, const std::string& text) {
     RegCloseKey(key);
 }
 
-DesktopValues read_desktop_values() {
-    DesktopValues values;
-    HKEY key = 0;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
-    for (auto& [name, value] : values.values) {
-        StoredValue stored;
-        DWORD size = 0;
-        if (RegQueryValueEx(key, name, &stored.type, nullptr, &size) != ERROR_SUCCESS) continue;
-        stored.bytes.resize(size);
-        if (RegQueryValueEx(key, name, &stored.type, stored.bytes.data(), &size) != ERROR_SUCCESS) continue;
-        stored.bytes.resize(size);
-        value = std::move(stored);
-    }
-    RegCloseKey(key);
-    return values;
-}
-
-void restore_desktop_values(const DesktopValues& values) {
-    HKEY key = 0;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kDesktopKey, &key) != ERROR_SUCCESS) return;
-    // One commit, so no reader sees the values half put back.
-    RegistryBatch batch;
-    for (const auto& [name, value] : values.values) {
-        if (value)
-            RegSetValueEx(key, name, value->type, value->bytes.data(), static_cast<DWORD>(value->bytes.size()));
-        else
-            RegDeleteValue(key, name);
-    }
-    batch.commit();
-    RegCloseKey(key);
-}
-
 void apply_wallpaper() {
     // A conversion that wrote no new file has nothing to show (the converter logged why).
     bool fresh = true;
@@ -159,7 +128,7 @@ void apply_wallpaper() {
         return;
     }
     if (!ScreenSaverMode) {
-        const DesktopValues before = read_desktop_values();
+        const auto before = parlune::platform::readWallpaperValues();
         write_desktop_value(kWallPaperValue, PreparedFile);
         if (const PictureRecord* record = picture_record(PlayerGroup, PlayerPicture + 1)) PreparedMethod = record->Flags;
         switch (PreparedMethod & 7) {
@@ -183,10 +152,7 @@ void apply_wallpaper() {
                                                                     : SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE;
         if (!playerSystem().setDeskWallpaper(PreparedFile, flags)) {
             // The desktop still shows the picture before: its values must say so.
-            restore_desktop_values(before);
-            parlune::log::warn("Cannot show \"{}\" as the wallpaper: the desktop could not read it (an empty or "
-                               "damaged picture?); the wallpaper stays as it was",
-                               PreparedFile);
+            parlune::platform::restoreRefusedWallpaper(before, PreparedFile);
             restore_tray_icon();
             return;
         }
