@@ -162,7 +162,7 @@ void TMainForm::GroupsListEdited(TListItem* item, std::string& s) {
     const std::int32_t group = item->Data() + 1;
     const TListItem* found = GroupsList->FindCaption(0, s, false, true, false);
     if (found && found != item) {
-        ShowMessage("A group with that name already exists");
+        ShowMessage(kGroupNameTakenMessage);
         s = item->Caption();
     } else if (s.empty()) {
         ShowMessage("You must enter a name.");

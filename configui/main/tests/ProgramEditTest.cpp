@@ -20,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include "catalogue/Messages.h"
 #include "catalogue/SettingsNames.h"
 #include "catalogue/WindowNames.h"
 #include "platform/desktop/tests/RootPixels.h"
@@ -359,9 +360,9 @@ TEST_F(ParluneEditing, AFirstSessionIsWhatThePlayerLoads) {
     focus(kConfigurationTitle);
     key(XK_Home);   // the pictures list has the keyboard since the rename
     key(XK_Delete);
-    const Window first = focus("Confirm");
+    const Window first = focus(kConfirmCaption);
     key(XK_Return);
-    focus("Confirm", first);
+    focus(kConfirmCaption, first);
     key(XK_Return);
     ASSERT_TRUE(waitUntil([] { return readValue("Group2", "NumberOfPictures") == "1"; }));
     EXPECT_FALSE(fs::exists(pictures / "Birch.bmp"));
