@@ -12,11 +12,11 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <functional>
+#include <iostream>
 
 #include "catalogue/Messages.h"
 #include "catalogue/SettingsNames.h"
@@ -28,12 +28,12 @@
 #include "player/PlayerState.h"
 #include "configui/main/tests/StoredSetting.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/DisplayDriver.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/registry/TRegistry.h"
 
 // After the program's headers: Xlib defines macros named like some of their words.
 #include "configui/main/tests/ProgramWindows.h"
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include "configui/main/tests/XdndDrop.h"
@@ -61,10 +61,6 @@ void writeValue(const std::string& section, const std::string& name, const std::
 // A 48 x 32 BMP of one colour (0x00RRGGBB).
 void writeBmp(const fs::path& path, std::uint32_t rgb) { parlune::test::writeSolidBmp(path, 48, 32, rgb); }
 
-// A window may vanish between finding it and using it (a dialog closing): such a request
-// fails, which Xlib's own handler would turn into the end of the test program.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 std::string fileUri(const fs::path& path) {
     return "file://" + parlune::platform::percentEncode(path.string(), "/");
 }
@@ -77,16 +73,16 @@ protected:
         TRegistry registry;
         registry.DeleteKey("\\" + kRoot);
         writeValue("Properties", "ShowTipForm", "False");
-        x = XOpenDisplay(display.c_str());
-        ASSERT_NE(x, nullptr);
-        XSetErrorHandler(ignoreXErrors);
+        user = parlune::test::DisplayDriver::open(display);
+        ASSERT_NE(user, nullptr);
+        x = user->connection();
     }
     void TearDown() override {
+        if (user && HasFailure()) std::cout << "What the screen showed:\n" << user->describeScreen() << std::endl;
         for (pid_t pid : started) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (x) XCloseDisplay(x);
     }
 
     pid_t startParlune() {
@@ -103,61 +99,44 @@ protected:
     }
 
     // --- the display, as the user sees and touches it -----------------------------------
+    // Each step waits for what it brings about; a step that never worked says what the
+    // screen showed.
 
-    Window topLevel(const std::string& name) { return parlune::test::shownWindow(x, name); }
-    // Waits for the window (one other than before, when given) and gives it the keyboard
-    // (there is no window manager to).
-    Window focus(const std::string& name, Window before = 0) {
-        Window window = 0;
-        if (!waitUntil([&] { return (window = topLevel(name)) != 0 && window != before; })) {
-            ADD_FAILURE() << "no window \"" << name << "\"";
-            return 0;
-        }
-        XSetInputFocus(x, window, RevertToParent, CurrentTime);
-        XSync(x, False);
-        waitUntil([&] {
-            Window focused = 0;
-            int revert = 0;
-            XGetInputFocus(x, &focused, &revert);
-            return focused == window;
-        }, 5s);
-        // The program takes keys once it has made the window its active one, which Qt
-        // does a little after the focus arrives.
-        std::this_thread::sleep_for(800ms);
+    bool done(bool worked, const std::string& step) {
+        if (!worked) ADD_FAILURE() << step << " did not work; " << user->describeScreen();
+        return worked;
+    }
+    Window mainWindow() {
+        const Window window = user->waitForWindow(kConfigurationTitle);
+        done(window != 0, "showing the main window");
         return window;
     }
-    void key(KeySym symbol, std::initializer_list<KeySym> held = {}) {
-        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), True, CurrentTime);
-        const KeyCode code = XKeysymToKeycode(x, symbol);
-        XTestFakeKeyEvent(x, code, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, False, CurrentTime);
-        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), False, CurrentTime);
-        XSync(x, False);
-        std::this_thread::sleep_for(120ms);
+    // The keyboard to the main window, taken by the program.
+    bool toMainWindow() { return done(user->activate(user->waitForWindow(kConfigurationTitle)), "activating the main window"); }
+    void key(KeySym symbol, std::initializer_list<unsigned long> held = {}) { user->press(symbol, held); }
+    // A menu command through its access keys: Alt and the menu's letter, then the items';
+    // the dialog it opens, once shown.
+    Window menu(KeySym menuLetter, std::initializer_list<unsigned long> items, const std::string& opens) {
+        const Window dialog = user->menu(user->waitForWindow(kConfigurationTitle), menuLetter, items, opens);
+        done(dialog != 0, "the menu command opening \"" + opens + "\"");
+        return dialog;
     }
-    void type(const std::string& text) {
-        for (const char c : text) {
-            const KeySym symbol = c == ' ' ? XK_space : XStringToKeysym(std::string(1, static_cast<char>(std::tolower(c))).c_str());
-            if (std::isupper(static_cast<unsigned char>(c)))
-                key(symbol, {XK_Shift_L});
-            else
-                key(symbol);
-        }
+    // The dialog of that title answered with text (typed over what it holds) and Return.
+    bool answer(const std::string& title, const std::string& text = {}) {
+        return done(user->answer(title, text), "answering \"" + title + "\"");
     }
-    // A menu command through its access keys: Alt and the menu's letter, then the items'.
-    void menu(KeySym menuLetter, std::initializer_list<KeySym> items) {
-        focus(kConfigurationTitle);
-        key(menuLetter, {XK_Alt_L});
-        for (KeySym item : items) key(item);
+    bool closeWith(const std::string& title, KeySym symbol, std::initializer_list<unsigned long> held = {}) {
+        return done(user->closeWith(title, [&] { user->press(symbol, held); }), "closing \"" + title + "\"");
     }
     // Where the program's image number index shows in the window, top to bottom.
     std::vector<QPoint> find(Window window, int index) {
         return parlune::test::iconPositions(parlune::test::capture(x, window), index);
     }
-    // Clicks the caption beside a list item's icon, with the keys held.
-    void click(Window window, QPoint icon, std::initializer_list<KeySym> held = {}) {
-        parlune::test::click(x, window, icon + QPoint(40, 8), held);
-        std::this_thread::sleep_for(300ms);
+    // Clicks the caption beside a list item's icon until what it brings about shows.
+    bool click(Window window, QPoint icon, const std::function<bool()>& shows) {
+        const QPoint at = icon + QPoint(40, 8);
+        return done(parlune::test::redoUntil(3, 5s, [&] { user->click(window, at.x(), at.y()); }, shows),
+                    "a click in the main window");
     }
     void dropFolder(Window window, const fs::path& folder) {
         XWindowAttributes attributes;
@@ -167,6 +146,7 @@ protected:
     }
 
     std::string display;
+    std::unique_ptr<parlune::test::DisplayDriver> user;
     Display* x = nullptr;
     std::vector<pid_t> started;
 };
@@ -181,7 +161,7 @@ TEST_F(ParluneEditing, AFolderDroppedFromAFileManagerBecomesAGroup) {
     writeBmp(folder / "\xC3\x9C" "fer.bmp", 0x1EC81E);
     std::ofstream(folder / "liste.txt") << "no picture";
     const pid_t parlune = startParlune();
-    const Window window = focus(kConfigurationTitle);
+    const Window window = mainWindow();
     ASSERT_NE(window, 0u);
     dropFolder(window, folder);
     EXPECT_TRUE(waitUntil([] { return readValue("Group1", "NumberOfPictures") == "2"; }));
@@ -189,8 +169,7 @@ TEST_F(ParluneEditing, AFolderDroppedFromAFileManagerBecomesAGroup) {
     EXPECT_EQ(readValue("Group1", "Name"), "Sommer 2023 am M\xC3\xBCggelsee");
     EXPECT_EQ(readValue("Group1", "PictureDesc1"), "Boot");
     EXPECT_EQ(readValue("Group1", "PictureName2"), (folder / "\xC3\x9C" "fer.bmp").string());
-    focus(kConfigurationTitle);
-    key(XK_c, {XK_Alt_L});   // "&Close"
+    closeWith(kConfigurationTitle, XK_c, {XK_Alt_L});   // "&Close"
     EXPECT_EQ(ended(parlune), 0);
 }
 
@@ -208,25 +187,25 @@ TEST_F(ParluneEditing, AFirstSessionIsWhatThePlayerLoads) {
     fs::remove_all(trash.parent_path());
 
     const pid_t parlune = startParlune();
-    const Window window = focus(kConfigurationTitle);
+    const Window window = mainWindow();
     ASSERT_NE(window, 0u);
 
     // A group: Edit > Group > Add, its name typed into the prompt.
-    menu(XK_e, {XK_g, XK_a});
-    focus("New Group");
-    type("Holiday");
-    key(XK_Return);
+    ASSERT_NE(menu(XK_e, {XK_g, XK_a}, "New Group"), 0u);
+    ASSERT_TRUE(answer("New Group", "Holiday"));
     ASSERT_TRUE(waitUntil([] { return readValue("Group1", "Name") == "Holiday"; }));
 
     // Pictures through the chooser: Edit > Picture > Add, every file chosen, each prompt
     // answered with the proposed description.
-    menu(XK_e, {XK_p, XK_a});
-    focus("Open picture(s)");
-    key(XK_a, {XK_Control_L});
-    key(XK_Return);
+    ASSERT_NE(menu(XK_e, {XK_p, XK_a}, "Open picture(s)"), 0u);
+    ASSERT_TRUE(done(user->closeWith("Open picture(s)",
+                                     [&] {
+                                         key(XK_a, {XK_Control_L});
+                                         key(XK_Return);
+                                     }),
+                     "choosing every picture"));
     for (int k = 1; k <= 4; ++k) {
-        focus("Add Picture");
-        key(XK_Return);
+        ASSERT_TRUE(answer("Add Picture"));
         if (k < 4) {
             ASSERT_TRUE(waitUntil([&] { return readValue("Group1", "NumberOfPictures") == std::to_string(k); }));
         }
@@ -234,45 +213,48 @@ TEST_F(ParluneEditing, AFirstSessionIsWhatThePlayerLoads) {
     ASSERT_TRUE(waitUntil([] { return readValue("Group1", "NumberOfPictures") == "4"; }));
 
     // A second group, then two pictures of the first moved there.
-    menu(XK_e, {XK_g, XK_a});
-    focus("New Group");
-    type("Work");
-    key(XK_Return);
+    ASSERT_NE(menu(XK_e, {XK_g, XK_a}, "New Group"), 0u);
+    ASSERT_TRUE(answer("New Group", "Work"));
     ASSERT_TRUE(waitUntil([] { return readValue("Group2", "Name") == "Work"; }));
     // (A selected item's icon is drawn tinted: only "Holiday" shows the plain one.)
     std::vector<QPoint> groups;
     ASSERT_TRUE(waitUntil([&] { return (groups = find(window, kGroupImage)).size() == 1; }));
-    click(window, groups[0]);   // "Holiday"
+    ASSERT_TRUE(click(window, groups[0], [&] {   // "Holiday": now "Work" shows the plain icon
+        const std::vector<QPoint> plain = find(window, kGroupImage);
+        return plain.size() == 1 && plain[0] != groups[0];
+    }));
     std::vector<QPoint> rows;
     ASSERT_TRUE(waitUntil([&] { return !(rows = find(window, kPictureImage)).empty(); }));
-    click(window, rows[0]);     // into the pictures list, then by keys: Birch and Cliff
+    // Into the pictures list (the picture clicked is selected), then by keys: Birch and Cliff.
+    ASSERT_TRUE(click(window, rows[0], [&] {
+        const std::vector<QPoint> plain = find(window, kPictureImage);
+        return std::find(plain.begin(), plain.end(), rows[0]) == plain.end();
+    }));
+    ASSERT_TRUE(toMainWindow());
     key(XK_Home);
     key(XK_Down);
     key(XK_Down, {XK_Shift_L});
-    menu(XK_e, {XK_p, XK_m});
-    focus("Move Picture");
-    key(XK_m, {XK_Alt_L});   // "&Move" to the group preselected, "Work"
+    ASSERT_NE(menu(XK_e, {XK_p, XK_m}, "Move Picture"), 0u);
+    ASSERT_TRUE(closeWith("Move Picture", XK_m, {XK_Alt_L}));   // "&Move" to the group preselected, "Work"
     ASSERT_TRUE(waitUntil([] { return readValue("Group2", "NumberOfPictures") == "2"; }));
     // One transaction: the pictures left "Holiday" as they reached "Work".
     EXPECT_EQ(readValue("Group1", "NumberOfPictures"), "2");
 
     // The last picture moved is selected in "Work": renamed in place (F2 in the pictures
     // list, which has the keyboard again when the dialog has gone).
-    focus(kConfigurationTitle);
+    ASSERT_TRUE(toMainWindow());
     key(XK_F2);
     key(XK_a, {XK_Control_L});
-    type("Cliff at dawn");
+    user->type("Cliff at dawn");
     key(XK_Return);
     ASSERT_TRUE(waitUntil([] { return readValue("Group2", "PictureDesc2") == "Cliff at dawn"; }));
 
     // "Birch" removed with Delete, its file to the trash (both questions answered Yes).
-    focus(kConfigurationTitle);
+    ASSERT_TRUE(toMainWindow());
     key(XK_Home);   // the pictures list has the keyboard since the rename
     key(XK_Delete);
-    const Window first = focus(kConfirmCaption);
-    key(XK_Return);
-    focus(kConfirmCaption, first);
-    key(XK_Return);
+    ASSERT_TRUE(answer(kConfirmCaption));
+    ASSERT_TRUE(answer(kConfirmCaption));
     ASSERT_TRUE(waitUntil([] { return readValue("Group2", "NumberOfPictures") == "1"; }));
     EXPECT_FALSE(fs::exists(pictures / "Birch.bmp"));
     EXPECT_TRUE(fs::exists(trash / "Birch.bmp"));
@@ -281,8 +263,7 @@ TEST_F(ParluneEditing, AFirstSessionIsWhatThePlayerLoads) {
     dropFolder(window, dropped);
     ASSERT_TRUE(waitUntil([] { return readValue("Group Details", "NumberOfGroups") == "3"; }));
 
-    focus(kConfigurationTitle);
-    key(XK_c, {XK_Alt_L});   // "&Close"
+    closeWith(kConfigurationTitle, XK_c, {XK_Alt_L});   // "&Close"
     EXPECT_EQ(ended(parlune), 0);
 
     // The player loads exactly that.

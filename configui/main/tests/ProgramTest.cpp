@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <functional>
+#include <iostream>
 
 #include "catalogue/DisplayMethod.h"
 #include "catalogue/SettingsNames.h"
@@ -25,18 +26,19 @@
 #include "platform/windows/Windows.h"
 #include "configui/main/tests/StoredSetting.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/DisplayDriver.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitingWindow.h"
 #include "toolkit/registry/TRegistry.h"
 
 // After the program's headers: Xlib defines macros named like some of their words.
 #include "configui/main/tests/ProgramWindows.h"
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using parlune::names::kConfigurationClass;
 using parlune::names::kConfigurationTitle;
 using parlune::test::binaryDir;
@@ -104,15 +106,16 @@ protected:
         blue = writeBmp(folder / "blue.bmp", 0x1428DC);
         green = writeBmp(folder / "green.bmp", 0x14C828);
         writeCatalogue({{red, "Red", dmStretch}, {blue, "Blue", dmStretch}, {green, "Green", dmStretch}});
-        x = XOpenDisplay(display.c_str());
-        ASSERT_NE(x, nullptr);
+        user = parlune::test::DisplayDriver::open(display);
+        ASSERT_NE(user, nullptr);
+        x = user->connection();
     }
     void TearDown() override {
+        if (user && HasFailure()) std::cout << "What the screen showed:\n" << user->describeScreen() << std::endl;
         for (pid_t pid : started) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        if (x) XCloseDisplay(x);
     }
 
     // platform "xcb" shows the window on the test display, "offscreen" keeps it off.
@@ -138,7 +141,7 @@ protected:
 
     // --- the display, as the user sees and touches it -------------------------------------
 
-    Window topLevel(const std::string& name) { return parlune::test::shownWindow(x, name); }
+    Window topLevel(const std::string& name) { return user->shownWindow(name); }
     QImage capture(Window window) { return parlune::test::capture(x, window); }
     static int countColour(const QImage& shot, QRgb colour) {
         int count = 0;
@@ -146,21 +149,20 @@ protected:
             for (int xx = 0; xx < shot.width(); ++xx) count += (shot.pixel(xx, yy) & 0xFFFFFF) == (colour & 0xFFFFFF);
         return count;
     }
-    void click(Window window, QPoint at) { parlune::test::click(x, window, at); }
+    // A click at that point, done again (a few seconds apart, never a double click) while
+    // what it brings about does not show.
+    void click(Window window, QPoint at, const std::function<bool()>& shows) {
+        if (!parlune::test::redoUntil(3, 5s, [&] { user->click(window, at.x(), at.y()); }, shows))
+            ADD_FAILURE() << "a click in the main window did not work; " << user->describeScreen();
+    }
+    // Alt and the key in the window once its program has taken the keyboard.
     void pressWithAlt(Window window, KeySym key) {
-        // The program takes keys once it knows it has the focus.
-        XSetInputFocus(x, window, RevertToParent, CurrentTime);
-        XSync(x, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L), code = XKeysymToKeycode(x, key);
-        XTestFakeKeyEvent(x, alt, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, False, CurrentTime);
-        XTestFakeKeyEvent(x, alt, False, CurrentTime);
-        XSync(x, False);
+        if (!user->activate(window)) ADD_FAILURE() << "activating the main window did not work; " << user->describeScreen();
+        user->press(key, {XK_Alt_L});
     }
 
     std::string display;
+    std::unique_ptr<parlune::test::DisplayDriver> user;
     Display* x = nullptr;
     fs::path folder;
     std::string red, blue, green;
@@ -224,25 +226,23 @@ TEST_F(ParluneProgram, AUsersFirstClicksPreviewPlaceApplyAndClose) {
     // The pictures list in caption order: Blue, Green, Red; none selected yet.
     std::vector<QPoint> rows;
     ASSERT_TRUE(waitUntil([&] { return (rows = iconPositions(capture(window), 16)).size() == 3; }));
-    click(window, rows[2] + QPoint(40, 8));   // on the caption "Red"
-    EXPECT_TRUE(waitUntil([&] { return countColour(capture(window), 0xDC1414) >= 100 * 80; }));
+    auto redPreviewed = [&] { return countColour(capture(window), 0xDC1414) >= 100 * 80; };
+    click(window, rows[2] + QPoint(40, 8), redPreviewed);   // on the caption "Red"
+    EXPECT_TRUE(waitUntil(redPreviewed));
 
     // "Tile picture(s)": the stored display method of "Red" (picture 1) follows.
     std::vector<QPoint> tile;
     ASSERT_TRUE(waitUntil([&] { return (tile = iconPositions(capture(window), 8)).size() == 1; }));
-    click(window, tile[0] + QPoint(8, 8));
-    EXPECT_TRUE(waitUntil([] { return readValue("Group1", "DisplayMethod1") == "1"; }));
+    auto tiled = [] { return readValue("Group1", "DisplayMethod1") == "1"; };
+    click(window, tile[0] + QPoint(8, 8), tiled);
+    EXPECT_TRUE(waitUntil(tiled));
     EXPECT_EQ(readValue("Group1", "DisplayMethod2"), "2");
 
     // "&Apply": the root window shows the red picture, tiled over all of it.
     auto pixels = parlune::test::RootPixels::open(display);
     ASSERT_TRUE(pixels);
-    // Pressed again only while nothing came of it (a key may reach the window before it
-    // takes the focus).
-    for (int attempt = 0; attempt < 5 && wallPaper().empty(); ++attempt) {
-        pressWithAlt(window, XK_a);
-        waitUntil([&] { return !wallPaper().empty(); }, std::chrono::seconds(2));
-    }
+    // Pressed again only while nothing came of it.
+    parlune::test::redoUntil(3, 5s, [&] { pressWithAlt(window, XK_a); }, [] { return !wallPaper().empty(); });
     EXPECT_EQ(wallPaper(), red);
     // (Read at two corners: the window stands in the middle.)
     EXPECT_TRUE(waitUntil([&] {
@@ -252,7 +252,8 @@ TEST_F(ParluneProgram, AUsersFirstClicksPreviewPlaceApplyAndClose) {
     }));
 
     // "&Close": the program ends and the settings, the applied picture among them, are saved.
-    pressWithAlt(window, XK_c);
+    if (!user->closeWith(kConfigurationTitle, [&] { user->press(XK_c, {XK_Alt_L}); }))
+        ADD_FAILURE() << "closing the main window did not work; " << user->describeScreen();
     EXPECT_EQ(ended(parlune), 0);
     EXPECT_EQ(readValue("WallPaper", "AppliedGroup"), "1");
     EXPECT_EQ(readValue("WallPaper", "AppliedPicture"), "1");

@@ -1,4 +1,4 @@
-// Finding, capturing and clicking the program's windows through Xlib and XTest.
+// Capturing the program's windows through Xlib.
 #include "configui/main/tests/ProgramWindows.h"
 
 #include <algorithm>
@@ -7,28 +7,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 namespace parlune::test {
-
-Window shownWindow(Display* x, const std::string& title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
-    // Children come bottom to top: the last match is the topmost.
-    for (unsigned i = count; i-- > 0 && !found;) {
-        char* name = nullptr;
-        XWindowAttributes attributes;
-        if (XFetchName(x, children[i], &name) && name) {
-            if (title == name && XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    XFree(children);
-    return found;
-}
 
 QImage capture(Display* x, Window window) {
     XWindowAttributes attributes;
@@ -65,18 +45,6 @@ std::vector<QPoint> iconPositions(const QImage& shot, int index) {
                 found.emplace_back(x, y);
     std::stable_sort(found.begin(), found.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
     return found;
-}
-
-void click(Display* x, Window window, QPoint at, std::initializer_list<KeySym> held) {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(x, window, DefaultRootWindow(x), at.x(), at.y(), &rootX, &rootY, &child);
-    for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), True, CurrentTime);
-    XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x, 1, False, CurrentTime);
-    for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), False, CurrentTime);
-    XSync(x, False);
 }
 
 }  // namespace parlune::test
