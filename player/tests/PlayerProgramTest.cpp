@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 #include "platform/desktop/tests/RootPixels.h"
@@ -21,16 +22,16 @@
 #include "player/PlayerSettings.h"
 #include "player/tests/PlayerTestSupport.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/DisplayDriver.h"
 #include "tests/support/TestEnvironment.h"
 
 // After the player's headers: Xlib defines macros named like its settings.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace parlune::player::test {
 namespace {
 
+using namespace std::chrono_literals;
 using parlune::test::binaryDir;
 using parlune::test::waitUntil;
 
@@ -80,8 +81,11 @@ protected:
         RegCloseKey(key);
         pixels = parlune::test::RootPixels::open(display);
         ASSERT_TRUE(pixels);
+        user = parlune::test::DisplayDriver::open(display);
+        ASSERT_NE(user, nullptr);
     }
     void TearDown() override {
+        if (user && HasFailure()) std::cout << "What the screen showed:\n" << user->describeScreen() << std::endl;
         for (pid_t pid : players) {
             kill(pid, SIGTERM);
             int status = 0;
@@ -110,6 +114,7 @@ protected:
     std::filesystem::path folder;
     std::vector<pid_t> players;
     std::unique_ptr<parlune::test::RootPixels> pixels;
+    std::unique_ptr<parlune::test::DisplayDriver> user;
 };
 
 TEST_F(PlayerProgram, ASecondStartLeavesOneRunning) {
@@ -137,22 +142,15 @@ TEST_F(PlayerProgram, HotKeyCommandAndTimerEachChangeTheRootWindow) {
     startPlayer({"PARLUNE_PLAYER_MINUTE_MS=60000"});
     ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));
 
-    // The hot key: pressed until the player has grabbed it.
-    Display* typist = XOpenDisplay(display.c_str());
-    ASSERT_NE(typist, nullptr);
-    auto press = [&] {
-        for (KeySym sym : {XK_Control_L, XK_Shift_L, XK_p}) XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, sym), True, CurrentTime);
-        for (KeySym sym : {XK_p, XK_Shift_L, XK_Control_L}) XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, sym), False, CurrentTime);
-        XSync(typist, False);
+    // The hot key: pressed until the player has grabbed it (until then no press reaches
+    // it), then once more only if nothing came of a press it took.
+    auto pressedIntoThePlayer = [&] {
+        if (!waitUntil([&] { return user->pressGrabbedKey(XK_p, {XK_Control_L, XK_Shift_L}); }))
+            ADD_FAILURE() << "the player never grabbed its hot key";
     };
-    // Pressed again only while nothing came of it: the grab may not be made yet.
-    for (int attempt = 0; attempt < 10 && wallPaperValue().empty(); ++attempt) {
-        press();
-        waitUntil([] { return !wallPaperValue().empty(); }, std::chrono::seconds(1));
-    }
+    parlune::test::redoUntil(2, 10s, pressedIntoThePlayer, [] { return !wallPaperValue().empty(); });
     EXPECT_EQ(wallPaperValue(), (folder / "red.bmp").string());
     EXPECT_TRUE(waitUntil([&] { return rootColour() == 0xFF0000; }));
-    XCloseDisplay(typist);
 
     // Command 42 from this program.
     const HWND window = FindWindow(kPlayerClass, nullptr);
@@ -205,18 +203,10 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     // keeps memory to the end, which is not the player's.
     const pid_t player = startPlayer({"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(player, 0);
-    // The box carries the player's caption; Return closes it. (A key left down on the
-    // shared test display by another program may close it first: either way the
-    // player must end by itself.)
-    const std::string command = "DISPLAY=" + display +
-                                " timeout 5 xdotool search --sync --name '^Parlune Player$' windowfocus key Return"
-                                " >/dev/null 2>&1";
+    // The box carries the player's caption; Return closes it, and the player ends by itself.
+    user->answer("Parlune Player", "");
     int status = -1;
-    bool ended = false;
-    for (int attempt = 0; attempt < 6 && !ended; ++attempt) {
-        [[maybe_unused]] const int pressed = std::system(command.c_str());
-        ended = waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; }, std::chrono::seconds(2));
-    }
+    const bool ended = waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; });
     ASSERT_TRUE(ended);
     players.clear();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
