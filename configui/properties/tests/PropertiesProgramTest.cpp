@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "catalogue/Catalogue.h"
@@ -32,11 +33,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/ProgramNames.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/DisplayDriver.h"
 #include "tests/support/TestEnvironment.h"
 
 // Last: Xlib defines macros named like words the headers above use.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // The dialog's buttons are named like Xlib's mouse-button macros.
 #undef Button1
@@ -89,8 +89,8 @@ protected:
         xcbApplication();
         pixels = parlune::test::RootPixels::open(display);
         ASSERT_TRUE(pixels);
-        typist = XOpenDisplay(display.c_str());
-        ASSERT_NE(typist, nullptr);
+        user = parlune::test::DisplayDriver::open(display);
+        ASSERT_NE(user, nullptr);
 
         RegDeleteKey(HKEY_CURRENT_USER, parlune::names::kSettingsRoot);
         RegDeleteKey(HKEY_CURRENT_USER, "Control Panel\\Desktop");
@@ -101,13 +101,13 @@ protected:
         LoadSettings();
     }
     void TearDown() override {
+        if (user && HasFailure()) std::cout << "What the screen showed:\n" << user->describeScreen() << std::endl;
         form.reset();
         if (player > 0) {
             kill(player, SIGTERM);
             int status = 0;
             waitpid(player, &status, 0);
         }
-        if (typist) XCloseDisplay(typist);
         SettingsRegistry.reset();
         SetProgramArguments({});
     }
@@ -150,27 +150,17 @@ protected:
         return shown ? shown->at(shown->width / 2, shown->height / 2) & 0xFFFFFF : 0xDEADBEEF;
     }
 
-    void key(KeySym sym, bool down) {
-        XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, sym), down ? True : False, CurrentTime);
-        XSync(typist, False);
-    }
     // Ctrl+Shift+5 as the user types it: Ctrl, Shift, 5 down, then up in reverse.
-    void pressCtrlShift5() {
-        for (KeySym sym : {XK_Control_L, XK_Shift_L, XK_5}) key(sym, true);
-        for (KeySym sym : {XK_5, XK_Shift_L, XK_Control_L}) key(sym, false);
-    }
+    void pressCtrlShift5() { user->press(XK_5, {XK_Control_L, XK_Shift_L}); }
     // A click on a widget through the X server.
     void click(QWidget* widget) {
-        const QPoint at = widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
-        XTestFakeMotionEvent(typist, -1, at.x(), at.y(), CurrentTime);
-        XTestFakeButtonEvent(typist, 1, True, CurrentTime);
-        XTestFakeButtonEvent(typist, 1, False, CurrentTime);
-        XSync(typist, False);
+        const QPoint at = widget->mapTo(widget->window(), QPoint(widget->width() / 2, widget->height() / 2));
+        user->click(widget->window()->winId(), at.x(), at.y());
     }
 
     std::string display;
     std::unique_ptr<parlune::test::RootPixels> pixels;
-    Display* typist = nullptr;
+    std::unique_ptr<parlune::test::DisplayDriver> user;
     pid_t player = 0;
     std::unique_ptr<TPropertiesForm> form;
 };
@@ -197,16 +187,20 @@ TEST_F(OnTheTestDisplay, TheDialogsHotKeyIntervalCycleMethodAndKernelReachThePla
     form->show();
     form->PageControl1->setCurrentWidget(form->TabSheet3);
     ASSERT_TRUE(waitUntil([&] { return form->ForwardHotkeyText->isVisible(); }, std::chrono::seconds(10)));
-    // The forward hot key, pressed into its box on the X server.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            click(form->ForwardHotkeyText);
-            return waitUntil([&] { return form->ForwardHotkeyText->hasFocus(); }, std::chrono::milliseconds(300));
-        },
-        std::chrono::seconds(10)));
-    pressCtrlShift5();
-    ASSERT_TRUE(waitUntil([&] { return form->ForwardHotkeyText->Text() == "Ctrl Shift 5 "; }, std::chrono::seconds(10)))
-        << form->ForwardHotkeyText->Text();
+    // The forward hot key, pressed into its box on the X server: clicked until the box has
+    // the keyboard, pressed again only while the box shows nothing of it.
+    auto captured = [&] { return form->ForwardHotkeyText->Text() == "Ctrl Shift 5 "; };
+    for (int attempt = 0; attempt < 3 && !captured(); ++attempt) {
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                click(form->ForwardHotkeyText);
+                return waitUntil([&] { return form->ForwardHotkeyText->hasFocus(); }, std::chrono::milliseconds(300));
+            },
+            std::chrono::seconds(10)));
+        pressCtrlShift5();
+        waitUntil(captured, std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(waitUntil(captured, std::chrono::seconds(10))) << form->ForwardHotkeyText->Text();
     EXPECT_EQ(Settings.CycleModifier, 6);
     EXPECT_EQ(Settings.CycleKeyCode, '5');
 
@@ -221,11 +215,14 @@ TEST_F(OnTheTestDisplay, TheDialogsHotKeyIntervalCycleMethodAndKernelReachThePla
     form->Button5->click();   // "&Preview": save, then the player reloads its settings
     EXPECT_EQ(ReadRegString(std::string("\\") + parlune::names::kSettingsRoot + "\\Properties", "CycleKeyCode"), "53");
 
-    // The player grabs the new hot key once it has reloaded: pressed until it answers.
+    // The player grabs the new hot key once it has reloaded: pressed until its grab takes
+    // the key (until then no press reaches it), again only if nothing came of a press it took.
     bool changed = false;
-    for (int attempt = 0; attempt < 20 && !changed; ++attempt) {
-        pressCtrlShift5();
-        changed = waitUntil([&] { return rootColour() == 0xFF0000; }, std::chrono::milliseconds(500));
+    for (int attempt = 0; attempt < 2 && !changed; ++attempt) {
+        ASSERT_TRUE(waitUntil([&] { return user->pressGrabbedKey(XK_5, {XK_Control_L, XK_Shift_L}); },
+                              std::chrono::seconds(20)))
+            << "the player never grabbed its new hot key";
+        changed = waitUntil([&] { return rootColour() == 0xFF0000; }, std::chrono::seconds(10));
     }
     ASSERT_TRUE(changed) << std::hex << rootColour();
     // In order, every two "minutes" (59 before), the grey one converted with the new kernel.
@@ -249,18 +246,14 @@ TEST_F(OnTheTestDisplay, TheProgramsScreenSaverSettingsModeSavesWhenCancelled) {
         parlune::test::childEnvironment({"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"}));
     ASSERT_GT(configuration, 0);
 
-    // Escape closes the dialog as "&Cancel" does; pressed until the program has ended.
-    const std::string command = "DISPLAY=" + display +
-                                " timeout 10 xdotool search --sync --name '^Parlune properties$' windowfocus"
-                                " key Escape >/dev/null 2>&1";
+    // The dialog alone; Escape closes it as "&Cancel" does, and the program ends by itself.
+    const bool shown = user->waitForWindow("Parlune properties") != 0;
+    EXPECT_TRUE(shown) << user->describeScreen();
+    EXPECT_EQ(FindWindow(parlune::names::kConfigurationClass, nullptr), 0u);
+    if (shown) user->closeWith("Parlune properties", [&] { user->press(XK_Escape); });
     int status = -1;
-    bool ended = false;
-    for (int attempt = 0; attempt < 6 && !ended; ++attempt) {
-        EXPECT_EQ(FindWindow(parlune::names::kConfigurationClass, nullptr), 0u);
-        [[maybe_unused]] const int pressed = std::system(command.c_str());
-        ended = waitUntil([&] { return waitpid(configuration, &status, WNOHANG) == configuration; },
-                          std::chrono::seconds(3));
-    }
+    const bool ended =
+        waitUntil([&] { return waitpid(configuration, &status, WNOHANG) == configuration; }, std::chrono::seconds(20));
     if (!ended) {
         kill(configuration, SIGKILL);
         waitpid(configuration, &status, 0);
