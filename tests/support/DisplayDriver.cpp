@@ -134,9 +134,8 @@ struct DisplayDriver::Impl {
         XQueryKeymap(d, keys);
         for (int code = 8; code < 256; ++code) {
             if (!(keys[code / 8] & (1 << (code % 8)))) continue;
-            const KeySym keysym = XkbKeycodeToKeysym(d, static_cast<KeyCode>(code), 0, 0);
-            const char* name = XKeysymToString(keysym);
-            found += std::string(" ") + (name ? name : std::to_string(code).c_str());
+            const char* name = XKeysymToString(XkbKeycodeToKeysym(d, static_cast<KeyCode>(code), 0, 0));
+            found += " " + (name ? std::string(name) : "key " + std::to_string(code));
             XTestFakeKeyEvent(d, static_cast<unsigned>(code), False, CurrentTime);
         }
         Window root = 0, child = 0;
@@ -305,8 +304,8 @@ bool DisplayDriver::activate(unsigned long window) {
         XSetInputFocus(i.d, window, RevertToParent, CurrentTime);
         XSync(i.d, False);
         if (!waitUntil([&] { return focusedWindow() == window; }, 2s)) continue;
-        // Qt takes keys for a window once it has handled the focus's arrival; until then
-        // it may hand them to the window it still thinks active (which a dialog blocks).
+        // A Qt program hands keys to the window it holds active, which it changes when it
+        // handles the focus's arrival: it has once it answers a ping sent after that.
         if (!i.speaksPing(window)) return true;
         if (caughtUp(window) && focusedWindow() == window) return true;
     }
