@@ -23,12 +23,16 @@ std::string xdgFolder(const char* name, const char* fallback) {
 
 }  // namespace
 
+std::string defaultProgramsFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share") + "/applications"; }
+
+std::string defaultStartupFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config") + "/autostart"; }
+
 std::vector<SeedValue> systemSeeds() {
-    const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    const std::string shellFolders = kShellFoldersKey;
     const std::string desktop = "Control Panel\\Desktop";
     return {
-        {CurrentUserKeyId, shellFolders, "Programs", xdgFolder("XDG_DATA_HOME", ".local/share") + "/applications"},
-        {CurrentUserKeyId, shellFolders, "Startup", xdgFolder("XDG_CONFIG_HOME", ".config") + "/autostart"},
+        {CurrentUserKeyId, shellFolders, kProgramsFolderValue, defaultProgramsFolder()},
+        {CurrentUserKeyId, shellFolders, kStartupFolderValue, defaultStartupFolder()},
         {CurrentUserKeyId, shellFolders, "Desktop", home() + "/Desktop"},
         {CurrentUserKeyId, desktop, "WallPaper", ""},
         {CurrentUserKeyId, desktop, "WallPaperStyle", "0"},

@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 namespace parlune::platform {
-namespace {
 
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return "/tmp";
 }
+
+namespace {
 
 void makePrivateFolder(const std::filesystem::path& dir) {
     std::error_code ec;

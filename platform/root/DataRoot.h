@@ -10,6 +10,9 @@ namespace parlune::platform {
 // (mode 0700) on first use; read again on every call, so tests may change it.
 std::filesystem::path dataRoot();
 
+// The user's home folder: $HOME, else the password database's, else /tmp.
+std::filesystem::path homeFolder();
+
 // <root>/run: window directory, message sockets and locks; private to the user (0700).
 std::filesystem::path runtimeFolder();
 

@@ -208,7 +208,11 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
     case MB_ICONASTERISK: icon = QMessageBox::Information; break;
     default: break;
     }
-    QMessageBox box(icon, QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""),
+    // A carriage return breaks the line, as the system's message boxes did.
+    QString shown = QString::fromUtf8(text ? text : "");
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(icon, QString::fromUtf8(caption ? caption : ""), shown,
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     if (question) {
         box.setDefaultButton(QMessageBox::Yes);

@@ -69,7 +69,7 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 // A modal message box with OK, or Yes and No (Yes the default, Escape answers No), and
-// the icon the type names. Without a QApplication the text goes to standard error and a
+// the icon the type names; a carriage return in the text breaks the line. Without a QApplication the text goes to standard error and a
 // question is answered No, so nothing is done that nobody agreed to.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 

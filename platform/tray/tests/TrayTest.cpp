@@ -154,10 +154,10 @@ TEST(MessageBoxes, ButtonsIconsAndAnswers) {
                 QApplication::sendEvent(box, &key);
             }
         });
-        EXPECT_EQ(MessageBox(0, "Are you sure?", "Setup", c.type), c.expected);
+        EXPECT_EQ(MessageBox(0, "Are you\rsure?", "Setup", c.type), c.expected);
         EXPECT_EQ(shownIcon, c.icon);
         EXPECT_EQ(shownButtons, c.buttons);
-        EXPECT_EQ(shownText, "Setup|Are you sure?");
+        EXPECT_EQ(shownText, "Setup|Are you\nsure?");
     }
 }
 
