@@ -6,27 +6,23 @@
 #include <cstdint>
 
 #include "catalogue/SettingsNames.h"
+#include "catalogue/WindowNames.h"
 
 namespace parlune::player {
 
-// The player's hidden window: class and title (the single-instance test looks for it).
-inline constexpr char kPlayerClass[] = "Parlune Player";
-inline constexpr char kPlayerTitle[] = "Parlune Player";
-
-// Windows of the other programs the player looks for.
-inline constexpr char kConfigurationClass[] = "TMainForm";
-inline constexpr char kConfigurationTitle[] = "Parlune Configuration";
-inline constexpr char kConverterTitle[] = "Parlune Image Manipulator";
-inline constexpr char kScreenSaverClass[] = "WindowsScreenSaverClass";
-
-// Player commands: posted key-down messages whose first parameter is the code.
-inline constexpr int pcApplyPicture = 40;
-inline constexpr int pcConfigurationEnded = 41;
-inline constexpr int pcChangeNow = 42;
-inline constexpr int pcScreenSaverStarted = 43;
-inline constexpr int pcScreenSaverEnded = 44;
-inline constexpr int pcReloadSettings = 100;
-inline constexpr int pcSaveState = 101;
+// Window identities and player commands shared with the other programs.
+using parlune::names::kConfigurationClass;
+using parlune::names::kConfigurationTitle;
+using parlune::names::kConverterTitle;
+using parlune::names::kPlayerClass;
+using parlune::names::kPlayerTitle;
+using parlune::names::pcApplyPicture;
+using parlune::names::pcChangeNow;
+using parlune::names::pcConfigurationEnded;
+using parlune::names::pcReloadSettings;
+using parlune::names::pcSaveState;
+using parlune::names::pcScreenSaverEnded;
+using parlune::names::pcScreenSaverStarted;
 
 // The change timer and the hot keys of the player's window.
 inline constexpr unsigned kChangeTimerId = 10001;

@@ -387,6 +387,51 @@ def make_pcx():
     run("/usr/bin/convert", ppm16, "-type", "Palette", out("pcx", "im-palette.pcx"))
     pcx_reference(out("pcx", "im-palette.pcx"))
     damage("pcx", ["rgb-3planes.pcx", "palette8.pcx", "mono.pcx"])
+    make_pcx_runs_across_lines()
+
+
+def make_pcx_runs_across_lines():
+    """A 24-bit PCX whose encoder lets runs go on past the end of a plane line, into the
+    next plane and the next row, as some real encoders do. Its reference is the picture
+    it was made from, which the netpbm decoder must agree with."""
+    w, h = 13, 9
+    bpl = w + 1  # even, as the format wants: one pad byte per plane line
+    im = Image.new("RGB", (w, h), (40, 40, 40))
+    d = ImageDraw.Draw(im)
+    d.rectangle((0, 0, w - 1, 2), fill=(200, 200, 200))   # rows of one grey: runs over all planes
+    d.rectangle((0, 3, w - 1, 5), fill=(10, 120, 230))
+    d.rectangle((3, 4, 8, 4), fill=(250, 0, 0))
+    d.point((12, 7), fill=(0, 255, 0))
+    lines = []
+    for y in range(h):
+        for plane in range(3):
+            row = [im.getpixel((x, y))[plane] for x in range(w)]
+            lines.append(row + [row[-1]])  # the pad byte repeats the last pixel
+    stream = [v for line in lines for v in line]
+    data, crossings, i = bytearray(), 0, 0
+    while i < len(stream):
+        n = 1
+        while i + n < len(stream) and stream[i + n] == stream[i] and n < 63:
+            n += 1
+        if n > 1 or stream[i] >= 0xC0:
+            data += bytes([0xC0 | n, stream[i]])
+            crossings += (i + n - 1) // bpl - i // bpl  # line ends this run goes past
+        else:
+            data.append(stream[i])
+        i += n
+    assert crossings >= 8, crossings
+    header = bytearray(128)
+    header[0:4] = bytes([10, 5, 1, 8])
+    header[8:12] = bytes([w - 1, 0, h - 1, 0])
+    header[12:16] = bytes([72, 0, 72, 0])
+    header[65] = 3
+    header[66:68] = bytes([bpl, 0])
+    path = out("pcx", "rgb-runs-across-lines.pcx")
+    write(path, bytes(header) + bytes(data))
+    save_reference(im, path[:-4])
+    with open(tmp("runs.ppm"), "wb") as f:
+        run("pcxtoppm", path, stdout=f)
+    assert Image.open(tmp("runs.ppm")).convert("RGB").tobytes() == im.tobytes()
 
 
 # --- damaged copies ------------------------------------------------------------------

@@ -84,12 +84,12 @@ def info_header(size, w, h, bpp, comp, clr_used=0, masks=None):
 
 
 def write_bmp(name, size, bpp, comp=0, masks=None, top_down=False, clr_used=0, pixel_data=None, extra_masks=b'',
-              indices=None):
+              indices=None, colours=None):
     header = info_header(size, W, -H if top_down else H, bpp, comp, clr_used, masks)
     table = b''
     if bpp <= 8:
         n = clr_used or (1 << bpp)
-        for (r, g, b) in palette(1 << bpp)[:n]:
+        for (r, g, b) in (colours or palette(1 << bpp))[:n]:
             table += bytes([b, g, r]) if size == 12 else bytes([b, g, r, 0])
     data = pixel_data if pixel_data is not None else b''.join(rows_for(bpp, masks, top_down))
     off = 14 + len(header) + len(extra_masks) + len(table)
@@ -158,6 +158,8 @@ for bpp in (1, 4, 8, 24):
     write_bmp(f'core-{bpp}bit', 12, bpp)
 for bpp in (1, 4, 8, 24):
     write_bmp(f'info40-{bpp}bit', 40, bpp)
+# A 1-bit file whose colour 0 is white and colour 1 black, as scanners write them.
+write_bmp('info40-1bit-white-first', 40, 1, colours=[(255, 255, 255), (0, 0, 0)])
 write_bmp('info40-16bit-555', 40, 16, masks=(0x7C00, 0x3E0, 0x1F, 0))
 write_bmp('info40-16bit-565', 40, 16, 3, masks=(0xF800, 0x7E0, 0x1F, 0), extra_masks=struct.pack('<III', 0xF800, 0x7E0, 0x1F))
 write_bmp('info40-16bit-444', 40, 16, 3, masks=(0xF00, 0xF0, 0xF, 0), extra_masks=struct.pack('<III', 0xF00, 0xF0, 0xF))

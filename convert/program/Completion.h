@@ -8,7 +8,4 @@
 
 class TRegistry;
 
-// The command the player takes as "apply the prepared picture".
-inline constexpr unsigned kApplyPictureCommand = 40;
-
 void SignalCompletion(TRegistry& registry, std::uint32_t window);

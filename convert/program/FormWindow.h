@@ -1,12 +1,9 @@
-// The converter form's own window: hidden, top-level, titled "Parlune Image Manipulator".
-// The player looks for a window with this title to learn that a conversion is running,
-// so it must exist before the request is read and until the process ends.
+// The converter form's own window: hidden and top-level. The player looks for a window
+// with the converter's title (parlune::names::kConverterTitle) to learn that a conversion
+// is running, so it must exist before the request is read and until the process ends.
 #pragma once
 
 #include "platform/windows/Windows.h"
-
-// The title other programs look for.
-inline constexpr const char* kConverterWindowTitle = "Parlune Image Manipulator";
 
 class FormWindow {
 public:

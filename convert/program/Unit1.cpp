@@ -4,6 +4,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "catalogue/WindowNames.h"
 #include "convert/program/Completion.h"
 #include "convert/program/FitToScreen.h"
 #include "convert/program/ReplaceFile.h"
@@ -20,7 +21,7 @@ bool fileExists(const std::string& fileName) {
 
 }  // namespace
 
-TForm1::TForm1() : m_window("TForm1", kConverterWindowTitle, 413, 211, 265, 77) {
+TForm1::TForm1() : m_window("TForm1", parlune::names::kConverterTitle, 413, 211, 265, 77) {
     AdvImage1.SetBounds(64, 8, 49, 53);
     AdvImage1.SetBevelWidth(1);
     AdvImage1.SetJPEGPixelFormat(jf8Bit);

@@ -6,8 +6,8 @@
 // one plane of a depth other than 1, 4 or 8 bits),
 // Xmax below Xmin or Ymax below Ymin, a bytes-per-line too small for the width, a picture
 // above the cap or far larger than its data could fill, a 256-colour file too short to
-// hold its palette. Tolerated: data that ends
-// before the last line; that line and the rows after it stay black.
+// hold its palette. Tolerated: data that ends before the last line (that line and the
+// rows after it stay black); runs that cross the end of a plane line (carried on).
 #include "imaging/formats/PcxFilter.h"
 
 #include <algorithm>
@@ -26,33 +26,53 @@ constexpr int kScreenDpi = 96;
 
 [[noreturn]] void refuse() { throw EInvalidGraphic("unrecognized PCX"); }
 
-// One plane line of bytesPerLine bytes; false when the data ends before the line does.
-bool unpackLine(std::span<const std::uint8_t> data, std::size_t& pos, bool rle, std::span<std::uint8_t> line) {
-    const std::size_t length = line.size();
-    if (!rle) {
-        if (data.size() - pos < length) return false;
-        std::memcpy(line.data(), data.data() + pos, length);
-        pos += length;
+// The plane lines of a picture, one after another. Encoders are meant to end every run
+// at the end of a plane line, but some let a run go on into the next line (the next
+// plane, or the next row); what is left of such a run is carried over, as other readers
+// do. Runs that end at line ends decode as if each line stood alone.
+class PlaneLines {
+public:
+    PlaneLines(std::span<const std::uint8_t> data, bool rle) : m_data(data), m_rle(rle) {}
+
+    // Fills the next line; false when the data ends before the line does.
+    bool next(std::span<std::uint8_t> line) {
+        const std::size_t length = line.size();
+        if (!m_rle) {
+            if (m_data.size() - m_pos < length) return false;
+            std::memcpy(line.data(), m_data.data() + m_pos, length);
+            m_pos += length;
+            return true;
+        }
+        std::size_t done = std::min(m_carried, length);
+        std::memset(line.data(), m_carriedValue, done);
+        m_carried -= done;
+        while (done < length) {
+            if (m_pos >= m_data.size()) return false;
+            const std::uint8_t b = m_data[m_pos++];
+            if (b >= 0xC0) {
+                // A run: the low six bits count the repeats of the next byte.
+                if (m_pos >= m_data.size()) return false;
+                const std::uint8_t value = m_data[m_pos++];
+                const std::size_t count = b & 0x3F;
+                const std::size_t here = std::min(count, length - done);
+                std::memset(line.data() + done, value, here);
+                done += here;
+                m_carried = count - here;
+                m_carriedValue = value;
+            } else {
+                line[done++] = b;
+            }
+        }
         return true;
     }
-    std::size_t done = 0;
-    while (done < length) {
-        if (pos >= data.size()) return false;
-        const std::uint8_t b = data[pos++];
-        if (b >= 0xC0) {
-            // A run: the low six bits count the repeats of the next byte; a run that passes
-            // the end of the line is cut there.
-            if (pos >= data.size()) return false;
-            const std::uint8_t value = data[pos++];
-            const std::size_t count = std::min<std::size_t>(b & 0x3F, length - done);
-            std::memset(line.data() + done, value, count);
-            done += count;
-        } else {
-            line[done++] = b;
-        }
-    }
-    return true;
-}
+
+private:
+    std::span<const std::uint8_t> m_data;
+    bool m_rle;
+    std::size_t m_pos = 0;
+    std::size_t m_carried = 0;  // repeats of a run still owed to the lines that follow
+    std::uint8_t m_carriedValue = 0;
+};
 
 }  // namespace
 
@@ -109,7 +129,7 @@ std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, st
         bitmap->SetPixelFormat(pf24bit);
         bitmap->SetSize(width, height);
         const std::span<const std::uint8_t> data = std::span<const std::uint8_t>(bytes).subspan(kHeaderSize);
-        std::size_t pos = 0;
+        PlaneLines lines(data, rle);
         std::vector<std::uint8_t> line(bytesPerLine * 3);
         const std::span<std::uint8_t> l0(line.data(), bytesPerLine);
         const std::span<std::uint8_t> l1(line.data() + bytesPerLine, bytesPerLine);
@@ -118,9 +138,7 @@ std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, st
         for (int y = 0; y < height; ++y) {
             std::uint8_t* dst = bitmap->ScanLine(y);
             if (planes == 3) {
-                if (!unpackLine(data, pos, rle, l0) || !unpackLine(data, pos, rle, l1) ||
-                    !unpackLine(data, pos, rle, l2))
-                    break;
+                if (!lines.next(l0) || !lines.next(l1) || !lines.next(l2)) break;
                 for (std::size_t x = 0; x < w; ++x) {
                     dst[x * 3] = l2[x];
                     dst[x * 3 + 1] = l1[x];
@@ -128,7 +146,7 @@ std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, st
                 }
                 continue;
             }
-            if (!unpackLine(data, pos, rle, l0)) break;
+            if (!lines.next(l0)) break;
             for (std::size_t x = 0; x < w; ++x) {
                 std::uint8_t* p = dst + x * 3;
                 if (bits == 1) {

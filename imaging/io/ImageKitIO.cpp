@@ -11,11 +11,8 @@
 #include "imaging/jpeg/JpegFilter.h"
 #include "imaging/processing/ExpandMonoBitmap.h"
 #include "toolkit/graphics/Canvas.h"
-#include "toolkit/graphics/Streams.h"
-#if __has_include("toolkit/graphics/Metafile.h")
 #include "toolkit/graphics/Metafile.h"
-#define PARLUNE_HAVE_METAFILE 1
-#endif
+#include "toolkit/graphics/Streams.h"
 
 namespace {
 
@@ -176,7 +173,6 @@ void TImageKitIO::loadGifFile(const std::string& fileName) {
 }
 
 void TImageKitIO::loadMetafile(const std::string& fileName) {
-#ifdef PARLUNE_HAVE_METAFILE
     TMetafile metafile;
     metafile.LoadFromFile(fileName);
     // One pixel less each way than the metafile reports, as the component always did.
@@ -186,10 +182,6 @@ void TImageKitIO::loadMetafile(const std::string& fileName) {
     m_bitmap->SetSize(width, height);
     m_bitmap->Canvas().Draw(0, 0, metafile);
     ImageChanged();
-#else
-    (void)fileName;
-    throw EInvalidGraphic(kUnrecognizedMetafile);
-#endif
 }
 
 void TImageKitIO::LoadBmpFile(const std::string& FileName) {
@@ -200,6 +192,13 @@ void TImageKitIO::LoadBmpFile(const std::string& FileName) {
     } catch (const EInvalidGraphic&) {
         throw EInvalidGraphic(kUnrecognizedBmp);
     }
-    takePicture(std::move(picture));
+    // A 1-bit bitmap file says which colour each bit value stands for, and many (scanners,
+    // some editors) store white first: a set bit read as white would invert them. Its two
+    // colours are kept; black-then-white gives the plain widening's bytes.
+    const auto& palette = picture.Palette();
+    if (picture.PixelFormat() == pf1bit && palette.size() >= 2)
+        ExpandMonoBitmap(picture, *m_bitmap, palette[0], palette[1]);
+    else
+        takePicture(std::move(picture));
     ImageChanged();
 }

@@ -43,6 +43,7 @@ public:
     // Loads page Page (0 = first) of a TIFF file; returns the file's page count.
     int LoadTiffFile(const std::string& FileName, int Page);
     void LoadJpegFile(const std::string& FileName);
+    // A 1-bit bitmap keeps the two colours its file names (white, black or any other).
     void LoadBmpFile(const std::string& FileName);
     // After a load: the view's Update and ImageChange, or the bitmap's Modified flag.
     void ImageChanged();

@@ -4,6 +4,8 @@
 // quotients, as are the kernel arguments.
 #include "imaging/processing/Contributors.h"
 
+#include <span>
+
 #include "imaging/processing/IntRoutines.h"
 
 std::int32_t mirroredIndex(std::int64_t j, int sourceSize) {
@@ -16,6 +18,23 @@ std::int32_t mirroredIndex(std::int64_t j, int sourceSize) {
     else if (k >= n) k = n - 1;
     return static_cast<std::int32_t>(k);
 }
+
+namespace {
+
+// Sampled at whole source positions, a kernel's weights sum to 1 only where the sampling
+// happens to be kind: a triangle widened by 1 / 0.768 sums to anything from 0.8 to 1.24
+// with the centre's position, which stripes a flat picture. Each list is therefore scaled
+// to a sum of 1 (the sum and the quotients in single precision), which leaves lists that
+// already sum to exactly 1 (same size, exact halving, the two weights of an enlargement)
+// unchanged.
+void normaliseWeights(std::span<float> weights) {
+    float sum = 0.0f;
+    for (const float w : weights) sum = sum + w;
+    if (sum == 0.0f || sum == 1.0f) return;
+    for (float& w : weights) w = w / sum;
+}
+
+}  // namespace
 
 ContributorLists buildContributors(int targetSize, int sourceSize, const ResampleFilterEntry& filter) {
     ContributorLists lists;
@@ -43,6 +62,7 @@ ContributorLists buildContributors(int targetSize, int sourceSize, const Resampl
             lists.index.push_back(mirroredIndex(j, sourceSize));
             lists.weight.push_back(weight);
         }
+        normaliseWeights(std::span<float>(lists.weight).subspan(lists.first.back()));
     }
     lists.first.push_back(lists.index.size());
     return lists;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/registry/KeyPath.h"
+#include "platform/text/AsciiCase.h"
 
 namespace parlune::registry {
 namespace {
@@ -44,8 +45,7 @@ bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE
 // The folding of the NOCASE collation: ASCII letters only, every other byte as it is.
 void foldName(std::string_view name, std::string& folded) {
     folded.assign(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : folded) c = parlune::platform::asciiLower(c);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool extensionSaysOn() {
 }  // namespace
 
 bool screenSaverRunning() {
-    if (FindWindow("WindowsScreenSaverClass", nullptr) != 0) return true;
+    if (FindWindow(kScreenSaverClass, nullptr) != 0) return true;
     return extensionSaysOn();
 }
 

@@ -5,6 +5,9 @@
 
 namespace parlune::platform {
 
+// The window class a running screen saver registers; the companion screen saver relies on it.
+inline constexpr char kScreenSaverClass[] = "WindowsScreenSaverClass";
+
 bool screenSaverRunning();
 
 }  // namespace parlune::platform

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text/PercentEncoding.h"
+
 namespace fs = std::filesystem;
 
 namespace parlune::platform {
@@ -84,23 +86,7 @@ bool writeAll(int fd, std::string_view data) {
 
 }  // namespace
 
-std::string trashInfoPathText(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(path.size());
-    for (const unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            text += static_cast<char>(c);
-        } else {
-            text += '%';
-            text += kHex[c >> 4];
-            text += kHex[c & 15];
-        }
-    }
-    return text;
-}
+std::string trashInfoPathText(const std::string& path) { return percentEncode(path, "/"); }
 
 bool moveToTrash(const fs::path& path) {
     if (path.empty()) return false;

@@ -11,27 +11,15 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/root/DataRoot.h"
+#include "platform/text/PercentEncoding.h"
 #include "platform/windows/FileDescriptor.h"
 
 namespace {
 
-// Names may hold any character: every byte outside a safe set is written as %XX, so two
-// names never share a file.
+// Names may hold any character: every byte outside the unreserved set is written as
+// %XX, so two names never share a file.
 std::string fileNameFor(const std::string& name) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string result = "semaphore-";
-    for (unsigned char ch : name) {
-        bool safe = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
-                    ch == '_' || ch == '.';
-        if (safe) {
-            result += static_cast<char>(ch);
-        } else {
-            result += '%';
-            result += hex[ch >> 4];
-            result += hex[ch & 15];
-        }
-    }
-    return result + ".lock";
+    return "semaphore-" + parlune::platform::percentEncode(name) + ".lock";
 }
 
 class SemaphoreObject : public parlune::platform::KernelObject {

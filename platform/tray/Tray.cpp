@@ -10,12 +10,15 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -87,6 +90,66 @@ void fillMenu(QMenu& menu, HMENU handle, HWND owner) {
         QObject::connect(action, &QAction::triggered, [owner, id] {
             PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
         });
+    }
+}
+
+// What a message box type shows: its buttons in the order the type names them (the
+// answer each gives and its text), the default button's index and Escape's answer.
+struct MessageBoxButton {
+    int answer = IDOK;
+    const char* text = "";
+};
+struct MessageBoxLayout {
+    std::vector<MessageBoxButton> buttons;
+    std::size_t defaultIndex = 0;
+    int escapeAnswer = IDOK;
+};
+
+MessageBoxLayout messageBoxLayout(UINT type) {
+    // The buttons' texts as the desktop's own boxes spelled them; "&" marks the access key.
+    const MessageBoxButton ok{IDOK, "OK"}, cancel{IDCANCEL, "Cancel"}, yes{IDYES, "&Yes"}, no{IDNO, "&No"};
+    MessageBoxLayout layout;
+    switch (type & 0x000F) {
+        case MB_OKCANCEL:
+            layout.buttons = {ok, cancel};
+            layout.escapeAnswer = IDCANCEL;
+            break;
+        case MB_YESNOCANCEL:
+            layout.buttons = {yes, no, cancel};
+            layout.escapeAnswer = IDCANCEL;
+            break;
+        case MB_YESNO:
+            // No Cancel to fall back on: leaving the question unanswered means No.
+            layout.buttons = {yes, no};
+            layout.escapeAnswer = IDNO;
+            break;
+        default:
+            layout.buttons = {ok};
+            layout.escapeAnswer = IDOK;
+            break;
+    }
+    // A default beyond the buttons there are stays on the first.
+    const std::size_t wanted = (type & 0x0F00) >> 8;
+    layout.defaultIndex = wanted < layout.buttons.size() ? wanted : 0;
+    return layout;
+}
+
+QMessageBox::Icon iconOf(UINT type) {
+    switch (type & 0x00F0) {
+        case MB_ICONHAND: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONASTERISK: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButton standardButtonOf(int answer) {
+    switch (answer) {
+        case IDCANCEL: return QMessageBox::Cancel;
+        case IDYES: return QMessageBox::Yes;
+        case IDNO: return QMessageBox::No;
+        default: return QMessageBox::Ok;
     }
 }
 
@@ -195,34 +258,30 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 int MessageBox(HWND, const char* text, const char* caption, UINT type) {
-    const bool question = (type & 0x000F) == MB_YESNO;
+    const auto layout = messageBoxLayout(type);
     if (!haveWidgets()) {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        return question ? IDNO : IDOK;
-    }
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (type & 0x00F0) {
-    case MB_ICONHAND: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
-    case MB_ICONASTERISK: icon = QMessageBox::Information; break;
-    default: break;
+        return layout.escapeAnswer;
     }
     // A carriage return breaks the line, as the system's message boxes did.
     QString shown = QString::fromUtf8(text ? text : "");
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(icon, QString::fromUtf8(caption ? caption : ""), shown,
-                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-    if (question) {
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+    QMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : ""), shown, QMessageBox::NoButton);
+    std::vector<std::pair<QAbstractButton*, int>> answers;
+    for (const auto& button : layout.buttons) {
+        QPushButton* pushButton = box.addButton(standardButtonOf(button.answer));
+        pushButton->setText(QString::fromUtf8(button.text));
+        answers.emplace_back(pushButton, button.answer);
+        if (button.answer == layout.escapeAnswer) box.setEscapeButton(pushButton);
     }
+    box.setDefaultButton(static_cast<QPushButton*>(answers[layout.defaultIndex].first));
     // A box without an owner window stays above the program's windows.
     if (type & MB_SYSTEMMODAL) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    const int pressed = box.exec();
-    if (!question) return IDOK;
-    return pressed == QMessageBox::Yes ? IDYES : IDNO;
+    box.exec();
+    for (const auto& [button, answer] : answers)
+        if (box.clickedButton() == button) return answer;
+    return layout.escapeAnswer;
 }
 
 namespace parlune::platform {

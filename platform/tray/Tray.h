@@ -57,20 +57,30 @@ BOOL DestroyMenu(HMENU menu);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const void* rect);
 BOOL GetCursorPos(POINT* point);
 
-// Message box buttons, icons and modality; the buttons pressed.
+// Message box types: the buttons in the low four bits, the icon in the next four, the
+// default button in the next (MB_DEFBUTTON2 the second button of the set, ...).
 inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_OKCANCEL = 0x0001;
+inline constexpr UINT MB_YESNOCANCEL = 0x0003;
 inline constexpr UINT MB_YESNO = 0x0004;
 inline constexpr UINT MB_ICONHAND = 0x0010;
 inline constexpr UINT MB_ICONQUESTION = 0x0020;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 inline constexpr UINT MB_ICONASTERISK = 0x0040;
+inline constexpr UINT MB_DEFBUTTON1 = 0x0000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x0100;
+inline constexpr UINT MB_DEFBUTTON3 = 0x0200;
+// Keeps the box above the program's windows (every box is modal for the program).
 inline constexpr UINT MB_SYSTEMMODAL = 0x1000;
+// The answers: the button pressed.
 inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
-// A modal message box with OK, or Yes and No (Yes the default, Escape answers No), and
-// the icon the type names; a carriage return in the text breaks the line. Without a QApplication the text goes to standard error and a
-// question is answered No, so nothing is done that nobody agreed to.
+// A modal message box with the buttons and icon the type asks for (an unknown button set
+// shows OK); a carriage return in the text breaks the line. Returns the button pressed. Escape and the window's close box answer Cancel
+// where the box has one, else No (MB_YESNO), else OK. Without a QApplication nothing can
+// be asked: the text goes to standard error and the answer is the one Escape would give.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace parlune::platform {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "platform/root/DataRoot.h"
-#include "toolkit/sysutils/SysUtils.h"
+#include "platform/text/AsciiCase.h"
 
 namespace parlune::platform::detail {
 namespace {
@@ -97,16 +97,16 @@ bool Session::socketAddress(const std::string& socketName, sockaddr_un& address,
 }
 
 bool Session::registerClass(const std::string& name, WNDPROC procedure) {
-    const auto key = UpperCase(name);
+    const auto key = asciiUpper(name);
     if (name.empty() || procedure == nullptr || m_classes.contains(key)) return false;
     m_classes.emplace(key, procedure);
     return true;
 }
 
-bool Session::unregisterClass(const std::string& name) { return m_classes.erase(UpperCase(name)) > 0; }
+bool Session::unregisterClass(const std::string& name) { return m_classes.erase(asciiUpper(name)) > 0; }
 
 const std::pair<const std::string, WNDPROC>* Session::findClass(const std::string& name) const {
-    const auto it = m_classes.find(UpperCase(name));
+    const auto it = m_classes.find(asciiUpper(name));
     return it == m_classes.end() ? nullptr : &*it;
 }
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <sys/socket.h>
 
+#include "platform/text/AsciiCase.h"
 #include "platform/windows/Session.h"
-#include "toolkit/sysutils/SysUtils.h"
 
 using parlune::platform::detail::Session;
 using parlune::platform::detail::WindowEntry;
@@ -18,7 +18,7 @@ namespace {
 thread_local DWORD lastError = 0;
 
 bool matches(const char* wanted, const std::string& actual) {
-    return wanted == nullptr || SameText(wanted, actual);
+    return wanted == nullptr || parlune::platform::asciiSameText(wanted, actual);
 }
 
 std::optional<WindowEntry> liveEntry(HWND window) {

@@ -20,6 +20,10 @@ TEST(LoadThroughIo, EachFormatReachesTheWorkingBitmap) {
         {"tiff/rgb8-lzw-pred.tif", "tiff/rgb8-lzw-pred.ppm", 1},
         {"tiff/bw-white-g4.tif", "tiff/bw-white-g4.pgm", 1},
         {"tiff/page1728-mh.tif", "tiff/page1728-mh.pgm", 1},
+        // 1-bit bitmaps keep their own two colours: white then black, and two others.
+        {"bmp/info40-1bit-white-first.bmp", "bmp/info40-1bit-white-first.ppm", -1},
+        {"bmp/info40-1bit.bmp", "bmp/info40-1bit.ppm", -1},
+        {"bmp/core-1bit.bmp", "bmp/core-1bit.ppm", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);

@@ -110,14 +110,27 @@ TEST(PcxReader, ThreePlanesAreRedGreenBlueLines) {
 }
 
 TEST(PcxReader, RunLengthDetails) {
-    // 0xC0 writes nothing and consumes its value; a run past the line's end is cut and
-    // not carried into the next line.
+    // 0xC0 writes nothing and consumes its value. A run past the end of a plane line goes
+    // on into the next plane line, of the same row or of the next one.
     const auto bmp = read(join({header(8, 3, 2, 2, 2),
-                                Bytes{0xC0, 0x77, 0xC5, 0x01, 0xC2, 0x02, 0xC2, 0x03,   // row 0
-                                      0xC2, 0x04, 0xC2, 0x05, 0xC2, 0x06}}));           // row 1
+                                Bytes{0xC0, 0x77, 0xC5, 0x10,   // red and green of row 0, blue of pixel 0
+                                      0xC2, 0x30,               // blue of pixel 1, red of pixel 0 in row 1
+                                      0x40, 0xC2, 0x41, 0xC2, 0x50}}));
     ASSERT_NE(bmp, nullptr);
-    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0x010203u);
-    EXPECT_EQ(pixelAt(*bmp, 0, 1), 0x040506u);
+    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x101010u);
+    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0x101030u);
+    EXPECT_EQ(pixelAt(*bmp, 0, 1), 0x304150u);
+    EXPECT_EQ(pixelAt(*bmp, 1, 1), 0x404150u);
+
+    // One plane: a run carried over a whole row and into the next, past the pad byte.
+    Bytes palette(768, 0);
+    for (int i = 0; i < 256; ++i) palette[3 * i] = static_cast<std::uint8_t>(i);
+    const auto one = read(join({header(8, 1, 3, 3, 4), Bytes{0xC8, 7, 1, 2, 3, 0}, palette}));
+    ASSERT_NE(one, nullptr);
+    const std::uint32_t expected[3][3] = {{0x070000, 0x070000, 0x070000}, {0x070000, 0x070000, 0x070000},
+                                          {0x010000, 0x020000, 0x030000}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(pixelAt(*one, x, y), expected[y][x]) << x << "," << y;
 }
 
 TEST(PcxReader, DataEndingEarlyLeavesTheRestBlack) {

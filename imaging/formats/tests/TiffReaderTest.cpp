@@ -176,6 +176,10 @@ TEST(TiffReader, RefusedFiles) {
     jpeg.tag(259, kShort, {7});
     TiffBuilder sixteen;
     sixteen.tag(256, kShort, {1}).tag(257, kShort, {1}).tag(258, kShort, {16}).tag(262, kShort, {1}).strip({1, 2});
+    // 8-bit RGB with an alpha sample (extra sample 2, unassociated alpha): not decoded.
+    TiffBuilder rgba;
+    rgba.tag(256, kShort, {1}).tag(257, kShort, {1}).tag(258, kShort, {8, 8, 8, 8}).tag(262, kShort, {2})
+        .tag(277, kShort, {4}).tag(338, kShort, {2}).strip({1, 2, 3, 255});
     TiffBuilder noWidth;
     noWidth.tag(257, kShort, {1}).tag(258, kShort, {8}).tag(262, kShort, {1}).strip({1});
     TiffBuilder huge;
@@ -187,6 +191,7 @@ TEST(TiffReader, RefusedFiles) {
         {"tiled", tiled.build()},
         {"unknown compression", jpeg.build()},
         {"16-bit samples", sixteen.build()},
+        {"RGB with alpha", rgba.build()},
         {"no width", noWidth.build()},
         {"above the picture cap", huge.build()},
         {"header only", Bytes{'I', 'I', 42, 0}},

@@ -1,6 +1,6 @@
 // The loading component over the real readers, on small fixtures: the GIF background rule,
-// 1-bit TIFF widening, and resolutions handed to the view. While a reader is still the
-// placeholder that refuses every file, its cases are skipped.
+// 1-bit TIFF widening, and resolutions handed to the view. Every fixture is a valid file:
+// a reader that refuses one fails its test.
 #include "imaging/io/ImageKitIO.h"
 
 #include <gtest/gtest.h>
@@ -21,25 +21,13 @@ protected:
         view.SetDpi(72, 72);
         view.OnImageChange = [this](TImageKitView&) { ++changes; };
     }
-    // Loads a fixture; false when the reader refused it with its format's text, which
-    // only the placeholder reader does for these valid files.
-    bool load(const std::string& name, const char* refusal) {
-        try {
-            io.LoadFromFile(fixture("imageio/" + name).string());
-            return true;
-        } catch (const EInvalidGraphic& e) {
-            if (std::string(e.what()) != refusal) throw;
-            return false;
-        }
-    }
+    // Loads a valid fixture: any refusal is a failure of the test.
+    void load(const std::string& name) { io.LoadFromFile(fixture("imageio/" + name).string()); }
 
     TImageKitView view;
     TImageKitIO io;
     int changes = 0;
 };
-
-#define LOAD_OR_SKIP(name, refusal) \
-    if (!load(name, refusal)) GTEST_SKIP() << "the reader refuses every file (not built yet)"
 
 bool near(const Bgr& a, const Bgr& b, int tolerance) {
     for (int i = 0; i < 3; ++i)
@@ -50,7 +38,7 @@ bool near(const Bgr& a, const Bgr& b, int tolerance) {
 }  // namespace
 
 TEST_F(ReaderLoading, TransparentGifSetsTheBackgroundToItsTransparentColour) {
-    LOAD_OR_SKIP("transparent.gif", kUnrecognizedGif);
+    ASSERT_NO_THROW(load("transparent.gif"));
     EXPECT_EQ(view.Background(), RGB(10, 200, 30));
     ASSERT_EQ(view.Bitmap().Width(), 4);
     ASSERT_EQ(view.Bitmap().Height(), 2);
@@ -60,14 +48,14 @@ TEST_F(ReaderLoading, TransparentGifSetsTheBackgroundToItsTransparentColour) {
 }
 
 TEST_F(ReaderLoading, OpaqueGifTakesTheScreensBackgroundColour) {
-    LOAD_OR_SKIP("background.gif", kUnrecognizedGif);
+    ASSERT_NO_THROW(load("background.gif"));
     EXPECT_EQ(view.Background(), RGB(250, 240, 10));
     ASSERT_EQ(view.Bitmap().Width(), 3);
     EXPECT_EQ(pixelAt(view.Bitmap(), 2, 2), (Bgr{255, 0, 0}));
 }
 
 TEST_F(ReaderLoading, OneBitTiffIsWidenedToBlackAndWhite) {
-    LOAD_OR_SKIP("mono.tif", kUnrecognizedTiff);
+    ASSERT_NO_THROW(load("mono.tif"));
     ASSERT_EQ(view.Bitmap().PixelFormat(), pf24bit);
     ASSERT_EQ(view.Bitmap().Width(), 10);
     ASSERT_EQ(view.Bitmap().Height(), 2);
@@ -80,16 +68,12 @@ TEST_F(ReaderLoading, OneBitTiffIsWidenedToBlackAndWhite) {
 
 TEST_F(ReaderLoading, TiffPageCountComesBack) {
     int pages = 0;
-    try {
-        pages = io.LoadTiffFile(fixture("imageio/mono.tif").string(), 0);
-    } catch (const EInvalidGraphic&) {
-        GTEST_SKIP() << "the TIFF reader refuses every file (not built yet)";
-    }
+    ASSERT_NO_THROW(pages = io.LoadTiffFile(fixture("imageio/mono.tif").string(), 0));
     EXPECT_EQ(pages, 1);
 }
 
 TEST_F(ReaderLoading, PcxHandsItsResolutionToTheView) {
-    LOAD_OR_SKIP("grey150dpi.pcx", kUnrecognizedPcx);
+    ASSERT_NO_THROW(load("grey150dpi.pcx"));
     EXPECT_EQ(view.DpiX(), 150);
     EXPECT_EQ(view.DpiY(), 150);
     EXPECT_EQ(view.DotsPerCmX(), 59);
@@ -99,7 +83,7 @@ TEST_F(ReaderLoading, PcxHandsItsResolutionToTheView) {
 }
 
 TEST_F(ReaderLoading, JpegHandsItsResolutionToTheView) {
-    LOAD_OR_SKIP("orange300dpi.jpg", kUnrecognizedJpeg);
+    ASSERT_NO_THROW(load("orange300dpi.jpg"));
     EXPECT_EQ(view.DpiX(), 300);
     EXPECT_EQ(view.DpiY(), 300);
     ASSERT_EQ(view.Bitmap().Width(), 8);
@@ -109,7 +93,7 @@ TEST_F(ReaderLoading, JpegHandsItsResolutionToTheView) {
 }
 
 TEST_F(ReaderLoading, MetafileGivesABitmapOnePixelSmallerEachWay) {
-    LOAD_OR_SKIP("size101x51.wmf", kUnrecognizedMetafile);
+    ASSERT_NO_THROW(load("size101x51.wmf"));
     EXPECT_EQ(view.Bitmap().Width(), 100);
     EXPECT_EQ(view.Bitmap().Height(), 50);
     EXPECT_EQ(view.Bitmap().PixelFormat(), pf24bit);

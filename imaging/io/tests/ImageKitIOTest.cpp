@@ -1,5 +1,5 @@
 // The loading component: dispatch by extension alone, the format texts, the BMP path with
-// 1-bit widening, loads without a view or after the view went away, and failed loads that
+// 1-bit widening through the file's two colours, loads without a view or after the view went away, and failed loads that
 // keep the previous picture.
 #include "imaging/io/ImageKitIO.h"
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/processing/ExpandMonoBitmap.h"
 #include "imaging/processing/tests/TestPictures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -114,27 +115,45 @@ TEST_F(Loading, FilesThatCannotBeOpened) {
     EXPECT_THROW(io.LoadFromFile((folder / "missing").string()), EFOpenError);
 }
 
-TEST_F(Loading, OneBitBitmapIsWidenedToBlackAndWhite) {
+TEST_F(Loading, OneBitBitmapIsWidenedThroughItsTwoColours) {
     TBitmap mono;
     mono.SetPixelFormat(pf1bit);
     mono.SetSize(10, 2);
-    // The palette swaps the colours; the widening ignores it.
-    mono.SetPalette({TRGBQuad{255, 255, 255, 0}, TRGBQuad{0, 0, 0, 0}});
     mono.ScanLine(0)[0] = 0b11000000;
     mono.ScanLine(0)[1] = 0b01000000;
     mono.ScanLine(1)[0] = 0b00000001;
     mono.ScanLine(1)[1] = 0;
-    mono.SaveToFile((folder / "mono.bmp").string());
-    io.LoadFromFile((folder / "mono.bmp").string());
-    ASSERT_EQ(view.Bitmap().PixelFormat(), pf24bit);
-    ASSERT_EQ(view.Bitmap().Width(), 10);
-    const Bgr white{255, 255, 255}, black{0, 0, 0};
-    EXPECT_EQ(pixelAt(view.Bitmap(), 0, 0), white);
-    EXPECT_EQ(pixelAt(view.Bitmap(), 1, 0), white);
-    EXPECT_EQ(pixelAt(view.Bitmap(), 2, 0), black);
-    EXPECT_EQ(pixelAt(view.Bitmap(), 9, 0), white);
-    EXPECT_EQ(pixelAt(view.Bitmap(), 7, 1), white);
-    EXPECT_EQ(pixelAt(view.Bitmap(), 8, 1), black);
+    const TRGBQuad black{0, 0, 0, 0}, white{255, 255, 255, 0};
+    const TRGBQuad teal{200, 128, 0, 0}, rust{10, 60, 180, 0};
+    struct Case {
+        const char* name;
+        TRGBQuad clear, set;
+    };
+    const Case cases[] = {{"black-white", black, white}, {"white-black", white, black}, {"teal-rust", teal, rust}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mono.SetPalette({c.clear, c.set});
+        const fs::path file = folder / (std::string(c.name) + ".bmp");
+        mono.SaveToFile(file.string());
+        io.LoadFromFile(file.string());
+        ASSERT_EQ(view.Bitmap().PixelFormat(), pf24bit);
+        ASSERT_EQ(view.Bitmap().Width(), 10);
+        const Bgr clear{c.clear.rgbBlue, c.clear.rgbGreen, c.clear.rgbRed};
+        const Bgr set{c.set.rgbBlue, c.set.rgbGreen, c.set.rgbRed};
+        EXPECT_EQ(pixelAt(view.Bitmap(), 0, 0), set);
+        EXPECT_EQ(pixelAt(view.Bitmap(), 1, 0), set);
+        EXPECT_EQ(pixelAt(view.Bitmap(), 2, 0), clear);
+        EXPECT_EQ(pixelAt(view.Bitmap(), 9, 0), set);
+        EXPECT_EQ(pixelAt(view.Bitmap(), 7, 1), set);
+        EXPECT_EQ(pixelAt(view.Bitmap(), 8, 1), clear);
+    }
+    // Black then white: the very bytes of the plain widening.
+    mono.SetPalette({black, white});
+    mono.SaveToFile((folder / "plain.bmp").string());
+    io.LoadFromFile((folder / "plain.bmp").string());
+    TBitmap plain;
+    ExpandMonoBitmap(mono, plain);
+    EXPECT_TRUE(samePixels(view.Bitmap(), plain));
 }
 
 TEST_F(Loading, IndexedBitmapIsTakenAt24Bits) {

@@ -3,7 +3,10 @@
 // reading of the arithmetic, and a fixed digest of each filter's output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 
 #include "imaging/processing/Contributors.h"
 #include "imaging/processing/HalftoneStretch.h"
@@ -155,6 +158,36 @@ TEST(Contributors, ShrinkingToHalfWidensTheTriangleAndHalvesItsHeight) {
         EXPECT_EQ(entriesOf(lists, i), (std::vector<Entry>{{2 * i - 1, 0.25f}, {2 * i, 0.5f}, {2 * i + 1, 0.25f}})) << i;
 }
 
+TEST(Resample, AFlatPictureStaysFlatForEveryFilterAndScale) {
+    // Each contributor list weighs its pixels to a sum of 1, so a flat picture keeps its
+    // value (within the rounding of one level) whatever the filter and the scale. The
+    // first size is the shape of a 2500 x 1600 photograph fitted to a 1920 x 1080 screen.
+    struct Size {
+        int sw, sh, tw, th;
+    };
+    std::vector<Size> sizes = {{250, 160, 192, 108}};
+    const double scales[] = {0.1, 0.13, 0.2, 0.25, 0.3, 0.37, 0.5, 0.6, 0.675, 0.75,
+                             0.768, 0.9, 1.0, 1.1, 1.5, 2.0, 2.37, 3.0, 3.3, 4.0};
+    // The height takes the next scale of the list, so the two passes differ.
+    for (std::size_t k = 0; k < std::size(scales); ++k)
+        sizes.push_back({100, 70, static_cast<int>(std::lround(100 * scales[k])),
+                         static_cast<int>(std::lround(70 * scales[(k + 1) % std::size(scales)]))});
+    for (const Bgr colour : {Bgr{200, 200, 200}, Bgr{1, 128, 255}}) {
+        for (const Size& s : sizes) {
+            const TBitmap flat = uniformPicture(s.sw, s.sh, colour);
+            for (TResampleFilter f : kFilters) {
+                const TBitmap out = resampled(flat, s.tw, s.th, f);
+                int worst = 0;
+                for (int y = 0; y < s.th; ++y)
+                    for (int x = 0; x < s.tw; ++x)
+                        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(pixelAt(out, x, y)[c] - colour[c]));
+                EXPECT_LE(worst, 1) << "filter " << f << ", " << s.sw << "x" << s.sh << " to " << s.tw << "x" << s.th
+                                    << ", colour " << int(colour[0]) << "/" << int(colour[1]) << "/" << int(colour[2]);
+            }
+        }
+    }
+}
+
 TEST(Resample, TriangleAndHermiteAtScaleOneReproduceEveryPixel) {
     const TBitmap picture = patternPicture(23, 17);
     for (TResampleFilter f : {rfTriangle, rfHermite})
@@ -225,12 +258,12 @@ TEST(Resample, EachFiltersOutputStaysBitForBit) {
     // Computed once from this engine and held fixed: any change in the arithmetic (order
     // of the sums, a contracted multiply-add, the precision of a constant) shows here.
     const std::pair<TResampleFilter, const char*> digests[] = {
-        {rfTriangle, "83efe452763c9304/79cd6c163a8ceadf"},
-        {rfHermite, "033881c22c66278c/717478ed1d573e42"},
-        {rfBell, "6696823bf4d1da3f/9c75ea0d14761a5f"},
-        {rfBSpline, "a1f50d3ffbff8ae7/2f70b53eaa732045"},
-        {rfLanczos3, "26a1086136031e16/e8b5643bb5d8db6c"},
-        {rfMitchell, "708de9032debdb64/02896c4057646557"},
+        {rfTriangle, "1977e11772141fa9/79cd6c163a8ceadf"},
+        {rfHermite, "2195ed3b1cc77298/717478ed1d573e42"},
+        {rfBell, "dd26f4c7b97a6058/9c75ea0d14761a5f"},
+        {rfBSpline, "ee248d135d601f79/2f70b53eaa732045"},
+        {rfLanczos3, "9054ac1e06f3763f/2f10c0c565940230"},
+        {rfMitchell, "754df476b72179ea/7bd2197e8c63916f"},
     };
     const TBitmap picture = patternPicture(53, 41, 7);
     for (auto [f, digest] : digests) {

@@ -4,29 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
+#include "TrayTestApplication.h"
 #include "platform/tray/Tray.h"
 
 // Fontconfig keeps caches for the process that it never frees; they are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "tray_tests";
-    static char* argv[] = {name, nullptr};
-    // Widgets are tested offscreen unless the run chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's objects must not be torn down by exit().
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 const char* const kDot[] = {"2 2 1 1", "a c #FF0000", "aa", "aa"};
 
@@ -115,50 +102,6 @@ TEST(TrayMenu, AChosenItemArrivesAsCommand) {
     DestroyMenu(menu);
     DestroyMenu(sub);
     DestroyWindow(owner);
-}
-
-// Each box answered the way its row says, from inside its own modal loop.
-TEST(MessageBoxes, ButtonsIconsAndAnswers) {
-    application();
-    struct Case {
-        UINT type;
-        const char* answer;  // "yes", "no", "escape", "enter"
-        QMessageBox::Icon icon;
-        int buttons;
-        int expected;
-    };
-    const Case cases[] = {
-        {MB_OK, "enter", QMessageBox::NoIcon, 1, IDOK},
-        {MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL, "enter", QMessageBox::Warning, 1, IDOK},
-        {MB_YESNO | MB_ICONQUESTION, "yes", QMessageBox::Question, 2, IDYES},
-        {MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL, "no", QMessageBox::Question, 2, IDNO},
-        {MB_YESNO, "escape", QMessageBox::NoIcon, 2, IDNO},
-        {MB_YESNO | MB_ICONHAND, "enter", QMessageBox::Critical, 2, IDYES},  // Yes is the default
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
-        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
-        int shownButtons = 0;
-        QString shownText;
-        QTimer::singleShot(50, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            shownIcon = box->icon();
-            shownButtons = static_cast<int>(box->buttons().size());
-            shownText = box->windowTitle() + "|" + box->text();
-            const std::string answer = c.answer;
-            if (answer == "yes") box->button(QMessageBox::Yes)->click();
-            else if (answer == "no") box->button(QMessageBox::No)->click();
-            else {
-                QKeyEvent key(QEvent::KeyPress, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(box, &key);
-            }
-        });
-        EXPECT_EQ(MessageBox(0, "Are you\rsure?", "Setup", c.type), c.expected);
-        EXPECT_EQ(shownIcon, c.icon);
-        EXPECT_EQ(shownButtons, c.buttons);
-        EXPECT_EQ(shownText, "Setup|Are you\nsure?");
-    }
 }
 
 }  // namespace

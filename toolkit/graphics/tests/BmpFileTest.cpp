@@ -20,7 +20,7 @@ TEST(BmpFile, EveryHeaderDepthAndCompressionMatchesTheReference) {
     struct Case { const char* name; TPixelFormat format; int tolerance; };
     const Case cases[] = {
         {"core-1bit", pf1bit, 0}, {"core-4bit", pf4bit, 0}, {"core-8bit", pf8bit, 0}, {"core-24bit", pf24bit, 0},
-        {"info40-1bit", pf1bit, 0}, {"info40-4bit", pf4bit, 0}, {"info40-8bit", pf8bit, 0},
+        {"info40-1bit", pf1bit, 0}, {"info40-1bit-white-first", pf1bit, 0}, {"info40-4bit", pf4bit, 0}, {"info40-8bit", pf8bit, 0},
         {"info40-24bit", pf24bit, 0}, {"info40-24bit-topdown", pf24bit, 0},
         {"info40-8bit-16colours", pf8bit, 0},
         // Pillow widens 5- and 6-bit channels with its own rounding: allow one step.

@@ -1,0 +1,14 @@
+// Percent-encoding (RFC 3986, section 2.1): every byte outside the unreserved characters
+// (A-Z a-z 0-9 - . _ ~) and outside keep is written as "%" and two upper-case hex digits.
+// File URIs and trash records keep "/"; a file name made from any text keeps nothing more,
+// so two different texts never give the same name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace parlune::platform {
+
+std::string percentEncode(std::string_view text, std::string_view keep = {});
+
+}  // namespace parlune::platform
