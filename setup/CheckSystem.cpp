@@ -5,7 +5,7 @@
 
 #include "platform/system/Screen.h"
 #include "platform/tray/Tray.h"
-#include "player/PlayerNames.h"
+#include "catalogue/WindowNames.h"
 #include "setup/InstallEngine.h"
 #include "setup/SetupNames.h"
 #include "setup/SetupState.h"
@@ -79,7 +79,7 @@ CheckResult evaluateSystem(const SystemFacts& facts) {
 }
 
 SystemFacts currentSystemFacts() {
-    using namespace parlune::player;
+    using namespace parlune::names;
     SystemFacts facts;
     const HDC dc = GetDC(0);
     facts.bitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);

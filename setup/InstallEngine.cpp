@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/log/Log.h"
 #include "platform/system/Folders.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/system/Processes.h"
@@ -43,10 +44,13 @@ std::vector<std::string> CopySetupFiles() {
         AppendUninstallLog("File=" + destination);
         try {
             copyFile(SourceDir + name, destination);
-        } catch (const Exception&) {
+        } catch (const Exception& copyError) {
             // Folders are passed over as they always were; a file that did not arrive is
             // named in the completion message.
-            if (!fs::is_directory(SourceDir + name, error)) failed.push_back(destination);
+            if (!fs::is_directory(SourceDir + name, error)) {
+                parlune::log::error("setup: {}", copyError.what());
+                failed.push_back(destination);
+            }
         }
     }
     return failed;
@@ -76,7 +80,9 @@ void CopyToSystemDir(const std::string& dir, const std::string& name) {
 }
 
 void RunFile(const std::string& file, const std::string& parameters, const std::string& folder, int showCommand) {
-    ShellExecute(0, "Open", file.c_str(), parameters.c_str(), folder.empty() ? nullptr : folder.c_str(), showCommand);
+    const HINSTANCE result =
+        ShellExecute(0, "Open", file.c_str(), parameters.c_str(), folder.empty() ? nullptr : folder.c_str(), showCommand);
+    if (result <= 32) parlune::log::warn("setup: cannot open {} (shell error {})", file, result);
 }
 
 namespace parlune::setup {
@@ -86,6 +92,7 @@ std::vector<std::string> runInstallSequence(bool makeShortcuts) {
     auto failed = CopySetupFiles();
     if (makeShortcuts) CreateShortcuts(InstallDir + "/");
     if (!SaveInstalledDir(InstallDir)) throw ERegistryException("Cannot record the install folder " + InstallDir);
+    parlune::log::info("setup: installed into {}", InstallDir);
     return failed;
 }
 

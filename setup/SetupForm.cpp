@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "platform/log/Log.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/tray/Tray.h"
 #include "setup/BrowseForm.h"
@@ -155,6 +156,7 @@ void TSetupForm::OkButtonClick() {
         close();
     } catch (const std::exception& error) {
         // The sequence ends at the failed step; the window stays for another try.
+        parlune::log::error("setup: installing into {} stopped: {}", InstallDir, error.what());
         Application->ShowException(error);
     }
 }

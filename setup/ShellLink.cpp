@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/log/Log.h"
 #include "platform/registry/Seeds.h"
 #include "setup/DesktopEntry.h"
 #include "setup/FileUtils.h"
@@ -76,7 +77,8 @@ void CreateShellLink(const std::string& target, const std::string& name, const s
         entry.workingFolder = fs::path(target).parent_path().string();
         if (entry.workingFolder.empty() || entry.workingFolder.back() != '/') entry.workingFolder += '/';
         writeFile(file, desktopEntryText(entry), 0644);
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
         // A link that cannot be made is passed over, as the shell's link calls were.
+        parlune::log::error("setup: the link {} was not made: {}", file, error.what());
     }
 }

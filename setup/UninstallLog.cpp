@@ -4,6 +4,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "platform/log/Log.h"
 #include "setup/FileUtils.h"
 #include "setup/SetupNames.h"
 #include "setup/SetupState.h"
@@ -32,6 +33,7 @@ bool AppendUninstallLog(const std::string& line) {
     std::ofstream log(uninstallLogPath(), std::ios::binary | std::ios::app);
     log << line << "\r\n";
     log.close();
+    if (!log) parlune::log::error("setup: cannot write {} to {}", line, uninstallLogPath());
     return static_cast<bool>(log);
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/log/Log.h"
 #include "platform/system/Folders.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/tray/Tray.h"
@@ -151,6 +152,7 @@ void RunUninstall() {
     std::string folder = SourceDir;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const std::string errors = uninstallFromLog(SourceDir + kUninstallLog, installationFolders(folder));
+    if (!errors.empty()) parlune::log::error("setup: uninstalling from {}: {}", folder, errors);
     const std::string text =
         errors.empty() ? "Uninstallation complete."
                        : "Uninstallation complete. One or more errors occured during uninstallation:\r" + errors;
