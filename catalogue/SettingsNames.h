@@ -14,6 +14,11 @@ inline constexpr char kWallPaper[] = "WallPaper";
 inline constexpr char kData[] = "Data";
 inline constexpr char kGroupDetails[] = "Group Details";
 
+// In "ScreenSaver": the picture the player has ready for the companion screen saver and
+// its placement, written before each command 42 to the saver.
+inline constexpr char kScreenSaverFilename[] = "Filename";
+inline constexpr char kScreenSaverDisplayType[] = "DisplayType";
+
 // Below HKEY_LOCAL_MACHINE: the install folder the installer records for the player
 // (without a trailing separator).
 inline constexpr char kInstallKey[] = "SOFTWARE\\Kestrum\\Parlune";

@@ -140,8 +140,8 @@ void apply_wallpaper() {
     }
     restore_tray_icon();
     if (ScreenSaverMode) {
-        save_setting_string("ScreenSaver", "Filename", PreparedFile);
-        save_setting_string("ScreenSaver", "DisplayType", std::to_string(PreparedMethod & 7));
+        save_setting_string(names::kScreenSaver, names::kScreenSaverFilename, PreparedFile);
+        save_setting_string(names::kScreenSaver, names::kScreenSaverDisplayType, std::to_string(PreparedMethod & 7));
         PostMessage(ScreenSaverWindow, WM_KEYDOWN, pcChangeNow, pcChangeNow);
         return;
     }

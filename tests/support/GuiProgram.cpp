@@ -1,0 +1,168 @@
+#include "tests/support/GuiProgram.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <thread>
+
+#include "tests/support/TestEnvironment.h"
+
+extern char** environ;
+
+namespace parlune::test {
+namespace {
+
+// Leaks of the system's libraries, reported in every Qt program on X; ours are still found.
+std::filesystem::path leakSuppressions() {
+    const auto file = testRoot() / "system-library-leaks.supp";
+    if (!std::filesystem::exists(file))
+        std::ofstream(file) << "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libxcb\nleak:libX11.so\n";
+    return file;
+}
+
+}  // namespace
+
+pid_t startGuiProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::string& display, const std::vector<std::string>& environment) {
+    // getenv takes the first of two same-named entries: the test's own come first.
+    std::vector<std::string> env = environment;
+    env.push_back("DISPLAY=" + display);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("LSAN_OPTIONS=suppressions=" + leakSuppressions().string());
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, words.front().c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+    return pid;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+               const std::function<void()>& serve) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (serve) serve();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& serve) {
+    int status = 0;
+    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit, serve)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Typist::Impl {
+    Display* display = nullptr;
+    ~Impl() {
+        if (display) XCloseDisplay(display);
+    }
+    std::string titleOf(Window window) {
+        std::string title;
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+                Success &&
+            data) {
+            title.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        return title;
+    }
+};
+
+std::unique_ptr<Typist> Typist::open(const std::string& display) {
+    auto impl = std::make_unique<Impl>();
+    impl->display = XOpenDisplay(display.c_str());
+    if (!impl->display) return nullptr;
+    return std::unique_ptr<Typist>(new Typist(std::move(impl)));
+}
+
+Typist::Typist(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Typist::~Typist() = default;
+
+void Typist::press(unsigned long keysym, const std::vector<unsigned long>& modifiers) {
+    Display* d = m_impl->display;
+    for (auto modifier : modifiers) XTestFakeKeyEvent(d, XKeysymToKeycode(d, modifier), True, CurrentTime);
+    const KeyCode key = XKeysymToKeycode(d, keysym);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        XTestFakeKeyEvent(d, XKeysymToKeycode(d, *it), False, CurrentTime);
+    XSync(d, False);
+}
+
+void Typist::type(const std::string& text) {
+    Display* d = m_impl->display;
+    for (const char c : text) {
+        // Printable ASCII characters are their own keysyms.
+        const auto keysym = static_cast<KeySym>(static_cast<unsigned char>(c));
+        const KeyCode key = XKeysymToKeycode(d, keysym);
+        const bool shifted = XkbKeycodeToKeysym(d, key, 0, 0) != keysym;
+        press(keysym, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+        // Each key on its own, as a person types: the program sees them in order.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Typist::movePointer(int x, int y) {
+    XTestFakeMotionEvent(m_impl->display, -1, x, y, CurrentTime);
+    XSync(m_impl->display, False);
+}
+
+std::string Typist::focusedWindowTitle() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_impl->display, &focus, &revert);
+    while (focus != 0 && focus != PointerRoot) {
+        const std::string title = m_impl->titleOf(focus);
+        if (!title.empty()) return title;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_impl->display, focus, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root) break;
+        focus = parent;
+    }
+    return "";
+}
+
+bool Typist::windowShown(const std::string& title) {
+    Display* d = m_impl->display;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
+            shown = m_impl->titleOf(children[i]) == title;
+    }
+    if (children) XFree(children);
+    return shown;
+}
+
+}  // namespace parlune::test
