@@ -131,13 +131,12 @@ void Typist::movePointer(int x, int y) {
     XSync(m_impl->display, False);
 }
 
-std::string Typist::focusedWindowTitle() {
+unsigned long Typist::focusedWindow() {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(m_impl->display, &focus, &revert);
     while (focus != 0 && focus != PointerRoot) {
-        const std::string title = m_impl->titleOf(focus);
-        if (!title.empty()) return title;
+        if (!m_impl->titleOf(focus).empty()) return focus;
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
@@ -146,7 +145,12 @@ std::string Typist::focusedWindowTitle() {
         if (parent == root) break;
         focus = parent;
     }
-    return "";
+    return 0;
+}
+
+std::string Typist::focusedWindowTitle() {
+    const unsigned long window = focusedWindow();
+    return window ? m_impl->titleOf(window) : std::string();
 }
 
 bool Typist::windowShown(const std::string& title) {

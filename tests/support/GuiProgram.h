@@ -43,6 +43,8 @@ public:
     void movePointer(int x, int y);
     // The title of the window that has the keyboard focus, or of its nearest named parent.
     std::string focusedWindowTitle();
+    // That named window (0 when none has the focus), to tell two windows of one title apart.
+    unsigned long focusedWindow();
     // Whether a top-level window with this exact title is mapped.
     bool windowShown(const std::string& title);
 
