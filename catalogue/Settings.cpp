@@ -15,6 +15,7 @@
 #include "toolkit/sysutils/SysUtils.h"
 
 TSettings Settings;
+OSVERSIONINFO VersionInfo;
 
 using namespace parlune::names;
 
@@ -84,6 +85,9 @@ bool activeDesktopShown() {
 }  // namespace
 
 void LoadSettings() {
+    VersionInfo = OSVERSIONINFO{};
+    VersionInfo.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
+    GetVersionEx(&VersionInfo);
     if (!SettingsRegistry) throw ERegistryException("The settings registry is not open");
     SettingsRegistry->SetRootKey(HKEY_CURRENT_USER);
     // All settings from one state of the store: a save by another program that commits

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/system/Version.h"
+
 // "c:\" of the original design: the user's home folder, ending with "/".
 std::string defaultPictureLoadPath();
 
@@ -77,8 +79,12 @@ struct TSettings {
 // The one settings record of the configuration program.
 extern TSettings Settings;
 
-// Fills Settings and the catalogue counters from the tree; absent values keep what the
-// record holds. A filter cell that is not a number makes the load write everything back
+// The running system's version, filled by LoadSettings; the properties dialog asks it
+// for the platform line (the business line's wallpaper update differs).
+extern OSVERSIONINFO VersionInfo;
+
+// Fills VersionInfo, then Settings and the catalogue counters from the tree; absent
+// values keep what the record holds. A filter cell that is not a number makes the load write everything back
 // as it stands and skip the remaining cells.
 void LoadSettings();
 // Writes every setting and the four catalogue counters, as one batch.

@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueState.h"
@@ -16,6 +18,7 @@
 #include "catalogue/SettingsStore.h"
 #include "catalogue/SystemFolders.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/log/Log.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/sysutils/SysUtils.h"
 
@@ -65,6 +68,41 @@ public:
     HourGlass& operator=(const HourGlass&) = delete;
 };
 
+// A desktop value a wallpaper change replaces, as it was: its text, or absent. A value of
+// another type (not one this program writes) is left alone.
+struct SavedDesktopValue {
+    const char* name;
+    bool leaveAlone = false;
+    std::optional<std::string> text;
+};
+using DesktopValues = std::array<SavedDesktopValue, 3>;
+
+DesktopValues readDesktopValues() {
+    DesktopValues values {
+        {{kWallPaperValue, false, {}}, {kWallPaperStyleValue, false, {}}, {kTileWallPaperValue, false, {}}}};
+    TRegistry& registry = *SettingsRegistry;
+    if (!registry.OpenKey(kDesktopKeyFromTop, false)) return values;
+    for (SavedDesktopValue& value : values) {
+        if (!registry.ValueExists(value.name)) continue;
+        const TRegDataType type = registry.GetDataType(value.name);
+        if (type == TRegDataType::rdString || type == TRegDataType::rdExpandString)
+            value.text = registry.ReadString(value.name);
+        else
+            value.leaveAlone = true;
+    }
+    return values;
+}
+
+void restoreDesktopValues(const DesktopValues& values) {
+    for (const SavedDesktopValue& value : values) {
+        if (value.leaveAlone) continue;
+        if (value.text)
+            WriteRegString(kDesktopKeyFromTop, value.name, *value.text);
+        else if (SettingsRegistry->OpenKey(kDesktopKeyFromTop, false))
+            SettingsRegistry->DeleteValue(value.name);
+    }
+}
+
 // The last three characters of the name, upper-cased, are "BMP".
 bool namesPlainBitmap(const std::string& file) {
     return file.size() >= 3 && UpperCase(file.substr(file.size() - 3)) == "BMP";
@@ -98,15 +136,23 @@ bool ApplyWallpaper(const std::string& file) {
         wallpaper = converted;
     }
 
-    CatalogueState.AppliedPicture = CatalogueState.CurrentPicture;
-    CatalogueState.AppliedGroup = CatalogueState.CurrentGroup;
+    const DesktopValues before = readDesktopValues();
     if (const auto style = desktopStyleOf(placement)) {
         WriteRegString(kDesktopKeyFromTop, kWallPaperStyleValue, style->style);
         WriteRegString(kDesktopKeyFromTop, kTileWallPaperValue, style->tile);
     }
     WriteRegString(kDesktopKeyFromTop, kWallPaperValue, wallpaper);
     const UINT update = Settings.FastWallpaperChange ? SPIF_SENDWININICHANGE : SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE;
-    SystemParametersInfo(SPI_SETDESKWALLPAPER, 0, wallpaper.data(), update);
+    if (!SystemParametersInfo(SPI_SETDESKWALLPAPER, 0, wallpaper.data(), update)) {
+        // The desktop keeps the picture it had: its values must keep naming it.
+        restoreDesktopValues(before);
+        parlune::log::warn("Cannot show \"{}\" as the wallpaper: the desktop could not read it (an empty or "
+                           "damaged picture?); the wallpaper stays as it was",
+                           wallpaper);
+        return false;
+    }
+    CatalogueState.AppliedPicture = CatalogueState.CurrentPicture;
+    CatalogueState.AppliedGroup = CatalogueState.CurrentGroup;
     hourGlass.reset();
 
     // Twice in a row, as this program always has; a second pass changes nothing.

@@ -7,11 +7,16 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/hotkeys/HotKeys.h"
+#include "platform/log/Log.h"
+#include "platform/qt/QtGuardedApplication.h"
 #include "platform/qt/QtLoopHost.h"
+#include "platform/root/DataRoot.h"
+#include "platform/system/Screen.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerShell.h"
 #include "player/PlayerState.h"
@@ -25,12 +30,38 @@ void onSignal(int signal) {
     [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
 }
 
+// The player draws the wallpaper and grabs its keys on an X display; without one Qt's X
+// platform would end it with abort(). Only a headless Qt platform (the tests') runs it
+// without a display.
+bool needsXDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
+}
+
+// What must be there before anything starts; false (with the reason logged) when not.
+bool canRun() {
+    if (needsXDisplay()) {
+        if (const auto why = parlune::platform::whyNoXDisplay()) {
+            parlune::log::error("The player needs an X display: {}", *why);
+            return false;
+        }
+    }
+    try {
+        parlune::platform::dataRoot();
+    } catch (const std::exception& error) {
+        parlune::log::error("The player has nowhere to keep its settings: {}", error.what());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!canRun()) return 1;
     // The player runs without a window of its own; closing a message box or menu must
-    // not end it.
-    QApplication app(argc, argv);
+    // not end it. Exceptions out of any slot or handler are logged by the application.
+    parlune::platform::QtGuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     parlune::platform::QtLoopHost loop;
 
@@ -67,8 +98,10 @@ int main(int argc, char** argv) {
         hotKeys = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         QObject::connect(hotKeys.get(), &QSocketNotifier::activated, [] { parlune::platform::dispatchHotKeyEvents(); });
         // Events already read off the connection (while grabbing) would not wake it.
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                         [] { parlune::platform::dispatchHotKeyEvents(); });
+        // Emitted by the dispatcher itself, outside the application's guard.
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [] {
+            parlune::log::guarded("Reading the hot keys", [] { parlune::platform::dispatchHotKeyEvents(); });
+        });
     }
     const int code = parlune::player::WinMain();
     hotKeys.reset();

@@ -7,6 +7,7 @@
 
 #include "catalogue/SettingsNames.h"
 #include "catalogue/WindowNames.h"
+#include "platform/system/ProgramNames.h"
 
 namespace parlune::player {
 
@@ -27,12 +28,15 @@ using parlune::names::pcScreenSaverStarted;
 // The change timer and the hot keys of the player's window.
 inline constexpr unsigned kChangeTimerId = 10001;
 inline constexpr unsigned kConfigurationWatchTimerId = 10002;
+inline constexpr unsigned kConverterWatchTimerId = 10003;
 inline constexpr int kHotKeyCycle = 10001;
 inline constexpr int kHotKeySuspend = 10002;
 inline constexpr int kHotKeyReverseCycle = 10003;
 inline constexpr int kHotKeyFavouritesCycle = 10004;
 inline constexpr unsigned kMinuteMs = 60000;
 inline constexpr unsigned kSecondMs = 1000;
+// How often a running converter is looked at, so that it is reaped soon after it ends.
+inline constexpr unsigned kConverterWatchMs = 100;
 
 // Tray menu command ids; favourites follow from kFavouriteCommandBase + 1.
 inline constexpr int kCmdConfigure = 79;
@@ -62,8 +66,8 @@ inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetri
 // Files: the screen saver in the system folder and the help file in the install folder
 // (the programs' names are in platform/system/ProgramNames.h, the converted wallpaper's
 // in catalogue/Wallpaper.h).
-inline constexpr char kScreenSaverFile[] = "Parlune.scr";
-inline constexpr char kHelpFile[] = "Parlune.hlp";
+using parlune::names::kScreenSaverFile;
+using parlune::names::kHelpFile;
 
 // The message of a missing install folder.
 inline constexpr char kMissingInstallMessage[] = "Error in registry settings, InstalledDir doesnt exist.";

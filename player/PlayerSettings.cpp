@@ -2,18 +2,18 @@
 #include "player/PlayerSettings.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
+#include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistrySnapshot.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Decimal.h"
 #include "player/PlayerNames.h"
 
 namespace parlune::player {
 namespace {
 
-// Longest value the readers accept, in bytes (with the terminating zero).
-constexpr DWORD kValueBuffer = 500;
 // The part of the menu font record the tray compares.
 constexpr std::size_t kBinaryLimit = 52;
 
@@ -24,17 +24,9 @@ std::string sectionPath(const std::string& section) {
     return std::string(parlune::names::kSettingsRoot) + "\\" + section;
 }
 
-// Reads a value of an open key into text; false when it is missing or too long.
+// Reads a text value of an open key; false when it is missing, not text or too long.
 bool queryKeyText(HKEY key, const std::string& name, std::string& text) {
-    std::uint8_t buffer[kValueBuffer];
-    DWORD size = kValueBuffer;
-    DWORD type = 0;
-    const LONG result = RegQueryValueEx(key, name, &type, buffer, &size);
-    if (result != ERROR_SUCCESS || size > kValueBuffer) return false;
-    // Text ends at the first zero; a value without one ends at its size.
-    const auto* end = std::find(buffer, buffer + size, std::uint8_t{0});
-    text.assign(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(end - buffer));
-    return true;
+    return RegQueryText(key, name, text, kValueLimit) == ERROR_SUCCESS;
 }
 
 bool queryText(const std::string& section, const std::string& name, std::string& text) {
@@ -75,27 +67,12 @@ int picturesOf(int group) { return group_picture_count(group); }
 
 // Upper-cased copy, letters a to z only, for the favourites' order.
 std::string sortKey(const std::string& text) {
-    std::string key = text;
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return key;
+    return parlune::platform::asciiUpper(text);
 }
 
 }  // namespace
 
-std::int32_t text_to_int(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<std::int64_t>(INT_MAX) + 1) value = static_cast<std::int64_t>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
+std::int32_t text_to_int(std::string_view text) { return parlune::platform::leadingDecimal(text); }
 
 std::int32_t get_setting_int(const std::string& section, const std::string& name) {
     std::string text;
@@ -345,7 +322,7 @@ void load_settings() {
         const int n = std::clamp(section.integer("NumberOfPictures"), 0, kMaxPicturesPerGroup);
         const std::int32_t enabled = section.integer("GroupEnabled");
         PictureRecord* header = alloc_picture_slot(g, 1);
-        header->Text = cut_text(name, 254);
+        header->Text = cut_text(name, kMaxPathLength);
         header->Detail = std::to_string(n);
         header->Flags = enabled;
         LastPictureCount = n;
@@ -355,7 +332,11 @@ void load_settings() {
             const std::string desc = section.text("PictureDesc" + suffix);
             const std::int32_t method = section.integer("DisplayMethod" + suffix);
             PictureRecord* record = alloc_picture_slot(g, m + 1);
-            record->Text = cut_text(path, 254);
+            record->Text = cut_text(path, kMaxPathLength);
+            if (record->Text.size() < path.size())
+                parlune::log::warn("Picture {} of group \"{}\" has a path of {} bytes, more than the {} the player "
+                                   "keeps; it is cut and the picture cannot be shown: \"{}\"",
+                                   m, name, path.size(), kMaxPathLength, path);
             record->Detail = cut_text(desc, 51);
             record->Flags = method;
             if ((method & 0x80) != 0 && FavouriteCount <= 500)

@@ -11,6 +11,10 @@
 
 namespace parlune::player {
 
+// Longest value the player's registry readers accept, in bytes with the terminating zero;
+// a longer one reads as missing.
+inline constexpr std::size_t kValueLimit = 500;
+
 // The integer rule: leading blanks, an optional sign, digits up to the first other
 // character; no digits give 0. Values beyond 32 bits stop at the 32-bit limits.
 std::int32_t text_to_int(std::string_view text);

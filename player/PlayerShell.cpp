@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/system/Instance.h"
@@ -32,13 +32,9 @@ void write_player_handle(HWND window) {
 bool read_installed_dir(std::string& folder) {
     HKEY key = 0;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-    std::uint8_t buffer[500];
-    DWORD size = sizeof buffer;
-    DWORD type = 0;
-    const LONG result = RegQueryValueEx(key, kInstalledDir, &type, buffer, &size);
+    const LONG result = RegQueryText(key, kInstalledDir, folder, kValueLimit);
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS || type != REG_SZ || size > sizeof buffer) return false;
-    folder.assign(reinterpret_cast<const char*>(buffer), strnlen(reinterpret_cast<const char*>(buffer), size));
+    if (result != ERROR_SUCCESS) return false;
     // The install folder is kept without a trailing separator.
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return true;
@@ -50,8 +46,9 @@ bool read_installed_dir(std::string& folder) {
 void save_at_exit() {
     if (PlayerShutDown || !PlayerWindow) return;
     PlayerShutDown = true;
-    save_state();
-    write_player_handle(0);
+    // An exception out of an exit handler would end the program by abort.
+    parlune::log::guarded("Saving the player's state at exit", save_state);
+    parlune::log::guarded("Clearing the player's handle at exit", [] { write_player_handle(0); });
 }
 
 void check_configuration() {
@@ -69,12 +66,16 @@ bool player_shut_down() { return PlayerShutDown; }
 
 void on_create(HWND window) {
     PlayerWindow = window;
-    load_settings();
-    add_tray_icon();
-    if (isTrue(Settings.StartUpChange))
-        change_now();
-    else
-        apply_desktop_text_colours();
+    // Each step on its own: a load that fails still leaves a player the user can reach
+    // through its tray icon.
+    parlune::log::guarded("Loading the settings", load_settings);
+    parlune::log::guarded("Adding the tray icon", add_tray_icon);
+    parlune::log::guarded("The start-up change", [] {
+        if (isTrue(Settings.StartUpChange))
+            change_now();
+        else
+            apply_desktop_text_colours();
+    });
 }
 
 void configuration_ended() {
@@ -189,7 +190,7 @@ void save_state() {
         if (added.picture > get_setting_int(section, "NumberOfPictures")) continue;
         std::string path;
         get_setting_string(path, section, "PictureName" + suffix);
-        if (cut_text(path, 254) != added.path) continue;
+        if (cut_text(path, kMaxPathLength) != added.path) continue;
         const std::int32_t method = get_setting_int(section, "DisplayMethod" + suffix);
         save_setting_string(section, "DisplayMethod" + suffix, std::to_string(method | 0x80));
     }
@@ -200,13 +201,18 @@ void save_state() {
 void shutdown_player() {
     if (PlayerShutDown) return;
     PlayerShutDown = true;
-    save_state();
-    unregister_hot_keys();
-    kill_change_timer();
-    KillTimer(PlayerWindow, kConfigurationWatchTimerId);
-    free_picture_table();
-    remove_tray_icon();
-    write_player_handle(0);
+    // Every step runs whatever the one before did: the program must end, and its handle
+    // and tray icon must go, even when saving fails.
+    parlune::log::guarded("Saving the player's state", save_state);
+    parlune::log::guarded("Releasing the hot keys", unregister_hot_keys);
+    parlune::log::guarded("Stopping the timers", [] {
+        kill_change_timer();
+        KillTimer(PlayerWindow, kConfigurationWatchTimerId);
+        forget_converter();
+    });
+    parlune::log::guarded("Freeing the catalogue", free_picture_table);
+    parlune::log::guarded("Removing the tray icon", remove_tray_icon);
+    parlune::log::guarded("Clearing the player's handle", [] { write_player_handle(0); });
     PostQuitMessage(0);
 }
 
@@ -253,6 +259,16 @@ void on_tray_notify(LPARAM mouseMessage) {
 }
 
 LRESULT player_wnd_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Whatever reaches the player, a failure of one command must not end it unsaved.
+    try {
+        return handle_message(window, message, wParam, lParam);
+    } catch (...) {
+        parlune::log::logCurrentException("The player's command");
+        return message == WM_QUERYENDSESSION ? 1 : 0;
+    }
+}
+
+LRESULT handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE:
             on_create(window);
@@ -272,6 +288,8 @@ LRESULT player_wnd_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_TIMER:
             if (wParam == kConfigurationWatchTimerId)
                 check_configuration();
+            else if (wParam == kConverterWatchTimerId)
+                check_converter();
             else
                 on_timer();
             return 0;

@@ -12,7 +12,9 @@ namespace parlune::player {
 // The program: returns its exit code. Runs the message loop of the installed loop host.
 int WinMain();
 
+// The window procedure: handle_message with whatever it raises logged, never let out.
 LRESULT player_wnd_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void on_create(HWND window);
 void on_private_key(WPARAM code, LPARAM second);

@@ -26,6 +26,7 @@ std::uint32_t RandomState = 0;
 bool Suspended = false;
 bool ConfigurationRunning = false;
 std::uint64_t ConfigurationProcess = 0;
+std::uint64_t ConverterProcess = 0;
 bool ScreenSaverMode = false;
 HWND ScreenSaverWindow = 0;
 HWND PlayerWindow = 0;
@@ -48,7 +49,7 @@ void reset_player_state() {
     TotalPictures = LastPictureCount = Countdown = 0;
     RandomState = 0;
     Suspended = ConfigurationRunning = ScreenSaverMode = false;
-    ConfigurationProcess = 0;
+    ConfigurationProcess = ConverterProcess = 0;
     ScreenSaverWindow = PlayerWindow = 0;
     InstallFolder.clear();
     PreparedFile.clear();

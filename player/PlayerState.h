@@ -31,6 +31,9 @@ inline constexpr int kMaxPicturesPerGroup = 400;
 inline constexpr int kRowSlots = kMaxPicturesPerGroup + 2;
 inline constexpr int kTableEntries = (kMaxGroups + 1) * kRowSlots;
 inline constexpr int kMaxFavourites = 501;
+// The longest picture path and group name a record keeps (its 255-byte field less the
+// terminating zero); longer ones are cut when loaded.
+inline constexpr std::size_t kMaxPathLength = 254;
 // The history holds running numbers below the picture count, which is at most
 // 250 x 400; one extra place for the entry that triggers the halving.
 inline constexpr int kHistoryEntries = kMaxGroups * kMaxPicturesPerGroup + 1;
@@ -80,7 +83,8 @@ struct PlayerSystem {
     // The Windows and system folders, without a trailing "/".
     std::function<std::string()> windowsFolder;
     std::function<std::string()> systemFolder;
-    // Starts a program with arguments; returns a token (0: it did not start).
+    // Starts a program with arguments; returns a token (0: it did not start, which the
+    // running program logs with the reason).
     std::function<std::uint64_t(const std::string& program, const std::vector<std::string>& args)> startProgram;
     // Whether the program behind a token has ended (true also for an unknown token).
     std::function<bool(std::uint64_t token)> programEnded;
@@ -88,8 +92,9 @@ struct PlayerSystem {
     std::function<void(std::uint64_t token)> forgetProgram;
     // Opens a document through the desktop's handler; true when it was handed over.
     std::function<bool(const std::string& file, const std::string& folder)> openDocument;
-    // Asks the desktop to show the wallpaper the desktop values name.
-    std::function<void(const std::string& file, unsigned flags)> setDeskWallpaper;
+    // Asks the desktop to show the wallpaper the desktop values name; false when the
+    // desktop did not take the file.
+    std::function<bool(const std::string& file, unsigned flags)> setDeskWallpaper;
     // Whether a screen saver runs.
     std::function<bool()> screenSaverRunning;
     // Global hot keys of a window (false when the key cannot be had).
@@ -124,6 +129,7 @@ extern std::uint32_t RandomState;
 extern bool Suspended;
 extern bool ConfigurationRunning;
 extern std::uint64_t ConfigurationProcess;
+extern std::uint64_t ConverterProcess;  // the converter started last, until it has ended
 extern bool ScreenSaverMode;
 extern HWND ScreenSaverWindow;
 extern HWND PlayerWindow;

@@ -6,9 +6,12 @@
 
 #include "platform/desktop/Desktop.h"
 #include "platform/hotkeys/HotKeys.h"
+#include "platform/log/Log.h"
+#include "platform/registry/Registry.h"
 #include "platform/screensaver/ScreenSaver.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
+#include "platform/text/Decimal.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerState.h"
 
@@ -40,8 +43,14 @@ std::uint64_t start(const std::string& program, const std::vector<std::string>& 
     STARTUPINFO startup;
     PROCESS_INFORMATION info;
     if (!CreateProcess(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                       nullptr, &startup, &info))
+                       nullptr, &startup, &info)) {
+        const DWORD error = GetLastError();
+        parlune::log::error("Cannot start \"{}\": {}", program,
+                            error == ERROR_FILE_NOT_FOUND ? "there is no such file (is \"InstalledDir\" right?)"
+                            : error == ERROR_ACCESS_DENIED ? "it may not be run"
+                                                           : "the system refused to start it");
         return 0;
+    }
     CloseHandle(info.hThread);
     return static_cast<std::uint64_t>(info.hProcess);
 }
@@ -54,8 +63,8 @@ bool ended(std::uint64_t token) {
 unsigned minuteFromEnvironment() {
     // Tests shorten the change timer's minute; the program otherwise ticks each minute.
     if (const char* text = std::getenv("PARLUNE_PLAYER_MINUTE_MS")) {
-        const long value = std::strtol(text, nullptr, 10);
-        if (value >= 10 && value <= 60000) return static_cast<unsigned>(value);
+        const auto value = parlune::platform::parseDecimal(text);
+        if (value && *value >= 10 && *value <= 60000) return static_cast<unsigned>(*value);
     }
     return kMinuteMs;
 }
@@ -78,7 +87,7 @@ PlayerSystem makeDefaultPlayerSystem() {
     };
     system.setDeskWallpaper = [](const std::string& file, unsigned flags) {
         std::string path = file;
-        SystemParametersInfo(SPI_SETDESKWALLPAPER, 0, path.data(), flags);
+        return SystemParametersInfo(SPI_SETDESKWALLPAPER, 0, path.data(), flags) != FALSE;
     };
     system.screenSaverRunning = [] { return parlune::platform::screenSaverRunning(); };
     system.registerHotKey = [](HWND window, int id, unsigned modifiers, unsigned key) {

@@ -4,11 +4,16 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
+#include "catalogue/ConvertRequest.h"
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryBatch.h"
 #include "platform/system/ProgramNames.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerSettings.h"
@@ -49,11 +54,7 @@ void forget_pending_conversion() { PendingConversion.reset(); }
 std::string converted_wallpaper_path() { return playerSystem().windowsFolder() + "/" + kConvertedWallpaperName; }
 
 bool is_bmp_path(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return tail == ".bmp";
+    return path.size() >= 4 && parlune::platform::asciiSameText(std::string_view(path).substr(path.size() - 4), ".bmp");
 }
 
 void prepare_picture() {
@@ -71,25 +72,48 @@ void prepare_picture() {
 }
 
 std::string run_converter(const std::string& source, int effect) {
+    namespace R = ConvertRequest;
     const int filter = isTrue(Settings.ResampleImage) ? Settings.ResampleFilterType : 0;
     const std::string output = converted_wallpaper_path();
-    save_setting_string("Data", "EffectType", std::to_string(effect));
-    save_setting_string("Data", "FromFilename", source);
-    save_setting_string("Data", "ToFileName", output);
-    save_setting_string("Data", "NewWidth", "0");
-    save_setting_string("Data", "NewHeight", "0");
-    save_setting_string("Data", "FilterType", std::to_string(filter));
-    save_setting_string("Data", "MaintainAspectRatio", "1");
-    save_setting_string("Data", "BitMapObjectHandle", std::to_string(PlayerWindow));
+    {
+        // One commit: the converter, and the configuration program sharing the slot,
+        // never read half a request.
+        RegistryBatch batch;
+        save_setting_string(R::kSection, R::kEffectType, std::to_string(effect));
+        save_setting_string(R::kSection, R::kFromFileName, source);
+        save_setting_string(R::kSection, R::kToFileName, output);
+        save_setting_string(R::kSection, R::kNewWidth, "0");
+        save_setting_string(R::kSection, R::kNewHeight, "0");
+        save_setting_string(R::kSection, R::kFilterType, std::to_string(filter));
+        save_setting_string(R::kSection, R::kMaintainAspectRatio, "1");
+        save_setting_string(R::kSection, R::kBitMapObjectHandle, std::to_string(PlayerWindow));
+        batch.commit();
+    }
     PendingConversion = stampOf(output);
+    forget_converter();
     const std::uint64_t started = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConverterProgram, {});
-    playerSystem().forgetProgram(started);
     if (started == 0) {
         // Nothing will answer: the step's icon goes back at once.
         PendingConversion.reset();
         restore_tray_icon();
+        return output;
     }
+    // Watched until it ends, so it is reaped at once rather than left a zombie.
+    ConverterProcess = started;
+    SetTimer(PlayerWindow, kConverterWatchTimerId, kConverterWatchMs, nullptr);
     return output;
+}
+
+void check_converter() {
+    if (ConverterProcess && !playerSystem().programEnded(ConverterProcess)) return;
+    forget_converter();
+}
+
+void forget_converter() {
+    // A converter still running when it is let go is reaped by the process layer later.
+    if (ConverterProcess) playerSystem().forgetProgram(ConverterProcess);
+    ConverterProcess = 0;
+    KillTimer(PlayerWindow, kConverterWatchTimerId);
 }
 
 void write_desktop_value(const std::string& name, const std::string& text) {
@@ -100,8 +124,40 @@ void write_desktop_value(const std::string& name, const std::string& text) {
     RegCloseKey(key);
 }
 
+DesktopValues read_desktop_values() {
+    DesktopValues values;
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+    for (auto& [name, value] : values.values) {
+        StoredValue stored;
+        DWORD size = 0;
+        if (RegQueryValueEx(key, name, &stored.type, nullptr, &size) != ERROR_SUCCESS) continue;
+        stored.bytes.resize(size);
+        if (RegQueryValueEx(key, name, &stored.type, stored.bytes.data(), &size) != ERROR_SUCCESS) continue;
+        stored.bytes.resize(size);
+        value = std::move(stored);
+    }
+    RegCloseKey(key);
+    return values;
+}
+
+void restore_desktop_values(const DesktopValues& values) {
+    HKEY key = 0;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, kDesktopKey, &key) != ERROR_SUCCESS) return;
+    // One commit, so no reader sees the values half put back.
+    RegistryBatch batch;
+    for (const auto& [name, value] : values.values) {
+        if (value)
+            RegSetValueEx(key, name, value->type, value->bytes.data(), static_cast<DWORD>(value->bytes.size()));
+        else
+            RegDeleteValue(key, name);
+    }
+    batch.commit();
+    RegCloseKey(key);
+}
+
 void apply_wallpaper() {
-    // A conversion that wrote no new file has nothing to show.
+    // A conversion that wrote no new file has nothing to show (the converter logged why).
     bool fresh = true;
     if (PendingConversion) {
         fresh = stampOf(PreparedFile).exists && !(stampOf(PreparedFile) == *PendingConversion);
@@ -111,32 +167,42 @@ void apply_wallpaper() {
     // nothing: the desktop values would name a picture the desktop does not show.
     std::error_code error;
     if (!fresh || !std::filesystem::is_regular_file(PreparedFile, error)) {
+        if (fresh) parlune::log::warn("Cannot show \"{}\": there is no such file", PreparedFile);
         restore_tray_icon();
         return;
     }
     if (!ScreenSaverMode) {
-        write_desktop_value("WallPaper", PreparedFile);
+        const DesktopValues before = read_desktop_values();
+        write_desktop_value(kWallPaperValue, PreparedFile);
         if (const PictureRecord* record = picture_record(PlayerGroup, PlayerPicture + 1)) PreparedMethod = record->Flags;
         switch (PreparedMethod & 7) {
             case 0:
             case 3:
-                write_desktop_value("WallPaperStyle", "0");
-                write_desktop_value("TileWallPaper", "0");
+                write_desktop_value(kWallPaperStyleValue, "0");
+                write_desktop_value(kTileWallPaperValue, "0");
                 break;
             case 1:
-                write_desktop_value("WallPaperStyle", "0");
-                write_desktop_value("TileWallPaper", "1");
+                write_desktop_value(kWallPaperStyleValue, "0");
+                write_desktop_value(kTileWallPaperValue, "1");
                 break;
             case 2:
-                write_desktop_value("WallPaperStyle", "2");
-                write_desktop_value("TileWallPaper", "0");
+                write_desktop_value(kWallPaperStyleValue, "2");
+                write_desktop_value(kTileWallPaperValue, "0");
                 break;
             default:
                 break;
         }
         const unsigned flags = isTrue(Settings.FastWallPaperChange) ? SPIF_SENDWININICHANGE
                                                                     : SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE;
-        playerSystem().setDeskWallpaper(PreparedFile, flags);
+        if (!playerSystem().setDeskWallpaper(PreparedFile, flags)) {
+            // The desktop still shows the picture before: its values must say so.
+            restore_desktop_values(before);
+            parlune::log::warn("Cannot show \"{}\" as the wallpaper: the desktop could not read it (an empty or "
+                               "damaged picture?); the wallpaper stays as it was",
+                               PreparedFile);
+            restore_tray_icon();
+            return;
+        }
     }
     restore_tray_icon();
     if (ScreenSaverMode) {

@@ -4,14 +4,39 @@
 // mode the hand-over to the screen saver.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/Desktop.h"
+#include "platform/registry/Registry.h"
 
 namespace parlune::player {
 
 void prepare_picture();
 // Writes the request and starts the converter; returns the file it will write.
 std::string run_converter(const std::string& source, int effect);
+// The converter's watch timer: a converter that has ended is reaped and let go.
+void check_converter();
+// Lets go of the converter started last (reaped later if it still runs).
+void forget_converter();
 void write_desktop_value(const std::string& name, const std::string& text);
+
+// "WallPaper", "WallPaperStyle" and "TileWallPaper" as they stand, to be put back as
+// they were (type and bytes, or absent) when the desktop refuses a picture.
+struct StoredValue {
+    DWORD type = REG_SZ;
+    std::vector<std::uint8_t> bytes;
+};
+struct DesktopValues {
+    std::array<std::pair<const char*, std::optional<StoredValue>>, 3> values{
+        {{kWallPaperValue, {}}, {kWallPaperStyleValue, {}}, {kTileWallPaperValue, {}}}};
+};
+DesktopValues read_desktop_values();
+void restore_desktop_values(const DesktopValues& values);
 void apply_wallpaper();
 void apply_desktop_text_colours();
 

@@ -4,9 +4,11 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libsqlite3-dev
-       libx11-dev libxss-dev libxtst-dev libgtest-dev libspdlog-dev)
+       libx11-dev libxss-dev libxtst-dev libxrandr-dev libglib2.0-dev libgtest-dev libspdlog-dev)
 tests=(xvfb xdotool x11-utils clang libclang-rt-14-dev imagemagick python3-pil
-       libtiff-tools netpbm libjpeg-turbo-progs)
+       libtiff-tools netpbm libjpeg-turbo-progs
+       x11-xserver-utils dbus-daemon libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data
+       mate-desktop-common xfconf libxfconf-0-3)
 
 wanted=("${build[@]}")
 [ "${1:-}" = "--tests" ] && wanted+=("${tests[@]}")

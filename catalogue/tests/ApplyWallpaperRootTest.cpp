@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(ApplyWallpaperOnScreen, APlainBitmapIsShownAsItIs) {
-    const TBitmap picture = parlune::test::patternPicture(50, 30);
+    const auto picture = parlune::test::patternPicture(50, 30);
     const std::string file = (folder / "pattern.bmp").string();
     parlune::test::writePicture(picture, file);
     for (auto [method, placement] : {std::pair {dmStretch, WallpaperPlacement::Stretch},

@@ -13,6 +13,7 @@
 #include "catalogue/CatalogueState.h"
 #include "catalogue/DisplayMethod.h"
 #include "catalogue/Settings.h"
+#include "catalogue/SettingsStore.h"
 #include "catalogue/Wallpaper.h"
 #include "catalogue/tests/ConverterFolder.h"
 #include "catalogue/tests/SettingsFixture.h"
@@ -21,6 +22,7 @@
 #include "platform/system/Folders.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/graphics/BmpFile.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -232,6 +234,30 @@ TEST_F(NothingChanges, WhenTheConverterCannotBeStarted) {
     EXPECT_FALSE(ApplyWallpaper(picture("ratio.bmp", dmRatioStretch)));
     expectUnchanged(calls);
     EXPECT_FALSE(fs::exists(converted));
+}
+
+// An empty or damaged BMP: the desktop keeps its picture, so its values keep naming it,
+// also a value that was absent; the applied numbers stay and the log says why.
+TEST_F(NothingChanges, WhenTheDesktopRefusesThePicture) {
+    parlune::test::StandInDesktop icons;
+    SettingsRegistry->OpenKey(kDesktop, false);
+    SettingsRegistry->DeleteValue("TileWallPaper");
+    for (const std::string& bytes : {std::string(), std::string("BM but nothing of a bitmap after it")}) {
+        SCOPED_TRACE(bytes.size());
+        const std::string file = picture("broken.bmp", dmTile);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const auto logged = parlune::test::logLinesWith("Cannot show \"" + file + "\" as the wallpaper").size();
+        EXPECT_FALSE(ApplyWallpaper(file));
+        EXPECT_EQ(desktop("WallPaper"), "earlier");
+        EXPECT_EQ(desktop("WallPaperStyle"), "x");
+        ASSERT_TRUE(SettingsRegistry->OpenKey(kDesktop, false));
+        EXPECT_FALSE(SettingsRegistry->ValueExists("TileWallPaper"));
+        EXPECT_EQ(CatalogueState.AppliedGroup, 9);
+        EXPECT_EQ(CatalogueState.AppliedPicture, 9);
+        EXPECT_TRUE(parlune::test::StandInDesktop::received().empty());
+        EXPECT_EQ(parlune::test::logLinesWith("Cannot show \"" + file + "\" as the wallpaper").size(), logged + 1);
+    }
+    EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(NothingChanges, WhenTheConverterEndsWithoutAnswering) {

@@ -83,7 +83,11 @@ TSettings unusualSettings() {
 }  // namespace
 
 TEST_F(SettingsTreeTest, FirstRunKeepsDefaultsAndStoresNothing) {
+    VersionInfo = OSVERSIONINFO{};
     LoadSettings();
+    // The load asks for the system's version first: the consumer platform line.
+    EXPECT_EQ(VersionInfo.dwOSVersionInfoSize, 148u);
+    EXPECT_EQ(VersionInfo.dwPlatformId, VER_PLATFORM_WIN32_WINDOWS);
     TSettings expected;
     expected.PictureLoadPath = "";   // read as stored
     EXPECT_EQ(Settings, expected);

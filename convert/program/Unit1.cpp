@@ -2,12 +2,14 @@
 #include "convert/program/Unit1.h"
 
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 #include "catalogue/WindowNames.h"
 #include "convert/program/Completion.h"
 #include "convert/program/FitToScreen.h"
 #include "convert/program/ReplaceFile.h"
+#include "platform/log/Log.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/registry/TRegistry.h"
@@ -44,16 +46,23 @@ void TForm1::FormCreate() {
         // Known before anything else is read, so a request that cannot be read is still
         // answered to its sender.
         std::uint32_t completionWindow = ReadCompletionWindow(registry);
+        std::optional<TConvertJob> job;
         try {
-            const TConvertJob job = ReadConvertJob(registry);
-            completionWindow = job.CompletionWindow;
-            convert(job);
+            job = ReadConvertJob(registry);
+            completionWindow = job->CompletionWindow;
+            convert(*job);
+        } catch (const std::exception& error) {
+            // No message: the callers see the missing file, the log says why.
+            if (job)
+                parlune::log::warn("Cannot convert \"{}\": {}", job->FromFileName, error.what());
+            else
+                parlune::log::error("Cannot read the conversion request: {}", error.what());
         } catch (...) {
-            // Every failure of a conversion is silent; the callers see the missing file.
+            parlune::log::logCurrentException("The conversion");
         }
         SignalCompletion(registry, completionWindow);
     } catch (...) {
-        // Without a registry nothing can be read or answered.
+        // Without a registry nothing can be read or answered (the registry logged why).
     }
     Application->Terminate();
 }
@@ -61,7 +70,10 @@ void TForm1::FormCreate() {
 void TForm1::convert(const TConvertJob& job) {
     int width = Screen->Width();
     int height = Screen->Height();
-    if (!fileExists(job.FromFileName)) return;
+    if (!fileExists(job.FromFileName)) {
+        parlune::log::warn("Cannot convert \"{}\": there is no such file", job.FromFileName);
+        return;
+    }
 
     int pictureWidth = 0;
     int pictureHeight = 0;

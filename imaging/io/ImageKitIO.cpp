@@ -1,7 +1,6 @@
 // TImageKitIO: dispatch by extension, the format paths and the exception texts.
 #include "imaging/io/ImageKitIO.h"
 
-#include <cctype>
 #include <memory>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Metafile.h"
 #include "toolkit/graphics/Streams.h"
+#include "toolkit/sysutils/SysUtils.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ std::string loadingExtension(const std::string& fileName) {
     const auto slash = fileName.find_last_of('/');
     const auto point = fileName.find_last_of('.');
     if (point == std::string::npos || (slash != std::string::npos && point < slash)) return {};
-    std::string ext = fileName.substr(point);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return LowerCase(fileName.substr(point));
 }
 
 TImageKitIO::~TImageKitIO() {

@@ -3,14 +3,15 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <vector>
 
-#include "platform/desktop/GnomeBackground.h"
+#include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/RootWindow.h"
 #include "platform/desktop/WallpaperLayout.h"
+#include "platform/dib/DibFile.h"
 #include "platform/registry/Registry.h"
-#include "toolkit/graphics/BmpFile.h"
 
 namespace parlune::platform {
 
@@ -47,20 +48,30 @@ void writeUserText(const std::string& key, const std::string& name, const std::s
 // The largest file read as a wallpaper: more than the biggest bitmap the reader accepts.
 constexpr std::uintmax_t kMaxWallpaperFileBytes = std::uintmax_t {1} << 31;
 
-// The bitmap in the file, or nothing when it cannot be read as one.
-std::optional<TBitmap> readWallpaper(const std::string& file) {
+// The bitmap in the file, or nothing when it cannot be read as one (the log says why).
+std::shared_ptr<const Dib> readWallpaper(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        logDesktopProblem("the wallpaper " + file + " cannot be opened");
+        return nullptr;
+    }
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxWallpaperFileBytes) return std::nullopt;
+    if (size <= 0 || static_cast<std::uintmax_t>(size) > kMaxWallpaperFileBytes) {
+        logDesktopProblem("the wallpaper " + file + " is empty or too large to be a bitmap");
+        return nullptr;
+    }
     in.seekg(0);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        logDesktopProblem("the wallpaper " + file + " cannot be read");
+        return nullptr;
+    }
     try {
-        return readBmpFile(bytes);
-    } catch (const Exception&) {
-        return std::nullopt;
+        return std::make_shared<const Dib>(readDibFile(bytes));
+    } catch (const DibFileError&) {
+        logDesktopProblem("the wallpaper " + file + " is not a readable bitmap");
+        return nullptr;
     }
 }
 
@@ -79,11 +90,12 @@ BOOL SystemParametersInfo(UINT action, UINT /*uiParam*/, void* param, UINT winIn
     WallpaperCall call;
     call.file = file;
     call.flags = winIni;
+    call.desktop = currentDesktop();
     ++g_callCount;
     g_lastCall = call;
 
     // Nothing is shown, and nothing stored, unless the file is a bitmap we can draw.
-    std::optional<TBitmap> picture;
+    auto picture = std::make_shared<const Dib>();
     if (!file.empty()) {
         picture = readWallpaper(file);
         if (!picture) return FALSE;
@@ -93,9 +105,15 @@ BOOL SystemParametersInfo(UINT action, UINT /*uiParam*/, void* param, UINT winIn
     const WallpaperPlacement placement = placementFromDesktopValues(
         readUserText(kDesktopKey, kWallPaperStyleValue), readUserText(kDesktopKey, kTileWallPaperValue));
     const std::uint32_t background = colorRefToRgb(GetSysColor(COLOR_BACKGROUND));
-    const RootPaint painted = paintRootWindow(picture ? *picture : TBitmap(), placement, background);
+    if (call.desktop != DesktopKind::RootWindow) {
+        handToDesktop(DesktopJob{call.desktop, file, placement, picture, background}, kDesktopGrace);
+        return TRUE;
+    }
+    const RootPaint painted = paintRootWindow(*picture, placement, background);
     g_lastCall->shownOnDisplay = painted == RootPaint::Shown;
-    if (painted != RootPaint::NoDisplay && inGnomeSession()) g_lastCall->handedToGnome = setGnomeBackground(file, placement);
+    if (painted == RootPaint::Failed) logDesktopProblem("drawing the wallpaper on the X root window failed");
+    if (painted == RootPaint::NoDisplay && !file.empty())
+        logDesktopProblem("no X display and no desktop with its own wallpaper (XDG_CURRENT_DESKTOP): the wallpaper is not shown");
     return painted == RootPaint::Failed ? FALSE : TRUE;
 }
 

@@ -1,13 +1,17 @@
 // The desktop: the system wallpaper update, the desktop colour and the names of the
-// desktop's icon list. On Linux the wallpaper is drawn on the X root window (with the
-// pixmap properties other desktop clients read) and, in a GNOME session, also handed to
-// GNOME's background settings. No GUI library here: Xlib only.
+// desktop's icon list. On Linux the wallpaper goes to the desktop the user runs: the
+// settings of a desktop that draws its own wallpaper (GNOME, Cinnamon, MATE, XFCE,
+// Plasma, LXQt), else the X root window (with the pixmap properties other desktop
+// clients read). No GUI library here: Xlib, RandR and GIO.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/desktop/DesktopKind.h"
+#include "platform/desktop/DesktopWorker.h"
 #include "platform/windows/Windows.h"
 
 // System parameter actions and their update flags.
@@ -43,9 +47,12 @@ inline constexpr char kBackgroundValue[] = "Background";
 // SPI_SETDESKWALLPAPER: param is the wallpaper file's path (a const char*; null or empty
 // removes the wallpaper); the placement comes from "WallPaperStyle" ("2" stretched) and
 // "TileWallPaper" ("1" tiled; wins over stretched), else centred on the desktop colour.
-// With SPIF_UPDATEINIFILE the path is also stored as "WallPaper". Returns when the desktop
-// shows the picture; FALSE for an unknown action or a file that is not a readable bitmap
-// (the desktop then stays as it was). Without a display the call is only recorded.
+// With SPIF_UPDATEINIFILE the path is also stored as "WallPaper". FALSE for an unknown
+// action or a file that is not a readable bitmap (the desktop then stays as it was).
+// The X root window is drawn before the call returns (FALSE when that fails); a desktop
+// with its own wallpaper is handed the picture on the desktop worker's thread, and the
+// call waits for it only a moment (kDesktopGrace), so a slow desktop never holds up the
+// caller's loop; a desktop that fails gets the root window drawn instead.
 BOOL SystemParametersInfo(UINT action, UINT uiParam, void* param, UINT winIni);
 
 // COLOR_BACKGROUND: the desktop colour as 0x00BBGGRR. Other indexes give 0.
@@ -53,13 +60,17 @@ DWORD GetSysColor(int index);
 
 namespace parlune::platform {
 
+// How long the wallpaper update waits for a desktop to take the picture before it
+// returns and leaves the rest to the desktop worker.
+inline constexpr std::chrono::milliseconds kDesktopGrace{20};
+
 // The last wallpaper update this program asked for, kept so a program without a display
 // (and its tests) can tell what was asked.
 struct WallpaperCall {
     std::string file;
     UINT flags = 0;
-    bool shownOnDisplay = false;  // drawn on an X root window
-    bool handedToGnome = false;   // GNOME's background settings were set
+    DesktopKind desktop = DesktopKind::RootWindow;  // the desktop it went to
+    bool shownOnDisplay = false;                    // drawn on the X root window by the call itself
 };
 std::optional<WallpaperCall> lastWallpaperCall();
 // How many wallpaper updates this program asked for.

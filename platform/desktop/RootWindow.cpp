@@ -1,43 +1,57 @@
 // The X root window's background and its pixmap properties. X errors (a stale pixmap
 // named by an old property, a server refusing a request) must never end the program, so
-// every call runs under an error handler that only notes the failure.
+// every error on our own connection is only counted. The count is kept per connection
+// through an error hook of that display, not through the process-wide error handler:
+// the desktop's worker thread may draw while the program's own thread grabs hot keys.
 #include "platform/desktop/RootWindow.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/system/Monitors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <cstdlib>
-#include <memory>
+// The extension hooks (XAddExtension, XESetError); its min and max macros would break
+// every C++ header after it, so it comes last.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 namespace parlune::platform {
 
 namespace {
 
-int g_xErrors = 0;  // counted by the handler below while one of our calls runs
+// Errors seen on the connection the calling thread draws with; each connection is used
+// by one thread, and its errors are read on that thread.
+thread_local int t_xErrors = 0;
 
-int countingErrorHandler(Display*, XErrorEvent*) {
-    ++g_xErrors;
-    return 0;
+int countError(Display*, xError*, XExtCodes*, int* code) {
+    ++t_xErrors;
+    *code = 0;
+    return 1;  // handled: the process-wide handler never hears of it
 }
-
-// Installs the counting handler for its lifetime and restores whatever was there.
-class ErrorTrap {
-public:
-    ErrorTrap() : m_previous(XSetErrorHandler(countingErrorHandler)) { g_xErrors = 0; }
-    ~ErrorTrap() { XSetErrorHandler(m_previous); }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-    bool failed() const { return g_xErrors != 0; }
-
-private:
-    XErrorHandler m_previous;
-};
 
 struct DisplayCloser {
     void operator()(Display* d) const { XCloseDisplay(d); }
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+// Opens the display with every error of the connection counted, never fatal.
+DisplayPtr openCounting(const char* name) {
+    DisplayPtr display(XOpenDisplay(name));
+    if (!display) return display;
+    XExtCodes* codes = XAddExtension(display.get());  // a private hook slot of this display
+    if (!codes) return nullptr;
+    XESetError(display.get(), codes->extension, countError);
+    t_xErrors = 0;
+    return display;
+}
+
+// Two threads painting at once would each free the other's pixmap.
+std::mutex g_paintLock;
 
 // The pixmap a root property names, when it is one 32-bit pixmap id.
 Pixmap pixmapProperty(Display* display, Window root, Atom property) {
@@ -61,18 +75,18 @@ bool isLeftWallpaper(Display* display, Pixmap candidate, Pixmap ours, int width,
     // 256 clients, lower for larger ones); ids that agree from bit 21 up might be our own
     // connection's, and killing those would end this program's connection.
     if ((candidate >> 21) == (ours >> 21)) return false;
-    const int errorsBefore = g_xErrors;
+    const int errorsBefore = t_xErrors;
     XWindowAttributes attributes;
     XGetWindowAttributes(display, candidate, &attributes);  // must fail: a pixmap is no window
     XSync(display, False);
-    if (g_xErrors == errorsBefore) return false;
-    const int errorsAfterWindowCheck = g_xErrors;
+    if (t_xErrors == errorsBefore) return false;
+    const int errorsAfterWindowCheck = t_xErrors;
     Window geometryRoot = 0;
     int x = 0, y = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;
     const Status found = XGetGeometry(display, candidate, &geometryRoot, &x, &y, &w, &h, &border, &depth);
     XSync(display, False);
-    if (!found || g_xErrors != errorsAfterWindowCheck) return false;
+    if (!found || t_xErrors != errorsAfterWindowCheck) return false;
     return static_cast<int>(w) == width && static_cast<int>(h) == height;
 }
 
@@ -127,11 +141,11 @@ XImage* makeImage(Display* display, int screen, const ScreenPixels& pixels) {
 
 }  // namespace
 
-RootPaint paintRootWindow(const TBitmap& picture, WallpaperPlacement placement, std::uint32_t background) {
+RootPaint paintRootWindow(const Dib& picture, WallpaperPlacement placement, std::uint32_t background) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return RootPaint::NoDisplay;
-    ErrorTrap trap;  // outlives the connection: closing it may report errors too
-    DisplayPtr display(XOpenDisplay(name));
+    std::lock_guard paintGuard(g_paintLock);
+    DisplayPtr display = openCounting(name);
     if (!display) return RootPaint::NoDisplay;
     Display* d = display.get();
 
@@ -139,7 +153,7 @@ RootPaint paintRootWindow(const TBitmap& picture, WallpaperPlacement placement, 
     const Window root = RootWindow(d, screen);
     const int width = DisplayWidth(d, screen);
     const int height = DisplayHeight(d, screen);
-    const ScreenPixels pixels = composeWallpaper(picture, placement, width, height, background);
+    const ScreenPixels pixels = composeWallpaper(picture, placement, width, height, background, screenMonitors(d));
 
     XImage* image = makeImage(d, screen, pixels);
     if (!image) return RootPaint::Failed;
@@ -150,7 +164,7 @@ RootPaint paintRootWindow(const TBitmap& picture, WallpaperPlacement placement, 
     XFreeGC(d, gc);
     XDestroyImage(image);
     XSync(d, False);
-    if (trap.failed()) {
+    if (t_xErrors != 0) {
         XFreePixmap(d, pixmap);
         XSync(d, False);
         return RootPaint::Failed;

@@ -5,16 +5,17 @@
 #include <cstdint>
 
 #include "platform/desktop/WallpaperLayout.h"
-#include "toolkit/graphics/Bitmap.h"
+#include "platform/dib/Dib.h"
 
 namespace parlune::platform {
 
 enum class RootPaint { NoDisplay, Shown, Failed };
 
 // Opens the display named by DISPLAY, paints a screen-sized pixmap with the picture placed
-// on the background colour (0x00RRGGBB), makes it the root window's background, names it
+// on each monitor over the background colour (0x00RRGGBB), makes it the root window's background, names it
 // in _XROOTPMAP_ID and ESETROOT_PMAP_ID, frees the pixmap those named before, and keeps
 // the new one after the connection closes. Returns once the server has done all of it.
-RootPaint paintRootWindow(const TBitmap& picture, WallpaperPlacement placement, std::uint32_t background);
+// Safe from any thread; calls from two threads take turns.
+RootPaint paintRootWindow(const Dib& picture, WallpaperPlacement placement, std::uint32_t background);
 
 }  // namespace parlune::platform

@@ -3,6 +3,6 @@
 
 namespace parlune::platform {
 
-RootPaint paintRootWindow(const TBitmap&, WallpaperPlacement, std::uint32_t) { return RootPaint::NoDisplay; }
+RootPaint paintRootWindow(const Dib&, WallpaperPlacement, std::uint32_t) { return RootPaint::NoDisplay; }
 
 }  // namespace parlune::platform

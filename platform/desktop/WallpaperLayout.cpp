@@ -1,4 +1,4 @@
-// Centring, tiling and stretching a picture over the screen.
+// Centring, tiling and stretching a picture over each monitor of the screen.
 #include "platform/desktop/WallpaperLayout.h"
 
 #include <algorithm>
@@ -14,45 +14,40 @@ WallpaperPlacement placementFromDesktopValues(const std::string& style, const st
 namespace {
 
 // The picture as rows of 0x00RRGGBB, whatever its stored format.
-std::vector<std::uint32_t> rgbRows(const TBitmap& picture) {
-    TBitmap wide(picture);
-    if (wide.PixelFormat() != pf24bit) wide.SetPixelFormat(pf24bit);
-    const int w = wide.Width();
-    const int h = wide.Height();
+std::vector<std::uint32_t> rgbRows(const Dib& picture) {
+    const int w = picture.width;
+    const int h = picture.height;
     std::vector<std::uint32_t> rows(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 3);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* line = wide.ScanLine(y);
+        dibRowToBgr(picture.format, picture.row(y), picture.palette, 0, w, line.data());
         std::uint32_t* out = rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = 0; x < w; ++x, line += 3)
-            out[x] = (std::uint32_t {line[2]} << 16) | (std::uint32_t {line[1]} << 8) | line[0];
+        const std::uint8_t* in = line.data();
+        for (int x = 0; x < w; ++x, in += 3)
+            out[x] = (std::uint32_t {in[2]} << 16) | (std::uint32_t {in[1]} << 8) | in[0];
     }
     return rows;
 }
 
-}  // namespace
+// One monitor's part of the screen, already cut to the screen.
+struct Area {
+    int x, y, width, height;
+};
 
-ScreenPixels composeWallpaper(const TBitmap& picture, WallpaperPlacement placement, int width, int height,
-                              std::uint32_t background) {
-    ScreenPixels screen;
-    if (width <= 0 || height <= 0) return screen;
-    screen.width = width;
-    screen.height = height;
-    screen.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background & 0xFFFFFFu);
-    if (picture.Empty()) return screen;
-
-    const int pw = picture.Width();
-    const int ph = picture.Height();
-    const std::vector<std::uint32_t> source = rgbRows(picture);
+void placeOnArea(const std::vector<std::uint32_t>& source, int pw, int ph, WallpaperPlacement placement,
+                 const Area& area, ScreenPixels& screen) {
     auto src = [&](int x, int y) {
         return source[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw) + static_cast<std::size_t>(x)];
     };
     auto dst = [&](int x, int y) -> std::uint32_t& {
-        return screen.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return screen.pixels[static_cast<std::size_t>(area.y + y) * static_cast<std::size_t>(screen.width) +
+                             static_cast<std::size_t>(area.x + x)];
     };
-
+    const int width = area.width;
+    const int height = area.height;
     switch (placement) {
     case WallpaperPlacement::Centre: {
-        // A picture larger than the screen shows its middle part.
+        // A picture larger than the monitor shows its middle part.
         const int left = (width - pw) / 2;
         const int top = (height - ph) / 2;
         for (int y = std::max(0, top); y < std::min(height, top + ph); ++y)
@@ -74,6 +69,29 @@ ScreenPixels composeWallpaper(const TBitmap& picture, WallpaperPlacement placeme
         }
         break;
     }
+}
+
+}  // namespace
+
+ScreenPixels composeWallpaper(const Dib& picture, WallpaperPlacement placement, int width, int height,
+                              std::uint32_t background, const std::vector<MonitorArea>& monitors) {
+    ScreenPixels screen;
+    if (width <= 0 || height <= 0) return screen;
+    screen.width = width;
+    screen.height = height;
+    screen.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background & 0xFFFFFFu);
+    if (picture.empty()) return screen;
+
+    std::vector<Area> areas;
+    for (const MonitorArea& m : monitors) {
+        const int left = std::max(m.x, 0), top = std::max(m.y, 0);
+        const int right = std::min(m.x + m.width, width), bottom = std::min(m.y + m.height, height);
+        if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+    }
+    if (monitors.empty()) areas.push_back({0, 0, width, height});
+
+    const std::vector<std::uint32_t> source = rgbRows(picture);
+    for (const Area& area : areas) placeOnArea(source, picture.width, picture.height, placement, area, screen);
     return screen;
 }
 

@@ -1,5 +1,5 @@
 // How a wallpaper picture covers the screen, as the desktop drew it: centred on the
-// desktop colour, tiled from the top-left corner, or stretched to the whole screen.
+// desktop colour, tiled from the top-left corner, or stretched, on each monitor.
 // Pure arithmetic over pixels, so it is tested without a display.
 #pragma once
 
@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/graphics/Bitmap.h"
+#include "platform/dib/Dib.h"
+#include "platform/system/Monitors.h"
 
 namespace parlune::platform {
 
@@ -27,10 +28,12 @@ struct ScreenPixels {
     }
 };
 
-// The screen with the picture placed on it; an empty picture leaves the plain colour.
-// background is 0x00RRGGBB.
-ScreenPixels composeWallpaper(const TBitmap& picture, WallpaperPlacement placement, int width, int height,
-                              std::uint32_t background);
+// The screen with the picture placed on each monitor (centred in it, tiled from its
+// top-left corner, or stretched over it); no monitors means the whole screen is one.
+// Outside the monitors, and everywhere for an empty picture, the plain colour.
+// background is 0x00RRGGBB; parts of a monitor outside the screen are cut off.
+ScreenPixels composeWallpaper(const Dib& picture, WallpaperPlacement placement, int width, int height,
+                              std::uint32_t background, const std::vector<MonitorArea>& monitors = {});
 
 // 0x00BBGGRR (the system's colour values) to 0x00RRGGBB and back.
 inline std::uint32_t colorRefToRgb(std::uint32_t c) {

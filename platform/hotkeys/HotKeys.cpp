@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "platform/log/Log.h"
 
 namespace {
 
@@ -63,6 +66,29 @@ KeySym keysymFor(UINT virtualKey) {
     return NoSymbol;
 }
 
+// The inverse of keysymFor, with the modifier keys and the function keys beyond F16.
+UINT virtualKeyFor(KeySym sym) {
+    if (sym >= XK_0 && sym <= XK_9) return static_cast<UINT>('0' + (sym - XK_0));
+    if (sym >= XK_a && sym <= XK_z) return static_cast<UINT>('A' + (sym - XK_a));
+    if (sym >= XK_A && sym <= XK_Z) return static_cast<UINT>('A' + (sym - XK_A));
+    if (sym >= XK_F1 && sym <= XK_F24) return static_cast<UINT>(VK_F1 + (sym - XK_F1));
+    switch (sym) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R:
+        return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
 unsigned int xModifiersFor(UINT modifiers) {
     unsigned int mask = 0;
     if (modifiers & MOD_ALT) mask |= Mod1Mask;
@@ -94,6 +120,16 @@ std::vector<unsigned int> lockVariants(Display* dpy, unsigned int base) {
     return variants;
 }
 
+// "Ctrl+Alt+Shift+J", "Alt+F12": the key as the user set it.
+std::string keyText(UINT modifiers, UINT virtualKey) {
+    std::string text;
+    if (modifiers & MOD_CONTROL) text += "Ctrl+";
+    if (modifiers & MOD_ALT) text += "Alt+";
+    if (modifiers & MOD_SHIFT) text += "Shift+";
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F16) return text + "F" + std::to_string(virtualKey - VK_F1 + 1);
+    return text + static_cast<char>(virtualKey);
+}
+
 void ungrab(Display* dpy, const Grab& grab) {
     const Window root = DefaultRootWindow(dpy);
     for (unsigned int mods : lockVariants(dpy, grab.xModifiers)) XUngrabKey(dpy, grab.keycode, mods, root);
@@ -112,7 +148,11 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) {
     Grab grab{window, id, modifiers, virtualKey, keycode, xModifiersFor(modifiers)};
     for (const Grab& other : grabs) {
         if (other.window == window && other.id == id) return FALSE;
-        if (other.keycode == keycode && other.xModifiers == grab.xModifiers) return FALSE;
+        if (other.keycode == keycode && other.xModifiers == grab.xModifiers) {
+            parlune::log::warn("The hot key {} is set for two actions; only the first one has it",
+                               keyText(modifiers, virtualKey));
+            return FALSE;
+        }
     }
     XSync(dpy, False);
     grabFailed = false;
@@ -128,7 +168,12 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) {
         XSync(dpy, False);
     }
     XSetErrorHandler(previous);
-    if (failed) return FALSE;
+    if (failed) {
+        parlune::log::warn("The hot key {} is held by another program; it does nothing here until that "
+                           "program lets it go or another key is chosen",
+                           keyText(modifiers, virtualKey));
+        return FALSE;
+    }
     grabs.push_back(grab);
     return TRUE;
 }
@@ -144,6 +189,18 @@ BOOL UnregisterHotKey(HWND window, int id) {
     }
     grabs.erase(found);
     return TRUE;
+}
+
+UINT VirtualKeyFromKeyCode(unsigned keyCode) {
+    // X key codes lie in 8..255.
+    if (keyCode < 8 || keyCode > 255) return 0;
+    Display* dpy = display();
+    if (!dpy) return 0;
+    for (unsigned int level = 0; level < 2; ++level) {
+        const KeySym sym = XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(keyCode), 0, level);
+        if (const UINT key = virtualKeyFor(sym)) return key;
+    }
+    return 0;
 }
 
 namespace parlune::platform {

@@ -31,7 +31,11 @@ protected:
     void sink_it_(const spdlog::details::log_msg& message) override {
         spdlog::memory_buf_t line;
         formatter_->format(message, line);
-        m_file.append(filePath(), std::string_view(line.data(), line.size()));
+        try {
+            m_file.append(filePath(), std::string_view(line.data(), line.size()));
+        } catch (const std::exception&) {
+            // No data root to write into: standard error has the line.
+        }
     }
     void flush_() override {}
 
@@ -75,6 +79,20 @@ std::string oneLine(std::string_view message) {
 }  // namespace
 
 std::filesystem::path filePath() { return parlune::platform::dataRoot() / kFileName; }
+
+void logCurrentException(std::string_view entry) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& failure) {
+            error("{} failed: {}", entry, failure.what());
+        } catch (...) {
+            error("{} failed with an unknown exception", entry);
+        }
+    } catch (...) {
+        // Not even the line could be made (no memory): nothing more can be done.
+    }
+}
 
 void write(Level level, std::string_view message) {
     try {

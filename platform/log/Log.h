@@ -33,6 +33,24 @@ void error(fmt::format_string<Args...> format, Args&&... args) {
     write(Level::error, fmt::format(format, std::forward<Args>(args)...));
 }
 
+// Logs the exception being handled (call it inside a catch block) as "<entry> failed:
+// <what>"; never raises.
+void logCurrentException(std::string_view entry) noexcept;
+
+// Runs work, an entry from an event loop (a message handler, a Qt slot, a timer, a tray
+// callback): an exception it lets out is logged and goes no further, so the loop and the
+// program go on. Returns whether work ran to its end.
+template <typename Work>
+bool guarded(std::string_view entry, Work&& work) noexcept {
+    try {
+        std::forward<Work>(work)();
+        return true;
+    } catch (...) {
+        logCurrentException(entry);
+        return false;
+    }
+}
+
 // <data root>/parlune.log, shared by every program of the root. When it would grow past
 // kFileLimit it becomes parlune.log.1 (replacing the older one) and a new file begins.
 std::filesystem::path filePath();

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <unordered_map>
 
+#include "platform/log/Log.h"
 #include "platform/registry/KeyPath.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/registry/RegistrySnapshot.h"
@@ -106,19 +107,33 @@ private:
                 const auto seeds = parlune::registry::systemSeeds();
                 m_store->seed(seeds);
                 return;
-            } catch (const parlune::registry::StoreBusy&) {
+            } catch (const parlune::registry::StoreBusy& busy) {
                 m_store.reset();
-                if (std::chrono::steady_clock::now() >= deadline) return;
+                if (std::chrono::steady_clock::now() >= deadline) return failed(busy.what());
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 m_store.reset();
-                return;
+                return failed(error.what());
             }
         }
     }
 
+    // Every call tries the store again; the log says once per root why it failed.
+    void failed(const char* why) {
+        if (m_failedSignature == m_signature) return;
+        m_failedSignature = m_signature;
+        std::string where;
+        try {
+            where = (parlune::platform::dataRoot() / "registry.db").string();
+        } catch (const std::exception&) {
+            where = "registry.db";
+        }
+        parlune::log::error("Cannot open the registry database \"{}\": {}; no setting can be read or saved", where, why);
+    }
+
     std::unique_ptr<Store> m_store;
     std::string m_signature;
+    std::string m_failedSignature;   // the root whose failure was logged last
     std::uint64_t m_generation = 0;
     std::unordered_map<HKEY, KeyId> m_handles;
     // Never reused within a process, so a stale handle cannot name another key.

@@ -36,6 +36,7 @@ inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 inline constexpr LONG ERROR_KEY_DELETED = 1018;       // the handle's key was deleted meanwhile
+inline constexpr LONG ERROR_UNSUPPORTED_TYPE = 1630;  // a text read of a value that is not text
 
 // Access rights are accepted and not enforced: every key is the user's own.
 inline constexpr DWORD KEY_READ = 0x20019;
@@ -53,6 +54,11 @@ LONG RegCreateKeyEx(HKEY key, const std::string& subKey, HKEY* result);
 // full size either way. data may be null to ask the size and type; type and size may
 // be null when not wanted (size only together with a null data).
 LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, std::uint8_t* data, DWORD* size);
+// A text value (REG_SZ or REG_EXPAND_SZ) read whole, up to its first zero. Answers
+// ERROR_UNSUPPORTED_TYPE for a value of another type, ERROR_MORE_DATA when the value with
+// its terminating zero is longer than maxBytes, or the query's own error; text changes
+// only on success.
+LONG RegQueryText(HKEY key, const std::string& valueName, std::string& text, std::size_t maxBytes = SIZE_MAX);
 // REG_SZ data is text; its terminating zero (if any) is not stored, and a query adds one.
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const std::uint8_t* data, DWORD size);
 LONG RegDeleteValue(HKEY key, const std::string& valueName);

@@ -2,18 +2,14 @@
 #include "platform/registry/Seeds.h"
 
 #include <cstdlib>
-#include <pwd.h>
 #include <string>
-#include <unistd.h>
+
+#include "platform/root/DataRoot.h"
 
 namespace parlune::registry {
 namespace {
 
-std::string home() {
-    if (const char* h = std::getenv("HOME"); h && *h) return h;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/tmp";
-}
+std::string home() { return parlune::platform::homeFolder().string(); }
 
 // $name when set to an absolute path (the XDG rule), else the default below home.
 std::string xdgFolder(const char* name, const char* fallback) {

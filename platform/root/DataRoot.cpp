@@ -1,34 +1,47 @@
-// Resolution of the data root from the environment, created private to the user.
+// Resolution of the data root from the environment; the folders it makes are private to
+// the user.
 #include "platform/root/DataRoot.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace parlune::platform {
-
-std::filesystem::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/tmp";
-}
-
 namespace {
 
+// Makes dir (and its missing parents, with the usual mode) unless it exists. Only a
+// folder made here is set to 0700: an existing one is the user's, and its mode stays.
 void makePrivateFolder(const std::filesystem::path& dir) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    ::chmod(dir.c_str(), 0700);
+    if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
+    // mkdir's mode passes through the umask; the folder must be usable by its owner.
+    if (::mkdir(dir.c_str(), 0700) == 0) ::chmod(dir.c_str(), 0700);
 }
 
 }  // namespace
 
+std::filesystem::path homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
 std::filesystem::path dataRoot() {
     std::filesystem::path root;
-    if (const char* r = std::getenv("PARLUNE_ROOT"); r && *r) root = r;
-    else if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d) root = std::filesystem::path(d) / "parlune";
-    else root = homeFolder() / ".local" / "share" / "parlune";
+    if (const char* r = std::getenv("PARLUNE_ROOT"); r && *r) {
+        root = r;
+    } else if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d == '/') {
+        root = std::filesystem::path(d) / "parlune";
+    } else {
+        // Never a shared folder such as /tmp: what is kept here is the user's alone.
+        const std::filesystem::path home = homeFolder();
+        if (home.empty())
+            throw std::runtime_error("no data folder: HOME is not set and the password database has no home for this user");
+        root = home / ".local" / "share" / "parlune";
+    }
     makePrivateFolder(root);
     return root;
 }

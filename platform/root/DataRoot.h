@@ -1,19 +1,23 @@
 // The one folder that holds all of Parlune's state on this machine: the registry
-// database, the emulated Windows folders and the private run-time folder.
+// database, the emulated Windows folders, the log and the private run-time folder.
 #pragma once
 
 #include <filesystem>
 
 namespace parlune::platform {
 
-// $PARLUNE_ROOT, else $XDG_DATA_HOME/parlune, else ~/.local/share/parlune. Created
-// (mode 0700) on first use; read again on every call, so tests may change it.
-std::filesystem::path dataRoot();
-
-// The user's home folder: $HOME, else the password database's, else /tmp.
+// The user's home folder: $HOME, else the one the password database gives the user.
+// Empty when neither names one.
 std::filesystem::path homeFolder();
 
-// <root>/run: window directory, message sockets and locks; private to the user (0700).
+// $PARLUNE_ROOT, else $XDG_DATA_HOME/parlune (an absolute XDG_DATA_HOME only), else
+// ~/.local/share/parlune. Read again on every call, so tests may change it. Made on first
+// use, private to the user (mode 0700); a folder that already exists keeps its mode (it
+// may be one the user chose, such as the home folder itself). Raises std::runtime_error
+// when no home folder can be found and nothing else names the root.
+std::filesystem::path dataRoot();
+
+// <root>/run: window directory, message sockets and locks; made private (0700) as above.
 std::filesystem::path runtimeFolder();
 
 }  // namespace parlune::platform

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
-#include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/root/DataRoot.h"
 #include "platform/text/PercentEncoding.h"
 
 namespace fs = std::filesystem;
@@ -22,12 +22,6 @@ namespace {
 
 // Enough for any real trash; it only bounds the search when something keeps failing.
 constexpr int kMaxNameAttempts = 100000;
-
-fs::path homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return {};
-}
 
 fs::path dataHome() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return data;

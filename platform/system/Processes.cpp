@@ -213,6 +213,24 @@ std::optional<int> ChildProcess::waitFor(std::optional<std::chrono::milliseconds
     }
 }
 
+std::optional<std::filesystem::path> findOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr)
+        return std::nullopt;
+    std::string all(path);
+    std::size_t from = 0;
+    while (from <= all.size()) {
+        std::size_t to = all.find(':', from);
+        if (to == std::string::npos)
+            to = all.size();
+        std::filesystem::path candidate = std::filesystem::path(all.substr(from, to - from)) / name;
+        if (to > from && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        from = to + 1;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> splitCommandLine(const std::string& line) {
     std::vector<std::string> words;
     std::string word;
@@ -288,24 +306,6 @@ DWORD startError(int error) {
     }
 }
 
-std::optional<std::filesystem::path> findOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr)
-        return std::nullopt;
-    std::string all(path);
-    std::size_t from = 0;
-    while (from <= all.size()) {
-        std::size_t to = all.find(':', from);
-        if (to == std::string::npos)
-            to = all.size();
-        std::filesystem::path candidate = std::filesystem::path(all.substr(from, to - from)) / name;
-        if (to > from && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        from = to + 1;
-    }
-    return std::nullopt;
-}
-
 // "scheme:rest" with a scheme of two or more letters (one letter would be a drive).
 bool looksLikeUrl(const std::string& text) {
     std::size_t colon = text.find(':');
@@ -330,7 +330,7 @@ HINSTANCE launched(std::unique_ptr<ChildProcess> child, int error) {
 }
 
 HINSTANCE openWithDesktop(const std::string& target, const std::filesystem::path& folder) {
-    auto opener = findOnPath("xdg-open");
+    auto opener = parlune::platform::findOnPath("xdg-open");
     if (!opener)
         return static_cast<HINSTANCE>(SE_ERR_NOASSOC);
     int error = 0;

@@ -128,6 +128,9 @@ private:
 // handle or when the kernel offers none. It stays the handle's: never close it.
 int processEndDescriptor(HANDLE process);
 
+// The first executable file of that name in a folder of PATH; nothing when there is none.
+std::optional<std::filesystem::path> findOnPath(const std::string& name);
+
 // Splits a command line into words: blanks separate, double quotes group, a backslash
 // before a quote makes it literal.
 std::vector<std::string> splitCommandLine(const std::string& line);

@@ -1,13 +1,16 @@
 // Screen metrics over the X display, the PARLUNE_SCREEN override or the fixed default.
 #include "platform/system/Screen.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #if PARLUNE_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #endif
 
 namespace parlune::platform {
@@ -59,6 +62,13 @@ std::optional<ScreenInfo> fromDisplay() {
     info.width = DisplayWidth(display, screen);
     info.height = DisplayHeight(display, screen);
     info.bitsPerPixel = DefaultDepth(display, screen);
+    // Conversions are made for the primary monitor: a picture fitted to two monitors side
+    // by side would be centred across the seam.
+    const std::vector<MonitorArea> monitors = screenMonitors(display);
+    if (const MonitorArea* primary = primaryMonitor(monitors)) {
+        info.width = primary->width;
+        info.height = primary->height;
+    }
     XCloseDisplay(display);
     if (info.width <= 0 || info.height <= 0)
         return std::nullopt;
@@ -70,6 +80,59 @@ std::optional<ScreenInfo> fromDisplay() {
 #endif
 
 }  // namespace
+
+std::vector<MonitorArea> screenMonitors(void* opened) {
+    std::vector<MonitorArea> areas;
+#if PARLUNE_HAVE_X11
+    auto* display = static_cast<Display*>(opened);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (display == nullptr || !XRRQueryExtension(display, &eventBase, &errorBase) ||
+        !XRRQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5))
+        return areas;  // monitors came with RandR 1.5
+    const int screen = DefaultScreen(display);
+    const int screenWidth = DisplayWidth(display, screen);
+    const int screenHeight = DisplayHeight(display, screen);
+    int count = 0;
+    XRRMonitorInfo* list = XRRGetMonitors(display, RootWindow(display, screen), True, &count);
+    for (int i = 0; list != nullptr && i < count; ++i) {
+        const XRRMonitorInfo& m = list[i];
+        const int left = std::max(m.x, 0), top = std::max(m.y, 0);
+        const int right = std::min(m.x + m.width, screenWidth), bottom = std::min(m.y + m.height, screenHeight);
+        if (right <= left || bottom <= top)
+            continue;
+        areas.push_back({left, top, right - left, bottom - top, m.primary != 0});
+    }
+    if (list != nullptr)
+        XRRFreeMonitors(list);
+#else
+    (void)opened;
+#endif
+    return areas;
+}
+
+const MonitorArea* primaryMonitor(const std::vector<MonitorArea>& monitors) {
+    for (const MonitorArea& m : monitors)
+        if (m.primary)
+            return &m;
+    return monitors.empty() ? nullptr : &monitors.front();
+}
+
+std::optional<std::string> whyNoXDisplay() {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+            return "DISPLAY is not set; this Wayland session offers no X display (is Xwayland running?)";
+        return "DISPLAY is not set; start it from an X session";
+    }
+#if PARLUNE_HAVE_X11
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr) return "the X display \"" + std::string(name) + "\" does not answer";
+    XCloseDisplay(display);
+    return std::nullopt;
+#else
+    return "this build has no X support";
+#endif
+}
 
 ScreenInfo screenInfo() {
 #if PARLUNE_HAVE_X11

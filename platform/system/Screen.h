@@ -1,11 +1,15 @@
 // Screen metrics and the screen's device capabilities, as the programs ask for them:
-// the primary screen's size in pixels, its colour depth and its logical resolution.
-// Read from the X display when DISPLAY is set, else from PARLUNE_SCREEN ("WxH"), else
-// 1024x768; depth 24 and 96 dots per inch unless the display says otherwise (depth).
+// the primary monitor's size in pixels, its colour depth and its logical resolution.
+// Read from the X display when DISPLAY is set (RandR's primary monitor, else its first
+// monitor, else the whole screen), else from PARLUNE_SCREEN ("WxH"), else 1024x768;
+// depth 24 and 96 dots per inch unless the display says otherwise (depth).
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "platform/system/Monitors.h"
 #include "platform/windows/Windows.h"
 
 using HDC = std::uintptr_t;  // a device context; only the screen's exists here
@@ -19,7 +23,7 @@ inline constexpr int BITSPIXEL = 12;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 
-// The primary screen's width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels; 0 for any
+// The primary monitor's width (SM_CXSCREEN) or height (SM_CYSCREEN) in pixels; 0 for any
 // other index.
 int GetSystemMetrics(int index);
 
@@ -43,7 +47,11 @@ struct ScreenInfo {
 };
 
 // What the screen is now (read afresh on every call: the display may change between
-// two conversions).
+// two conversions). width and height are the primary monitor's.
 ScreenInfo screenInfo();
+
+// Why no X display can be had, in words a user can act on; nothing when the display that
+// DISPLAY names answers.
+std::optional<std::string> whyNoXDisplay();
 
 }  // namespace parlune::platform

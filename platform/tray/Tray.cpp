@@ -20,6 +20,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/log/Log.h"
+
 namespace {
 
 // Qt widgets need a QApplication; a program without one keeps the data only.
@@ -88,7 +90,9 @@ void fillMenu(QMenu& menu, HMENU handle, HWND owner) {
         action->setEnabled(!(item.flags & MF_GRAYED));
         const UINT_PTR id = item.id;
         QObject::connect(action, &QAction::triggered, [owner, id] {
-            PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
+            parlune::log::guarded("The tray menu's choice", [&] {
+                PostMessage(owner, WM_COMMAND, static_cast<WPARAM>(id & 0xFFFF), 0);
+            });
         });
     }
 }
@@ -173,15 +177,17 @@ BOOL Shell_NotifyIcon(DWORD message, const NOTIFYICONDATA* data) {
                 const UINT id = data->uID;
                 QObject::connect(entry.icon.data(), &QSystemTrayIcon::activated,
                                  [window, id](QSystemTrayIcon::ActivationReason reason) {
-                                     const auto it = std::find_if(
-                                         trayEntries().begin(), trayEntries().end(), [&](const TrayEntry& e) {
-                                             return e.state.window == window && e.state.id == id;
-                                         });
-                                     if (it == trayEntries().end()) return;
-                                     LPARAM button = 0;
-                                     if (reason == QSystemTrayIcon::Trigger) button = WM_LBUTTONDOWN;
-                                     if (reason == QSystemTrayIcon::Context) button = WM_RBUTTONDOWN;
-                                     if (button) PostMessage(window, it->state.callbackMessage, id, button);
+                                     parlune::log::guarded("The tray icon's click", [&] {
+                                         const auto it = std::find_if(
+                                             trayEntries().begin(), trayEntries().end(), [&](const TrayEntry& e) {
+                                                 return e.state.window == window && e.state.id == id;
+                                             });
+                                         if (it == trayEntries().end()) return;
+                                         LPARAM button = 0;
+                                         if (reason == QSystemTrayIcon::Trigger) button = WM_LBUTTONDOWN;
+                                         if (reason == QSystemTrayIcon::Context) button = WM_RBUTTONDOWN;
+                                         if (button) PostMessage(window, it->state.callbackMessage, id, button);
+                                     });
                                  });
             }
             applyTo(entry, *data);

@@ -16,6 +16,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/log/Log.h"
 #include "platform/root/DataRoot.h"
 #include "platform/text/AsciiCase.h"
 
@@ -376,9 +377,13 @@ void Session::servePacket(const Packet& packet) {
     reply.kind = PacketKind::reply;
     reply.serial = packet.serial;
     reply.window = packet.window;
-    if (WindowRecord* record = window(packet.window); record && record->procedure)
-        reply.lParam = record->procedure(packet.window, packet.message, static_cast<WPARAM>(packet.wParam),
-                                         static_cast<LPARAM>(packet.lParam));
+    // The sender gets its reply (0) even when the handler fails.
+    if (WindowRecord* record = window(packet.window); record && record->procedure) {
+        parlune::log::guarded("A window's handler of a message sent by another program", [&] {
+            reply.lParam = record->procedure(packet.window, packet.message, static_cast<WPARAM>(packet.wParam),
+                                             static_cast<LPARAM>(packet.lParam));
+        });
+    }
     sendPacket(packet.replyName, reply);
 }
 

@@ -2,6 +2,8 @@
 // directory.
 #include "platform/windows/Windows.h"
 
+#include "platform/log/Log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sys/socket.h>
@@ -249,7 +251,15 @@ BOOL TranslateMessage(const MSG*) {
 
 LRESULT DispatchMessage(const MSG* message) {
     Session* session = Session::current();
-    return session && message ? session->dispatch(*message) : 0;
+    if (!session || !message) return 0;
+    // An exception must not unwind through the loop that called us (Qt's among them):
+    // the handler's failure is logged and the loop goes on with the next message.
+    try {
+        return session->dispatch(*message);
+    } catch (...) {
+        parlune::log::logCurrentException("A window's message handler");
+        return 0;
+    }
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC timerProc) {

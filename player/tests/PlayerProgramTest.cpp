@@ -4,6 +4,7 @@
 // PARLUNE_TEST_DISPLAY.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -259,6 +260,53 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
     EXPECT_EQ(playerHandle(), 0xFFFFFFFFu);  // the install key was not made
+}
+
+// Without an X display (none at all, only a Wayland one, or one that does not answer) the
+// player says why and ends with status 1, rather than being aborted by Qt's X platform.
+TEST(PlayerWithoutDisplay, SaysWhyAndEnds) {
+    const struct {
+        std::vector<std::string> environment;
+        const char* why;
+    } cases[] = {
+        {{}, "DISPLAY is not set; start it from an X session"},
+        {{"WAYLAND_DISPLAY=wayland-0"}, "this Wayland session offers no X display"},
+        {{"DISPLAY=:4093"}, "the X display \":4093\" does not answer"},
+    };
+    const std::filesystem::path folder = parlune::test::freshFolder("no-display");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> env = c.environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+                entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+                env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = (binFolder() / "parlune-player").string();
+        std::vector<char*> argv{program.data(), nullptr};
+        const std::string errors = (folder / "stderr").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream in(errors);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(said.rfind("parlune-player: error: The player needs an X display: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+        EXPECT_EQ(parlune::test::logLinesWith(c.why).size(), 1u);
+    }
+    EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
 }
 
 }  // namespace

@@ -28,6 +28,16 @@ std::string readValue(const std::string& section, const std::string& name) {
     return text;
 }
 
+std::string desktopValue(const std::string& name) {
+    HKEY key = 0;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
+    char buffer[600] = {};
+    DWORD size = sizeof buffer;
+    const LONG result = RegQueryValueEx(key, name, nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? std::string(buffer) : "<none>";
+}
+
 void writeCatalogue(const std::vector<Group>& groups) {
     RegistryBatch batch;
     setValue("Group Details", "NumberOfGroups", std::to_string(groups.size()));
@@ -81,7 +91,10 @@ void PlayerTest::SetUp() {
         started.push_back({file, {"open"}});
         return true;
     };
-    system.setDeskWallpaper = [this](const std::string& file, unsigned flags) { wallpaperCalls.emplace_back(file, flags); };
+    system.setDeskWallpaper = [this](const std::string& file, unsigned flags) {
+        wallpaperCalls.emplace_back(file, flags);
+        return true;
+    };
     system.screenSaverRunning = [this] { return screenSaver; };
     system.registerHotKey = [this](HWND, int id, unsigned, unsigned) {
         hotKeysRegistered.push_back(id);

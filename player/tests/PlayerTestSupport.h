@@ -33,6 +33,8 @@ Group numberedGroup(const std::string& prefix, int n, bool enabled = true, std::
 void setProperty(const std::string& name, const std::string& value);
 void setValue(const std::string& section, const std::string& name, const std::string& value);
 std::string readValue(const std::string& section, const std::string& name);
+// A value of HKEY_CURRENT_USER "Control Panel\Desktop"; "<none>" when absent.
+std::string desktopValue(const std::string& name);
 
 struct StartedProgram {
     std::string program;

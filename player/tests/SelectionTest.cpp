@@ -151,7 +151,7 @@ TEST_F(SettingsLoad, HostileValuesStayInsideTheTables) {
     HKEY key = 0;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VB and VBA Program Settings\\Parlune\\Group2", &key),
               ERROR_SUCCESS);
-    const DWORD number = 0x80;
+    const DWORD number = 0x00383231;  // its bytes spell "128", the favourite bit, when taken as text
     RegSetValueEx(key, "DisplayMethod2", REG_DWORD, reinterpret_cast<const std::uint8_t*>(&number), 4);
     RegCloseKey(key);
     load_settings();
@@ -159,7 +159,7 @@ TEST_F(SettingsLoad, HostileValuesStayInsideTheTables) {
     EXPECT_FALSE(group_enabled(2));
     EXPECT_EQ(TotalPictures, 0);
     EXPECT_EQ(picture_record(2, 2)->Text, "");
-    // A binary value read as text: its bytes up to the first zero, not a number here.
+    // A value that is not text reads as missing.
     EXPECT_EQ(FavouriteCount, 0);
 }
 

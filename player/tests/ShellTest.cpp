@@ -30,16 +30,6 @@ extern char** environ;
 namespace parlune::player::test {
 namespace {
 
-std::string desktopValue(const std::string& name) {
-    HKEY key = 0;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
-    char buffer[600] = {};
-    DWORD size = sizeof buffer;
-    const LONG result = RegQueryValueEx(key, name, nullptr, reinterpret_cast<std::uint8_t*>(buffer), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? std::string(buffer) : "<none>";
-}
-
 // Stand-in windows: the desktop's icon list and the companion screen saver, recording
 // what reaches them.
 std::vector<std::pair<UINT, LPARAM>> listMessages;
@@ -541,7 +531,7 @@ TEST_F(Shell, MenuCommandsRunTheirSteps) {
     player_wnd_proc(PlayerWindow, WM_COMMAND, kCmdHelp, 0);
     player_wnd_proc(PlayerWindow, WM_COMMAND, kCmdScreenSaver, 0);
     ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[0].program, "/opt/parlune/Parlune.hlp");
+    EXPECT_EQ(started[0].program, std::string("/opt/parlune/") + kHelpFile);
     EXPECT_EQ(started[1].program, playerSystem().systemFolder() + "/Parlune.scr");
     player_wnd_proc(PlayerWindow, WM_COMMAND, kCmdClose, 0);
     drain();

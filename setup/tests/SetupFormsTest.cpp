@@ -30,6 +30,7 @@
 #include "setup/tests/EngineTestFixture.h"
 #include "setup/tests/SetupTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WidgetsTestApplication.h"
 #include "toolkit/app/Application.h"
 
 // Fontconfig keeps caches for the process that it never frees; they are not ours.
@@ -41,18 +42,13 @@ namespace {
 namespace fs = std::filesystem;
 
 QApplication& application() {
-    static int argc = 1;
-    static char name[] = "setup_forms_tests";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: Qt's objects must not be torn down by exit().
-    static QApplication* app = [] {
-        auto* created = new QApplication(argc, argv);
+    static QApplication& app = [] () -> QApplication& {
+        QApplication& created = parlune::test::widgetsTestApplication();
         parlune::platform::installQtApplicationHooks();
         Application->Title = "Kestrum Setup Program";
         return created;
     }();
-    return *app;
+    return app;
 }
 
 // What a message box showed.

@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -22,6 +23,11 @@ std::filesystem::path makeRoot() {
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    // The session's desktop and bus stay out of reach: a test that wants a desktop names
+    // it and starts its own bus; settings are kept in memory unless a test asks for more.
+    unsetenv("XDG_CURRENT_DESKTOP");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     return root;
 }
 
@@ -47,6 +53,15 @@ std::filesystem::path freshFolder(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+std::vector<std::string> logLinesWith(const std::string& text) {
+    const char* root = std::getenv("PARLUNE_ROOT");
+    std::ifstream log(std::filesystem::path(root ? root : "") / "parlune.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        if (line.find(text) != std::string::npos) lines.push_back(line);
+    return lines;
 }
 
 }  // namespace parlune::test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace parlune::test {
 
@@ -18,5 +19,9 @@ std::filesystem::path binaryDir();
 
 // A fresh, empty folder below the test root.
 std::filesystem::path freshFolder(const std::string& name);
+
+// The lines of the log file of the current data root ($PARLUNE_ROOT/parlune.log) that
+// contain text, oldest first.
+std::vector<std::string> logLinesWith(const std::string& text);
 
 }  // namespace parlune::test

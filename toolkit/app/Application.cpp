@@ -3,7 +3,9 @@
 #include "toolkit/app/Application.h"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "platform/system/Processes.h"
 #include "platform/windows/Windows.h"
 
 namespace {
@@ -41,4 +43,11 @@ void TApplication::ShowException(const std::exception& error) {
 void TApplication::Minimize() {
     if (OnMinimize)
         OnMinimize();
+}
+
+bool TApplication::HelpCommand(unsigned command, std::intptr_t) {
+    if (command != HELP_CONTENTS || HelpFile.empty())
+        return false;
+    const std::string folder = std::filesystem::path(HelpFile).parent_path().string();
+    return ShellExecute(0, "open", HelpFile.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL) > 32;
 }

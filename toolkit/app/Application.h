@@ -4,9 +4,13 @@
 // install hooks for what needs a window system (showing an exception, minimising).
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
+
+// Help commands (only the contents are served).
+inline constexpr unsigned HELP_CONTENTS = 3;
 
 class TApplication {
 public:
@@ -30,6 +34,10 @@ public:
     void ShowException(const std::exception& error);
     // Minimises the program through OnMinimize (nothing without a window system).
     void Minimize();
+    // HELP_CONTENTS hands HelpFile to the shell's open action, started in the help file's
+    // folder; true when it was handed on. Any other command, or no help file, does
+    // nothing and answers false.
+    bool HelpCommand(unsigned command, std::intptr_t data);
 
     std::string Title;
     std::string HelpFile;

@@ -6,9 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <utility>
 
 #include "toolkit/graphics/Canvas.h"
@@ -21,49 +18,6 @@ std::size_t CheckedPictureBytes(std::int64_t width, std::int64_t height, int bit
         throw EOutOfResources("picture too large");
     const std::uint64_t row = ((static_cast<std::uint64_t>(width) * bitsPerPixel + 31) & ~std::uint64_t{31}) / 8;
     return static_cast<std::size_t>(row * static_cast<std::uint64_t>(height));
-}
-
-namespace {
-// The large-page unit of the common architectures; only a hint to the system.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-// Below this a picture's bits come from the heap: a mapping of its own would cost more
-// than the faults it saves.
-constexpr std::size_t kMappedPicture = 2 * kLargePage;
-
-std::size_t pageRounded(std::size_t bytes) {
-    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    return (bytes + page - 1) / page * page;
-}
-}  // namespace
-
-void* AllocatePictureBytes(std::size_t bytes) {
-    if (bytes < kMappedPicture) return ::operator new(bytes);
-    if (bytes > SIZE_MAX - 2 * kLargePage) throw std::bad_alloc();
-    const std::size_t length = pageRounded(bytes);
-    const std::size_t reserved = length + kLargePage;
-    void* mapping = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) throw std::bad_alloc();
-    // Keep only the part from the first large-page boundary on, so FreePictureBytes can
-    // unmap from the pointer it is given.
-    const auto start = reinterpret_cast<std::uintptr_t>(mapping);
-    const std::uintptr_t aligned = (start + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
-    auto* bits = static_cast<std::uint8_t*>(mapping) + (aligned - start);
-    if (aligned > start) munmap(mapping, aligned - start);
-    const std::size_t tail = reserved - (aligned - start) - length;
-    if (tail > 0) munmap(bits + length, tail);
-#ifdef MADV_HUGEPAGE
-    madvise(bits, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
-#endif
-    return bits;
-}
-
-void FreePictureBytes(void* bits, std::size_t bytes) noexcept {
-    if (bits == nullptr) return;
-    if (bytes < kMappedPicture) {
-        ::operator delete(bits);
-        return;
-    }
-    munmap(bits, pageRounded(bytes));
 }
 
 std::vector<TRGBQuad> defaultPalette(int bpp) {
@@ -152,9 +106,37 @@ int TBitmap::BitsPerPixel(TPixelFormat format) {
     return 24;
 }
 
-std::size_t TBitmap::DibRowBytes(int width, int bitsPerPixel) {
-    return static_cast<std::size_t>(((static_cast<std::uint64_t>(std::max(width, 0)) * bitsPerPixel + 31) & ~std::uint64_t{31}) / 8);
+parlune::platform::DibFormat DibFormatOf(TPixelFormat format) {
+    using parlune::platform::DibFormat;
+    switch (format) {
+    case pf1bit: return DibFormat::Indexed1;
+    case pf4bit: return DibFormat::Indexed4;
+    case pf8bit: return DibFormat::Indexed8;
+    case pf15bit: return DibFormat::Rgb555;
+    case pf16bit: return DibFormat::Rgb565;
+    case pf32bit: return DibFormat::Bgrx32;
+    case pfDevice:
+    case pf24bit:
+    case pfCustom: break;
+    }
+    return DibFormat::Bgr24;
 }
+
+TPixelFormat PixelFormatOf(parlune::platform::DibFormat format) {
+    using parlune::platform::DibFormat;
+    switch (format) {
+    case DibFormat::Indexed1: return pf1bit;
+    case DibFormat::Indexed4: return pf4bit;
+    case DibFormat::Indexed8: return pf8bit;
+    case DibFormat::Rgb555: return pf15bit;
+    case DibFormat::Rgb565: return pf16bit;
+    case DibFormat::Bgrx32: return pf32bit;
+    case DibFormat::Bgr24: break;
+    }
+    return pf24bit;
+}
+
+std::size_t TBitmap::DibRowBytes(int width, int bitsPerPixel) { return parlune::platform::dibRowBytes(width, bitsPerPixel); }
 
 void TBitmap::SetSize(int width, int height) {
     if (width < 0) width = 0;

@@ -8,36 +8,18 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dib/Dib.h"
 #include "toolkit/graphics/Graphic.h"
 #include "toolkit/sysutils/Exceptions.h"
 
 enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 
-struct TRGBQuad {
-    std::uint8_t rgbBlue = 0, rgbGreen = 0, rgbRed = 0, rgbReserved = 0;
-    friend bool operator==(const TRGBQuad&, const TRGBQuad&) = default;
-};
+// A colour table entry, as the platform's bitmaps store it.
+using TRGBQuad = RGBQUAD;
 
 // The largest picture any reader or operation will allocate (2^28 pixels): a hostile
 // header cannot make us reserve gigabytes before the first row is read.
-inline constexpr std::uint64_t kMaxBitmapPixels = std::uint64_t{1} << 28;
-
-// Memory for picture bits. Pictures of many megabytes get their own mapping on a
-// large-page boundary with a large-page hint, so making one costs a handful of page faults
-// instead of one per 4 KB; smaller ones come from the heap.
-void* AllocatePictureBytes(std::size_t bytes);
-void FreePictureBytes(void* bits, std::size_t bytes) noexcept;
-
-template <class T>
-struct TPictureAllocator {
-    using value_type = T;
-    TPictureAllocator() = default;
-    template <class U>
-    TPictureAllocator(const TPictureAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePictureBytes(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { FreePictureBytes(p, n * sizeof(T)); }
-    friend bool operator==(const TPictureAllocator&, const TPictureAllocator&) { return true; }
-};
+inline constexpr std::uint64_t kMaxBitmapPixels = parlune::platform::kMaxDibPixels;
 
 class TBitmap : public TGraphic {
 public:
@@ -114,7 +96,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     TPixelFormat m_format = pf24bit;
-    std::vector<std::uint8_t, TPictureAllocator<std::uint8_t>> m_bits;
+    std::vector<std::uint8_t> m_bits;
     std::vector<TRGBQuad> m_palette;
     std::unique_ptr<TCanvas> m_canvas;
 };
@@ -122,6 +104,11 @@ private:
 // Bytes needed for a width x height picture at bpp, or throws EOutOfResources when the
 // picture exceeds kMaxBitmapPixels or the size would overflow. The one place sizes are made.
 std::size_t CheckedPictureBytes(std::int64_t width, std::int64_t height, int bitsPerPixel);
+
+// The platform's name for a storage format and back (pfDevice and pfCustom are stored as
+// 24 bits).
+parlune::platform::DibFormat DibFormatOf(TPixelFormat format);
+TPixelFormat PixelFormatOf(parlune::platform::DibFormat format);
 
 // The standard colour tables the indexed formats start with: black and white for 1 bit,
 // the 16 VGA colours for 4 bits, a colour cube with a grey ramp for 8 bits.

@@ -1,310 +1,39 @@
-// Windows bitmap reader and writer. Headers: OS/2 core (12 bytes), OS/2 2.x (16, 64) and
-// Windows (40, 52, 56, 108, 124); 1/4/8 bits with a colour table, 16/32 with bit fields,
-// 24 bits, RLE8 and RLE4, bottom-up and top-down (not for RLE).
-// Fatal (EInvalidGraphic "Bitmap image is not valid"): no "BM", a header that does not fit,
-// an unknown header size, depth or compression, width <= 0, a picture over 2^28 pixels,
-// uncompressed pixel data that stops before the last row's pixels end, run-length data
-// of fewer than one byte for every 16384 pixels.
-// Tolerated: a wrong file size field; a pixel offset that points into the headers (the
-// data is then taken right after the colour table); a colour table shorter than the depth
-// needs (missing entries are black); a missing last-row padding; RLE data that ends early,
-// runs past a row's end or deltas past the picture (what was decoded stays, the rest is
-// colour 0).
+// Windows bitmap files for TBitmap: the platform's bitmap reader (platform/dib/DibFile.h,
+// which says what damage is fatal and what is tolerated) decodes straight into the
+// bitmap's own buffer, and its header writer comes before the bitmap's rows.
 #include "toolkit/graphics/BmpFile.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
-
-#include "toolkit/graphics/BmpRle.h"
-#include "toolkit/graphics/ByteReader.h"
+#include "platform/dib/DibFile.h"
 #include "toolkit/graphics/Streams.h"
 
 namespace {
 
-// Compression codes of the info header.
-constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
-constexpr std::size_t kFileHeaderSize = 14;
-
 [[noreturn]] void invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
 
-struct Masks {
-    std::uint32_t red = 0, green = 0, blue = 0, alpha = 0;
-};
-
-// One channel of a bit-field pixel: the mask's contiguous run of bits, widened or cut to
-// 8 bits. A mask that is empty or not contiguous yields 0.
-struct Channel {
-    unsigned shift = 0, bits = 0;
-    explicit Channel(std::uint32_t mask) {
-        if (mask == 0) return;
-        shift = static_cast<unsigned>(std::countr_zero(mask));
-        const std::uint32_t run = mask >> shift;
-        if ((run & (run + 1)) != 0) return;  // holes in the mask
-        bits = static_cast<unsigned>(std::popcount(run));
-    }
-    std::uint8_t get(std::uint32_t pixel) const {
-        if (bits == 0) return 0;
-        std::uint32_t v = (pixel >> shift) & ((bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1));
-        if (bits >= 8) return static_cast<std::uint8_t>(v >> (bits - 8));
-        return static_cast<std::uint8_t>(v * 255 / ((1u << bits) - 1));
-    }
-};
-
-struct Header {
-    std::uint32_t size = 0;
-    std::int64_t width = 0, height = 0;
-    unsigned bpp = 0;
-    std::uint32_t compression = kBiRgb;
-    std::uint32_t colorsUsed = 0;
-    bool core = false;  // OS/2 core: 3-byte colour table entries
-    bool os2 = false;   // OS/2 2.x: compressions 3 and 4 mean Huffman and RLE24
-    Masks masks;
-    bool hasMasks = false;
-};
-
-Header readHeader(ByteReader& r) {
-    Header h;
-    h.size = r.u32le();
-    const std::size_t start = r.position() - 4;
-    switch (h.size) {
-    case 12:
-        h.core = true;
-        h.width = r.u16le();
-        h.height = r.u16le();
-        r.u16le();  // planes
-        h.bpp = r.u16le();
-        return h;
-    case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
-    default: invalid();
-    }
-    h.os2 = h.size == 16 || h.size == 64;
-    h.width = r.i32le();
-    h.height = r.i32le();
-    r.u16le();  // planes
-    h.bpp = r.u16le();
-    if (h.size >= 40) {
-        h.compression = r.u32le();
-        r.skip(12);  // image size, horizontal and vertical resolution
-        h.colorsUsed = r.u32le();
-        r.u32le();  // important colours
-    }
-    if (h.size >= 52 && !h.os2) {
-        h.masks.red = r.u32le();
-        h.masks.green = r.u32le();
-        h.masks.blue = r.u32le();
-        h.hasMasks = true;
-        if (h.size >= 56) h.masks.alpha = r.u32le();
-    }
-    r.seek(start + h.size);
-    // A 40-byte header keeps its bit fields right after it (three, or four with alpha).
-    if (h.size == 40 && (h.compression == kBiBitfields || h.compression == kBiAlphaBitfields)) {
-        h.masks.red = r.u32le();
-        h.masks.green = r.u32le();
-        h.masks.blue = r.u32le();
-        if (h.compression == kBiAlphaBitfields) h.masks.alpha = r.u32le();
-        h.hasMasks = true;
-    }
-    return h;
-}
-
-void validate(const Header& h) {
-    switch (h.bpp) {
-    case 1: case 4: case 8: case 24: break;
-    case 16: case 32: if (h.core) invalid(); break;
-    default: invalid();
-    }
-    if (h.os2 && h.compression > kBiRle4) invalid();
-    switch (h.compression) {
-    case kBiRgb: break;
-    case kBiRle8: if (h.bpp != 8) invalid(); break;
-    case kBiRle4: if (h.bpp != 4) invalid(); break;
-    case kBiBitfields:
-    case kBiAlphaBitfields: if (h.bpp != 16 && h.bpp != 32) invalid(); break;
-    default: invalid();  // embedded JPEG or PNG and unknown codes
-    }
-    if (h.width <= 0 || h.height == 0 || h.height == INT32_MIN) invalid();
-    const std::int64_t rows = h.height < 0 ? -h.height : h.height;
-    if (static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(rows) > kMaxBitmapPixels) invalid();
-    if (h.height < 0 && (h.compression == kBiRle8 || h.compression == kBiRle4)) invalid();
-}
-
-std::vector<TRGBQuad> readPalette(const ByteReader& r, const Header& h, std::size_t start, std::size_t end) {
-    const std::size_t full = std::size_t{1} << h.bpp;
-    const std::size_t entrySize = h.core ? 3 : 4;
-    std::size_t wanted = h.colorsUsed != 0 && h.colorsUsed < full ? h.colorsUsed : full;
-    const std::size_t room = end > start ? (end - start) / entrySize : 0;
-    wanted = std::min(wanted, room);
-    std::vector<TRGBQuad> pal(full);
-    if (wanted > 0) {
-        auto bytes = r.at(start, wanted * entrySize);
-        for (std::size_t i = 0; i < wanted; ++i)
-            pal[i] = {bytes[i * entrySize], bytes[i * entrySize + 1], bytes[i * entrySize + 2], 0};
-    }
-    return pal;
-}
-
-TPixelFormat formatOf(const Header& h, const Masks& m) {
-    switch (h.bpp) {
-    case 1: return pf1bit;
-    case 4: return pf4bit;
-    case 8: return pf8bit;
-    case 16:
-        if (m.red == 0x7C00 && m.green == 0x03E0 && m.blue == 0x001F) return pf15bit;
-        if (m.red == 0xF800 && m.green == 0x07E0 && m.blue == 0x001F) return pf16bit;
-        return pf32bit;  // other layouts are widened
-    case 32: return pf32bit;
-    default: return pf24bit;
-    }
+std::vector<std::uint8_t> bmpHeaders(const TBitmap& bitmap) {
+    return parlune::platform::dibFileHeaders(bitmap.Width(), bitmap.Height(), DibFormatOf(bitmap.PixelFormat()),
+                                             bitmap.Palette());
 }
 
 }  // namespace
 
 TBitmap readBmpFile(std::span<const std::uint8_t> data, std::size_t* consumed) {
     try {
-        ByteReader r(data);
-        if (r.u8() != 'B' || r.u8() != 'M') invalid();
-        r.u32le();  // file size: often wrong, never needed
-        r.u32le();  // reserved
-        const std::uint32_t offBits = r.u32le();
-        const Header h = readHeader(r);
-        validate(h);
-        const std::size_t afterHeaders = r.position();
-
-        Masks masks = h.masks;
-        if (!h.hasMasks || (h.compression != kBiBitfields && h.compression != kBiAlphaBitfields)) {
-            if (h.bpp == 16) masks = {0x7C00, 0x03E0, 0x001F, 0};
-            else if (h.bpp == 32) masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
-        }
-
-        // The pixel data lives at offBits when that points past the headers; old writers
-        // that left it 0 or wrong get the data right after the colour table.
-        const std::size_t paletteBytes =
-            h.bpp <= 8 ? (std::size_t{1} << h.bpp) * (h.core ? 3 : 4) : 0;
-        std::size_t pixelStart = offBits;
-        const bool offsetUsable = offBits >= afterHeaders && offBits <= data.size();
-        if (!offsetUsable) pixelStart = std::min(afterHeaders + paletteBytes, data.size());
-        if (h.bpp <= 8 && h.colorsUsed != 0 && !offsetUsable) {
-            const std::size_t used = std::min<std::size_t>(h.colorsUsed, std::size_t{1} << h.bpp);
-            pixelStart = std::min(afterHeaders + used * (h.core ? 3 : 4), data.size());
-        }
-
-        const int width = static_cast<int>(h.width);
-        const int height = static_cast<int>(h.height < 0 ? -h.height : h.height);
-        const bool topDown = h.height < 0;
-        const bool runLength = h.compression == kBiRle8 || h.compression == kBiRle4;
-        const std::size_t fileRow = TBitmap::DibRowBytes(width, static_cast<int>(h.bpp));
-        const std::size_t used = (static_cast<std::size_t>(width) * h.bpp + 7) / 8;
-        // The data is measured against the header's size before the picture is made, so a
-        // file of a few bytes cannot have hundreds of megabytes made for it. Uncompressed
-        // pixels must all be there (every row but the last whole, the last without its
-        // padding). Run-length codes reach far with few bytes (an end of line passes the
-        // rest of a row), but a picture of more than 16384 pixels for every byte of codes
-        // is no picture its data describes.
-        std::span<const std::uint8_t> pixels;
-        if (runLength) {
-            const std::uint64_t codes = data.size() - pixelStart;
-            if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > (codes + 1) * 16384) invalid();
-        } else {
-            pixels = r.at(pixelStart, fileRow * static_cast<std::size_t>(height - 1) + used);
-        }
+        const parlune::platform::DibFileLayout layout = parlune::platform::readDibFileLayout(data);
         TBitmap bmp;
-        const TPixelFormat format = formatOf(h, masks);
-        bmp.SetPixelFormat(format);
-        if (h.bpp <= 8) bmp.SetPalette(readPalette(r, h, afterHeaders, pixelStart));
-        bmp.SetSize(width, height);
-
-        std::size_t end = pixelStart;
-        if (runLength) {
-            auto codes = data.subspan(pixelStart);
-            std::span<std::uint8_t> out(bmp.Bits(), bmp.BitsSize());
-            decodeBmpRle(codes, static_cast<int>(h.bpp), width, height, bmp.RowBytes(), out);
-            end = data.size();
-        } else {
-            end = pixelStart + std::min(fileRow * static_cast<std::size_t>(height), data.size() - pixelStart);
-            const bool standard32 = masks.red == 0x00FF0000 && masks.green == 0x0000FF00 && masks.blue == 0x000000FF &&
-                                    (masks.alpha == 0 || masks.alpha == 0xFF000000);
-            const bool direct = TBitmap::BitsPerPixel(format) == static_cast<int>(h.bpp) && (h.bpp != 32 || standard32);
-            const Channel cr(masks.red), cg(masks.green), cb(masks.blue), ca(masks.alpha);
-            for (int fileY = 0; fileY < height; ++fileY) {
-                const std::uint8_t* src = pixels.data() + fileRow * static_cast<std::size_t>(fileY);
-                std::uint8_t* dst = bmp.ScanLine(topDown ? fileY : height - 1 - fileY);
-                if (direct) {
-                    std::memcpy(dst, src, used);
-                    continue;
-                }
-                for (int x = 0; x < width; ++x) {
-                    std::uint32_t v;
-                    if (h.bpp == 16) v = src[2 * x] | (src[2 * x + 1] << 8);
-                    else v = src[4 * x] | (src[4 * x + 1] << 8) | (src[4 * x + 2] << 16) | (std::uint32_t{src[4 * x + 3]} << 24);
-                    dst[4 * x] = cb.get(v);
-                    dst[4 * x + 1] = cg.get(v);
-                    dst[4 * x + 2] = cr.get(v);
-                    dst[4 * x + 3] = ca.get(v);
-                }
-            }
-        }
+        bmp.SetPixelFormat(PixelFormatOf(layout.format));
+        if (!layout.palette.empty()) bmp.SetPalette(layout.palette);
+        bmp.SetSize(layout.width, layout.height);
+        const std::size_t end = parlune::platform::decodeDibFilePixels(data, layout, {bmp.Bits(), bmp.BitsSize()},
+                                                                        bmp.RowBytes());
         if (consumed) *consumed = end;
         return bmp;
-    } catch (const EReadError&) {
+    } catch (const parlune::platform::DibFileError&) {
         invalid();
     } catch (const EOutOfResources&) {
         invalid();
     }
 }
-
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// Everything of the file before the pixel data: file header, info header and the colour
-// table or bit fields.
-std::vector<std::uint8_t> bmpHeaders(const TBitmap& bitmap) {
-    const int bpp = bitmap.BitsPerPixel();
-    const bool indexed = bpp <= 8;
-    const bool bitfields = bitmap.PixelFormat() == pf16bit;
-    const std::size_t tableBytes = indexed ? (std::size_t{4} << bpp) : bitfields ? 12 : 0;
-    const std::size_t offBits = kFileHeaderSize + 40 + tableBytes;
-    const std::size_t imageBytes = bitmap.BitsSize();
-    std::vector<std::uint8_t> out;
-    out.reserve(offBits);
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, static_cast<std::uint32_t>(offBits + imageBytes));
-    put32(out, 0);
-    put32(out, static_cast<std::uint32_t>(offBits));
-    put32(out, 40);
-    put32(out, static_cast<std::uint32_t>(bitmap.Width()));
-    put32(out, static_cast<std::uint32_t>(bitmap.Height()));
-    put16(out, 1);
-    put16(out, static_cast<unsigned>(bpp));
-    put32(out, bitfields ? kBiBitfields : kBiRgb);
-    put32(out, static_cast<std::uint32_t>(imageBytes));
-    put32(out, 0);  // resolution: unknown
-    put32(out, 0);
-    put32(out, 0);  // colours used: the full table follows
-    put32(out, 0);
-    if (indexed) {
-        const auto& pal = bitmap.Palette();
-        for (std::size_t i = 0; i < (std::size_t{1} << bpp); ++i) {
-            const TRGBQuad q = i < pal.size() ? pal[i] : TRGBQuad{};
-            out.insert(out.end(), {q.rgbBlue, q.rgbGreen, q.rgbRed, 0});
-        }
-    } else if (bitfields) {
-        put32(out, 0xF800);
-        put32(out, 0x07E0);
-        put32(out, 0x001F);
-    }
-    return out;
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> writeBmpFile(const TBitmap& bitmap) {
     std::vector<std::uint8_t> out = bmpHeaders(bitmap);

@@ -1,5 +1,5 @@
 // Windows bitmap files: the reader behind TBitmap::LoadFromStream and the writer behind
-// SaveToStream, exposed for the desktop layer and the fuzz target.
+// SaveToStream, exposed for the fuzz target; both go through the platform's bitmap file reader.
 #pragma once
 
 #include <cstddef>

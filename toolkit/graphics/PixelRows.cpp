@@ -1,53 +1,12 @@
-// Bit layouts of TBitmap's formats: the MSB of a 1-bit byte is the leftmost pixel, the
-// high nibble of a 4-bit byte is the left pixel, 15-bit pixels are 0RRRRRGGGGGBBBBB and
-// 16-bit pixels RRRRRGGGGGGBBBBB (little-endian words), 24 and 32 bits are B, G, R (, X).
+// Pixel access for TBitmap's formats (the bit layouts are the platform's bitmap formats,
+// platform/dib/Dib.h): rows are read through the platform's row reader, pixels written here.
 #include "toolkit/graphics/PixelRows.h"
 
 #include <limits>
 
-namespace {
-
-Bgr paletteColour(const std::vector<TRGBQuad>& pal, unsigned index) {
-    if (index >= pal.size()) return {};
-    return {pal[index].rgbBlue, pal[index].rgbGreen, pal[index].rgbRed};
-}
-
-}  // namespace
-
 void readRowBgr(const TBitmap& bitmap, int y, int x0, int count, std::uint8_t* out) {
-    const std::uint8_t* row = bitmap.ScanLine(y);
-    const auto& pal = bitmap.Palette();
-    auto put = [&out](Bgr c) { out[0] = c.b; out[1] = c.g; out[2] = c.r; out += 3; };
-    const int end = x0 + count;
-    switch (bitmap.PixelFormat()) {
-    case pf1bit:
-        for (int x = x0; x < end; ++x) put(paletteColour(pal, (row[x >> 3] >> (7 - (x & 7))) & 1));
-        break;
-    case pf4bit:
-        for (int x = x0; x < end; ++x) put(paletteColour(pal, (x & 1) ? (row[x >> 1] & 15) : (row[x >> 1] >> 4)));
-        break;
-    case pf8bit:
-        for (int x = x0; x < end; ++x) put(paletteColour(pal, row[x]));
-        break;
-    case pf15bit:
-        for (int x = x0; x < end; ++x) {
-            const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-            put({widen5(v & 31), widen5((v >> 5) & 31), widen5((v >> 10) & 31)});
-        }
-        break;
-    case pf16bit:
-        for (int x = x0; x < end; ++x) {
-            const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-            put({widen5(v & 31), widen6((v >> 5) & 63), widen5((v >> 11) & 31)});
-        }
-        break;
-    case pf32bit:
-        for (int x = x0; x < end; ++x) put({row[4 * x], row[4 * x + 1], row[4 * x + 2]});
-        break;
-    default:
-        std::copy(row + 3 * x0, row + 3 * end, out);
-        break;
-    }
+    parlune::platform::dibRowToBgr(DibFormatOf(bitmap.PixelFormat()), bitmap.ScanLine(y), bitmap.Palette(), x0, count,
+                                   out);
 }
 
 Bgr readPixel(const TBitmap& bitmap, int x, int y) {

@@ -14,11 +14,6 @@ struct Bgr {
     friend bool operator==(const Bgr&, const Bgr&) = default;
 };
 
-// 5-bit and 6-bit channels widened to 8 bits by repeating their top bits, so full
-// intensity stays 255 and black stays 0.
-inline constexpr std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
-inline constexpr std::uint8_t widen6(unsigned v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
-
 // Pixels x0 .. x0 + count - 1 of row y as 3 bytes each into out. Indices past the end of
 // the palette read as black.
 void readRowBgr(const TBitmap& bitmap, int y, int x0, int count, std::uint8_t* out);

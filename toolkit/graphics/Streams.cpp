@@ -86,26 +86,15 @@ TLargeBuffer TStream::ReadRemainingLarge() {
 
 // --- TLargeBuffer ----------------------------------------------------------------
 
-namespace {
-// The unit of the system's large pages on this architecture family; a hint only.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-}  // namespace
-
 TLargeBuffer::TLargeBuffer(std::size_t size) : m_size(size) {
     if (size == 0) return;
-    // Room to start the bytes on a large-page boundary: only whole aligned large pages
-    // can be backed by one.
-    if (size > SIZE_MAX - kLargePage) throw std::bad_alloc();
-    m_mappingSize = size + kLargePage;
+    // An anonymous mapping comes cleared by the system, page by page as it is first
+    // written, so nothing clears it a second time before the read fills it.
+    m_mappingSize = size;
     void* mapping = mmap(nullptr, m_mappingSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) throw std::bad_alloc();
     m_mapping = mapping;
-    const auto address = reinterpret_cast<std::uintptr_t>(mapping);
-    const std::uintptr_t aligned = (address + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
-    m_data = static_cast<std::uint8_t*>(mapping) + (aligned - address);
-#ifdef MADV_HUGEPAGE
-    if (size >= kLargePage) madvise(m_data, size & ~(kLargePage - 1), MADV_HUGEPAGE);
-#endif
+    m_data = static_cast<std::uint8_t*>(mapping);
 }
 
 TLargeBuffer::TLargeBuffer(TLargeBuffer&& other) noexcept

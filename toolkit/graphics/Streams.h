@@ -13,10 +13,8 @@
 // A stream write that could not be completed (disk full, closed descriptor).
 class EWriteError : public Exception { using Exception::Exception; };
 
-// A byte buffer for whole files and pictures of tens of megabytes: its bytes are not
-// cleared (the caller writes them all at once), and its pages are asked of the system in
-// large units where the system offers them, so filling it costs a fraction of the page
-// faults.
+// A byte buffer for whole files of tens of megabytes: its bytes are not cleared (the
+// caller writes them all at once), so filling it touches each page once.
 class TLargeBuffer {
 public:
     TLargeBuffer() = default;

@@ -2,8 +2,6 @@
 // so that callers can compare it cheaply; with no key open, calls act on the root key.
 #include "toolkit/registry/TRegistry.h"
 
-#include <cstring>
-
 namespace {
 
 std::string stripLeadingSeparators(const std::string& key) {
@@ -115,33 +113,13 @@ TRegDataType TRegistry::GetDataType(const std::string& name) {
 }
 
 std::string TRegistry::ReadString(const std::string& name) {
-    // Most settings are short: one query into a buffer on the stack answers them. A longer
-    // value answers with its size, and the size can change before the next query (another
-    // program writes): ask again.
-    std::uint8_t local[256];
     std::string text;
-    std::uint8_t* buffer = local;
-    DWORD size = sizeof local;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        DWORD type = 0;
-        const DWORD room = size;
-        const LONG rc = RegQueryValueEx(valueKey(), name, &type, buffer, &size);
-        if (rc == ERROR_FILE_NOT_FOUND) return std::string();
-        if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) throw ERegistryException("Failed to get data for '" + name + "'");
-        if (type != REG_SZ && type != REG_EXPAND_SZ) throw ERegistryException("Invalid data type for '" + name + "'");
-        if (rc == ERROR_MORE_DATA || size > room) {
-            text.assign(size, '\0');
-            buffer = reinterpret_cast<std::uint8_t*>(text.data());
-            continue;
-        }
-        // Up to the terminating zero.
-        const auto* chars = reinterpret_cast<const char*>(buffer);
-        const std::size_t length = strnlen(chars, size);
-        if (buffer == local) return std::string(chars, length);
-        text.resize(length);
-        return text;
+    switch (RegQueryText(valueKey(), name, text)) {
+    case ERROR_SUCCESS: return text;
+    case ERROR_FILE_NOT_FOUND: return std::string();
+    case ERROR_UNSUPPORTED_TYPE: throw ERegistryException("Invalid data type for '" + name + "'");
+    default: throw ERegistryException("Failed to get data for '" + name + "'");
     }
-    throw ERegistryException("Failed to get data for '" + name + "'");
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {

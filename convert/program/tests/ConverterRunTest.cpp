@@ -339,6 +339,53 @@ TEST_F(ConverterRun, ARequestValueThatIsNotTextFailsTheConversionButStillAnswers
     EXPECT_FALSE(fs::exists(target));
 }
 
+// Silent towards the user, but each failed conversion leaves one line in the log saying
+// which picture and why (the reader's own message).
+TEST_F(ConverterRun, AFailedConversionLeavesOneLineSayingWhy) {
+    const auto damaged = folder / "damaged.gif";
+    std::ofstream(damaged, std::ios::binary) << "not a GIF at all";
+    const auto empty = folder / "empty.pcx";
+    std::ofstream(empty, std::ios::binary).flush();
+    const auto valid = folder / "pattern.bmp";
+    saveBitmap(pattern(8, 8), valid);
+    Values badDivisor = kDefaultMatrices;
+    badDivisor["SharpenFilter10"] = "x";
+    const struct {
+        fs::path source;
+        Values properties;
+        std::string line;
+    } cases[] = {
+        {damaged, kDefaultMatrices, "warning: Cannot convert \"" + damaged.string() + "\": unrecognized GIF"},
+        {empty, kDefaultMatrices, "warning: Cannot convert \"" + empty.string() + "\": unrecognized PCX"},
+        {folder / "gone.jpg", kDefaultMatrices,
+         "warning: Cannot convert \"" + (folder / "gone.jpg").string() + "\": there is no such file"},
+        {valid, badDivisor, "error: Cannot read the conversion request: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto before = parlune::test::logLinesWith("parlune-convert[").size();
+        request(c.source, {{"EffectType", "1"}}, c.properties);
+        convert();
+        const auto lines = parlune::test::logLinesWith("parlune-convert[");
+        ASSERT_EQ(lines.size(), before + 1);
+        EXPECT_NE(lines.back().find(c.line), std::string::npos) << lines.back();
+    }
+}
+
+// A converter killed while writing left its temporary file: the next run removes it.
+TEST_F(ConverterRun, ATemporaryFileLeftByAKilledConverterIsRemoved) {
+    const auto source = folder / "pattern.bmp";
+    saveBitmap(pattern(8, 8), source);
+    const auto left = folder / ".parlune.bmp.Xy12ab";
+    std::ofstream(left, std::ios::binary) << std::string(4096, '\0');
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    request(source);
+    convert();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(output().Width(), 8);
+    expectNoStrayFiles(2);
+}
+
 TEST_F(ConverterRun, WithoutADataSectionTheAnswerStillGoesIntoIt) {
     writeSection("Properties", kDefaultMatrices);
     TRegistry registry;

@@ -1,8 +1,13 @@
 // Writing the target through a temporary file in its folder.
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "convert/program/ReplaceFile.h"
 #include "tests/support/TestEnvironment.h"
@@ -73,6 +78,74 @@ TEST(ReplaceFile, ATargetThatIsAFolderIsNotReplaced) {
     EXPECT_THROW(WriteReplacing((folder / "target.bmp").string(), [](const std::string& path) { spit(path, "y"); }),
                  EWriteError);
     EXPECT_TRUE(fs::is_directory(folder / "target.bmp"));
+    EXPECT_EQ(entries(folder), 1u);
+}
+
+// A converter killed while writing leaves its temporary file (as large as the screen)
+// behind: the next write removes the ones of its own naming that no writer holds.
+TEST(ReplaceFile, TemporaryFilesLeftBehindAreRemovedBeforeANewOne) {
+    const auto folder = parlune::test::freshFolder("replace-stale");
+    const auto target = folder / "parlune.bmp";
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } files[] = {
+        {".parlune.bmp.ab12CD", true, true},
+        {".parlune.bmp.000000", true, true},
+        {".parlune.bmp.Zz9999", true, false},   // locked below: still being written
+        {".parlune.bmp.new123", false, false},  // just made: its writer may not have locked it yet
+        {".parlune.bmp.toolong", true, false},
+        {".parlune.bmp.ab-2CD", true, false},
+        {".other.bmp.ab12CD", true, false},
+        {"parlune.bmp.ab12CD", true, false},
+    };
+    for (const auto& f : files) {
+        spit(folder / f.name, std::string(1000, 'x'));
+        if (f.old) fs::last_write_time(folder / f.name, longAgo);
+    }
+    fs::create_directory(folder / ".parlune.bmp.dir123");
+    fs::last_write_time(folder / ".parlune.bmp.dir123", longAgo);
+    const int held = ::open((folder / ".parlune.bmp.Zz9999").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    WriteReplacing(target.string(), [](const std::string& path) { spit(path, "new"); });
+    ::close(held);
+    EXPECT_EQ(slurp(target), "new");
+    for (const auto& f : files) EXPECT_EQ(fs::exists(folder / f.name), !f.removed) << f.name;
+    EXPECT_TRUE(fs::is_directory(folder / ".parlune.bmp.dir123"));
+}
+
+// As crash-safe writers do: the data reaches the disk before the rename makes it the
+// target, and the folder is flushed after it so the new name lasts too.
+TEST(ReplaceFile, TheFileIsFlushedBeforeTheRenameAndTheFolderAfter) {
+    const auto folder = parlune::test::freshFolder("replace-flush");
+    const auto target = folder / "parlune.bmp";
+    std::vector<std::string> calls;
+    const ReplaceFileCalls real = replaceFileCalls();
+    replaceFileCalls().fsync = [&](int fd) {
+        struct stat info {};
+        ::fstat(fd, &info);
+        calls.push_back(S_ISDIR(info.st_mode) ? "flush folder" : "flush file of " + std::to_string(info.st_size));
+        return real.fsync(fd);
+    };
+    replaceFileCalls().rename = [&](const char* from, const char* to) {
+        calls.push_back("rename");
+        return real.rename(from, to);
+    };
+    WriteReplacing(target.string(), [](const std::string& path) { spit(path, "12345"); });
+    EXPECT_EQ(calls, (std::vector<std::string>{"flush file of 5", "rename", "flush folder"}));
+
+    // A flush that fails is a failed write: the old picture stays, nothing is left over.
+    replaceFileCalls().fsync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_THROW(WriteReplacing(target.string(), [](const std::string& path) { spit(path, "lost"); }), EWriteError);
+    replaceFileCalls() = real;
+    EXPECT_EQ(slurp(target), "12345");
     EXPECT_EQ(entries(folder), 1u);
 }
 

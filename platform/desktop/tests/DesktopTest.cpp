@@ -43,7 +43,7 @@ TEST_F(HeadlessDesktop, WallpaperCallIsRecordedAndAnswered) {
     EXPECT_EQ(call->file, picture);
     EXPECT_EQ(call->flags, SPIF_SENDWININICHANGE);
     EXPECT_FALSE(call->shownOnDisplay);
-    EXPECT_FALSE(call->handedToGnome);
+    EXPECT_EQ(call->desktop, parlune::platform::DesktopKind::RootWindow);
 }
 
 TEST_F(HeadlessDesktop, OnlyTheProfileUpdateStoresThePath) {

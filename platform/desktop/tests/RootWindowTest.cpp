@@ -66,7 +66,7 @@ protected:
             EXPECT_EQ(shown->at(x, y), expected.at(x, y)) << x << "," << y;
     }
 
-    TBitmap picture = parlune::test::patternPicture(64, 48);
+    parlune::platform::Dib picture = parlune::test::patternPicture(64, 48);
     std::unique_ptr<parlune::test::RootPixels> reader;
     std::filesystem::path folder;
     std::string file;

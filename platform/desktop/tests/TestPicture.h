@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "toolkit/graphics/Bitmap.h"
-#include "toolkit/graphics/BmpFile.h"
+#include "platform/dib/Dib.h"
+#include "platform/dib/DibFile.h"
 
 namespace parlune::test {
 
@@ -17,12 +17,15 @@ inline std::uint32_t patternColour(int x, int y) {
     return (static_cast<std::uint32_t>((x * 4) & 0xFF) << 16) | (static_cast<std::uint32_t>((y * 5) & 0xFF) << 8) | 77u;
 }
 
-inline TBitmap patternPicture(int width, int height) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(width, height);
+// A 24-bit picture of the pattern.
+inline parlune::platform::Dib patternPicture(int width, int height) {
+    parlune::platform::Dib picture;
+    picture.width = width;
+    picture.height = height;
+    picture.format = parlune::platform::DibFormat::Bgr24;
+    picture.bits.assign(picture.rowBytes() * static_cast<std::size_t>(height), 0);
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* line = picture.ScanLine(y);
+        std::uint8_t* line = picture.row(y);
         for (int x = 0; x < width; ++x) {
             const std::uint32_t c = patternColour(x, y);
             line[3 * x] = c & 0xFF;
@@ -33,8 +36,11 @@ inline TBitmap patternPicture(int width, int height) {
     return picture;
 }
 
-inline void writePicture(const TBitmap& picture, const std::filesystem::path& file) {
-    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
+// The picture as a bitmap file.
+inline void writePicture(const parlune::platform::Dib& picture, const std::filesystem::path& file) {
+    std::vector<std::uint8_t> bytes =
+        parlune::platform::dibFileHeaders(picture.width, picture.height, picture.format, picture.palette);
+    bytes.insert(bytes.end(), picture.bits.begin(), picture.bits.end());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

@@ -77,7 +77,7 @@ TEST(WallpaperLayout, StretchCoversTheWholeScreen) {
 
 TEST(WallpaperLayout, NoPictureLeavesThePlainColour) {
     for (auto placement : {WallpaperPlacement::Centre, WallpaperPlacement::Tile, WallpaperPlacement::Stretch}) {
-        const auto screen = composeWallpaper(TBitmap(), placement, 6, 3, kBackground);
+        const auto screen = composeWallpaper(parlune::platform::Dib {}, placement, 6, 3, kBackground);
         ASSERT_EQ(screen.pixels.size(), 18u);
         for (auto p : screen.pixels) EXPECT_EQ(p, kBackground);
     }
@@ -85,15 +85,14 @@ TEST(WallpaperLayout, NoPictureLeavesThePlainColour) {
 }
 
 TEST(WallpaperLayout, PalettePicturesShowTheirColours) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf8bit);
-    picture.SetSize(2, 1);
-    std::vector<TRGBQuad> palette(256);
-    palette[1] = TRGBQuad {0x30, 0x20, 0x10, 0};  // blue, green, red
-    palette[2] = TRGBQuad {0xCC, 0xBB, 0xAA, 0};
-    picture.SetPalette(palette);
-    picture.ScanLine(0)[0] = 1;
-    picture.ScanLine(0)[1] = 2;
+    parlune::platform::Dib picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.format = parlune::platform::DibFormat::Indexed8;
+    picture.palette.resize(256);
+    picture.palette[1] = RGBQUAD {0x30, 0x20, 0x10, 0};  // blue, green, red
+    picture.palette[2] = RGBQUAD {0xCC, 0xBB, 0xAA, 0};
+    picture.bits = {1, 2, 0, 0};
     const auto screen = composeWallpaper(picture, WallpaperPlacement::Tile, 4, 1, kBackground);
     EXPECT_EQ(screen.at(0, 0), 0x102030u);
     EXPECT_EQ(screen.at(1, 0), 0xAABBCCu);

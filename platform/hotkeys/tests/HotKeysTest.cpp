@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/hotkeys/HotKeys.h"
+#include "tests/support/TestEnvironment.h"
 #include "platform/windows/Windows.h"
 
 namespace {
@@ -107,6 +108,7 @@ TEST_F(HotKeys, DigitsAndFunctionKeysAndUnsupportedKeys) {
     EXPECT_FALSE(RegisterHotKey(window, 3, MOD_ALT, 0x20));  // space: not a key the program offers
     EXPECT_FALSE(RegisterHotKey(window, 1, MOD_ALT, 'Q'));   // id in use
     EXPECT_FALSE(RegisterHotKey(window, 4, MOD_SHIFT | MOD_CONTROL, '7'));  // key in use
+    EXPECT_EQ(parlune::test::logLinesWith("warning: The hot key Ctrl+Shift+7 is set for two actions").size(), 1u);
     press({XK_Alt_L, XK_Shift_L}, XK_F12);
     deliver(1);
     EXPECT_EQ(pressed.id, 2u);
@@ -122,10 +124,31 @@ TEST_F(HotKeys, AKeyHeldByAnotherClientFailsQuietly) {
     XGrabKey(typist, code, ControlMask | Mod1Mask, DefaultRootWindow(typist), False, GrabModeAsync, GrabModeAsync);
     XSync(typist, False);
     EXPECT_FALSE(RegisterHotKey(window, 7, MOD_CONTROL | MOD_ALT, 'J'));
+    // Quiet towards the user, but the log says which key and why.
+    EXPECT_EQ(parlune::test::logLinesWith("warning: The hot key Ctrl+Alt+J is held by another program").size(), 1u);
     // Nothing of the failed grab stays: once the other client lets go the key can be had.
     XUngrabKey(typist, code, ControlMask | Mod1Mask, DefaultRootWindow(typist));
     XSync(typist, False);
     EXPECT_TRUE(RegisterHotKey(window, 7, MOD_CONTROL | MOD_ALT, 'J'));
+}
+
+// A key event's X key code back to the virtual-key code whose grab it would hit.
+TEST_F(HotKeys, KeyCodesNameTheVirtualKeysThatAreGrabbed) {
+    const struct {
+        KeySym sym;
+        UINT key;
+    } cases[] = {
+        {XK_5, '5'},        {XK_a, 'A'},          {XK_z, 'Z'},          {XK_F1, VK_F1},
+        {XK_F12, VK_F1 + 11}, {XK_Shift_L, VK_SHIFT}, {XK_Control_R, VK_CONTROL}, {XK_Alt_L, VK_MENU},
+        {XK_space, 0},      {XK_BackSpace, 0},    {XK_KP_5, 0},
+    };
+    for (const auto& c : cases) {
+        const KeyCode code = XKeysymToKeycode(typist, c.sym);
+        if (code == 0) continue;  // not on this keyboard map
+        EXPECT_EQ(VirtualKeyFromKeyCode(code), c.key) << XKeysymToString(c.sym);
+    }
+    EXPECT_EQ(VirtualKeyFromKeyCode(0), 0u);
+    EXPECT_EQ(VirtualKeyFromKeyCode(256), 0u);
 }
 
 TEST(HotKeysWithoutDisplay, RegisteringFailsQuietly) {
@@ -133,6 +156,7 @@ TEST(HotKeysWithoutDisplay, RegisteringFailsQuietly) {
     parlune::platform::closeHotKeys();
     EXPECT_FALSE(RegisterHotKey(1, 1, MOD_ALT, 'A'));
     EXPECT_EQ(parlune::platform::hotKeyDescriptor(), -1);
+    EXPECT_EQ(VirtualKeyFromKeyCode(38), 0u);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
 #include "platform/windows/Windows.h"
-#include "toolkit/app/Application.h"
-#include "toolkit/app/Timer.h"
 
 namespace {
 
@@ -118,37 +116,19 @@ TEST_F(QtLoopHostTest, TimerTicksInQtsMainLoopAndTheQuitMessageEndsIt) {
     EXPECT_EQ(recorder.ticks, 2);
 }
 
-TEST_F(QtLoopHostTest, ComponentTimerTicksInsideAModalDialog) {
-    QDialog dialog;
-    int ticks = 0;
-    TTimer timer;
-    timer.SetInterval(10);
-    timer.SetOnTimer([&](TTimer* self) {
-        if (++ticks == 3) {
-            self->SetEnabled(false);
-            dialog.accept();
-        }
-    });
-    recorder.dialog = &dialog;
-    QTimer::singleShot(std::chrono::seconds(20), &dialog, &QDialog::reject);
-    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    recorder.dialog = nullptr;
-    EXPECT_EQ(ticks, 3);
-}
-
-TEST_F(QtLoopHostTest, ProcessMessagesServesOurQueueAndQtsEvents) {
+TEST_F(QtLoopHostTest, ProcessPendingServesOurQueueAndQtsEvents) {
     bool qtEventRan = false;
     QTimer::singleShot(0, [&] { qtEventRan = true; });
     PostMessage(m_window, WM_USER + 1, 41, 0);
     PostMessage(m_window, WM_USER + 1, 42, 0);
-    Application->ProcessMessages();
+    parlune::platform::loopHost().processPending();
     EXPECT_TRUE(qtEventRan);
     EXPECT_EQ(recorder.values, (std::vector<WPARAM>{41, 42}));
 }
 
 TEST_F(QtLoopHostTest, QuitTakenBeforeTheLoopRunsEndsItAtOnce) {
     PostQuitMessage(3);
-    Application->ProcessMessages();
+    parlune::platform::loopHost().processPending();
     EXPECT_EQ(parlune::platform::loopHost().run(), 3);
 }
 
@@ -158,7 +138,7 @@ namespace {
 
 TEST_F(QtLoopHostTest, QuitTakenOutsideTheLoopDoesNotEndLaterDialogs) {
     PostQuitMessage(4);
-    Application->ProcessMessages();
+    parlune::platform::loopHost().processPending();
     QDialog dialog;
     recorder.quitAfterTicks = 2;
     ASSERT_NE(SetTimer(m_window, 3, 15, nullptr), 0u);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,15 @@ TEST(Registry, DatabaseThatIsNotOneFailsCleanly) {
     DWORD size = 0;
     EXPECT_NE(RegQueryValueEx(HKEY_CURRENT_USER, "x", nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_GT(std::filesystem::file_size(folder / "registry.db"), 6000u);   // left as it was
+
+    // The log says so once, naming the file, however often the store is tried again.
+    std::ifstream log(folder / "parlune.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        if (line.find("Cannot open the registry database") != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(" error: Cannot open the registry database \"" + (folder / "registry.db").string() + "\": "),
+              std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -15,10 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/registry/Registry.h"
+#include "platform/registry/tests/RegistryTestKeys.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/registry/TRegistry.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 using parlune::platform::ChildProcess;
 
 using parlune::test::freshFolder;
+using parlune::test::Key;
+using parlune::test::setText;
 
 std::string peer() {
     // Every program is built into one folder (binaryDir() is not set under CTest).
@@ -70,10 +73,9 @@ bool waitForFile(const fs::path& file) {
 
 TEST(Processes, ChildReadsAValueWrittenJustBeforeItStarted) {
     {
-        TRegistry registry;
-        registry.SetRootKey(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Parlune Test\\Data", true));
-        registry.WriteString("Complete", "False 1");
+        Key data;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Parlune Test\\Data", &data.h), ERROR_SUCCESS);
+        ASSERT_EQ(setText(data.h, "Complete", "False 1"), ERROR_SUCCESS);
     }
     auto same = startPeer("check-value \"Software\\Parlune Test\\Data\" Complete \"False 1\"");
     EXPECT_EQ(finish(same), 0u);
@@ -174,10 +176,9 @@ TEST(Processes, EnvironmentBlockReplacesTheCallers) {
     std::string saved = std::getenv("PARLUNE_ROOT");
     setenv("PARLUNE_ROOT", otherRoot.c_str(), 1);
     {
-        TRegistry registry;
-        registry.SetRootKey(HKEY_CURRENT_USER);
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Env", true));
-        registry.WriteString("Where", "other");
+        Key env;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Env", &env.h), ERROR_SUCCESS);
+        ASSERT_EQ(setText(env.h, "Where", "other"), ERROR_SUCCESS);
     }
     setenv("PARLUNE_ROOT", saved.c_str(), 1);
 

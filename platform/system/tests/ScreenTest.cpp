@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/system/Processes.h"
 #include "platform/system/Screen.h"
+#include "platform/system/tests/PrivateXServer.h"
 
 namespace {
 
@@ -80,6 +82,40 @@ TEST(Screen, SizeAndDepthFromTheXDisplay) {
     HDC dc = GetDC(0);
     EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
     ReleaseDC(0, dc);
+}
+
+TEST(Screen, ConversionsAreMadeForThePrimaryMonitor) {
+    // Two monitors of different sizes side by side on one X screen of 3200 x 1080.
+    parlune::test::PrivateXServer server(3200, 1080);
+    if (!server.available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!parlune::platform::findOnPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    unsetenv("PARLUNE_SCREEN");
+    // One monitor over the whole screen: its size.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 3200);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    ASSERT_TRUE(server.addMonitor("left", 1280, 1024, 0, 0, "screen"));
+    ASSERT_TRUE(server.addMonitor("right", 1920, 1080, 1280, 0, "none"));
+    // No primary monitor: the first one.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    ASSERT_TRUE(server.removeMonitor("right"));
+    ASSERT_TRUE(server.addMonitor("*right", 1920, 1080, 1280, 0, "none"));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    unsetenv("DISPLAY");
+}
+
+TEST(Screen, MonitorsAreCutToTheScreen) {
+    parlune::test::PrivateXServer server(1000, 800);
+    if (!server.available()) GTEST_SKIP() << "Xvfb is not installed";
+    if (!parlune::platform::findOnPath("xrandr")) GTEST_SKIP() << "xrandr is not installed";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    ASSERT_TRUE(server.addMonitor("inside", 600, 800, 0, 0, "screen"));
+    ASSERT_TRUE(server.addMonitor("*over", 600, 500, 700, 400, "none"));  // reaches past the corner
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 300);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 400);
+    unsetenv("DISPLAY");
 }
 
 }  // namespace

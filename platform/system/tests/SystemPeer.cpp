@@ -14,18 +14,20 @@
 #include <unistd.h>
 
 #include "platform/system/Instance.h"
-#include "toolkit/registry/TRegistry.h"
+#include "platform/registry/Registry.h"
+#include "platform/registry/tests/RegistryTestKeys.h"
 
 int main(int argc, char** argv) {
     if (argc < 2)
         return 100;
     const std::string command = argv[1];
     if (command == "check-value" && argc == 5) {
-        TRegistry registry;
-        registry.SetRootKey(HKEY_CURRENT_USER);
-        if (!registry.OpenKeyReadOnly(argv[2]) || !registry.ValueExists(argv[3]))
+        parlune::test::Key key;
+        std::string text;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, argv[2], 0, KEY_READ, &key.h) != ERROR_SUCCESS ||
+            RegQueryText(key.h, argv[3], text) != ERROR_SUCCESS)
             return 2;
-        return registry.ReadString(argv[3]) == argv[4] ? 0 : 1;
+        return text == argv[4] ? 0 : 1;
     }
     if (command == "hold" && argc == 4) {
         HANDLE marker = CreateSemaphore(nullptr, 0, 1, argv[2]);

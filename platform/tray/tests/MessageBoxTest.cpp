@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "TrayTestApplication.h"
+#include "tests/support/WidgetsTestApplication.h"
 #include "platform/tray/Tray.h"
 
 namespace {
@@ -24,7 +24,7 @@ struct Shown {
 
 // Shows a box of the given type, lets act answer it, and returns what MessageBox answered.
 int showAndAnswer(UINT type, const std::function<void(QMessageBox&)>& act, Shown* shown = nullptr) {
-    application();
+    parlune::test::widgetsTestApplication();
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -113,7 +113,7 @@ TEST(MessageBox, IconAndDefaultButtonFollowTheType) {
 }
 
 TEST(MessageBox, ACarriageReturnBreaksTheLine) {
-    application();
+    parlune::test::widgetsTestApplication();
     QString text;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

@@ -4,10 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
-#include "TrayTestApplication.h"
+#include "tests/support/WidgetsTestApplication.h"
 #include "platform/tray/Tray.h"
 
 // Fontconfig keeps caches for the process that it never frees; they are not ours.
@@ -48,7 +51,7 @@ TEST(TrayMenu, ItemsKeepTheirFlagsTextsAndSubmenus) {
 }
 
 TEST(TrayIcon, AddModifyAndDeleteKeepTheState) {
-    application();
+    parlune::test::widgetsTestApplication();
     parlune::platform::registerIconResource(102, kDot);
     parlune::platform::registerIconResource(103, kDot);
     NOTIFYICONDATA data;
@@ -72,7 +75,7 @@ TEST(TrayIcon, AddModifyAndDeleteKeepTheState) {
 }
 
 TEST(TrayMenu, AChosenItemArrivesAsCommand) {
-    application();
+    parlune::test::widgetsTestApplication();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = recordCommand;
     windowClass.lpszClassName = "MenuOwner";
@@ -102,6 +105,50 @@ TEST(TrayMenu, AChosenItemArrivesAsCommand) {
     DestroyMenu(menu);
     DestroyMenu(sub);
     DestroyWindow(owner);
+}
+
+// Each box answered the way its row says, from inside its own modal loop.
+TEST(MessageBoxes, ButtonsIconsAndAnswers) {
+    parlune::test::widgetsTestApplication();
+    struct Case {
+        UINT type;
+        const char* answer;  // "yes", "no", "escape", "enter"
+        QMessageBox::Icon icon;
+        int buttons;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_OK, "enter", QMessageBox::NoIcon, 1, IDOK},
+        {MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL, "enter", QMessageBox::Warning, 1, IDOK},
+        {MB_YESNO | MB_ICONQUESTION, "yes", QMessageBox::Question, 2, IDYES},
+        {MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL, "no", QMessageBox::Question, 2, IDNO},
+        {MB_YESNO, "escape", QMessageBox::NoIcon, 2, IDNO},
+        {MB_YESNO | MB_ICONHAND, "enter", QMessageBox::Critical, 2, IDYES},  // Yes is the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        int shownButtons = 0;
+        QString shownText;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownIcon = box->icon();
+            shownButtons = static_cast<int>(box->buttons().size());
+            shownText = box->windowTitle() + "|" + box->text();
+            const std::string answer = c.answer;
+            if (answer == "yes") box->button(QMessageBox::Yes)->click();
+            else if (answer == "no") box->button(QMessageBox::No)->click();
+            else {
+                QKeyEvent key(QEvent::KeyPress, answer == "escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(box, &key);
+            }
+        });
+        EXPECT_EQ(MessageBox(0, "Are you sure?", "Setup", c.type), c.expected);
+        EXPECT_EQ(shownIcon, c.icon);
+        EXPECT_EQ(shownButtons, c.buttons);
+        EXPECT_EQ(shownText, "Setup|Are you sure?");
+    }
 }
 
 }  // namespace

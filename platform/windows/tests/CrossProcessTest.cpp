@@ -101,6 +101,15 @@ TEST(CrossProcess, SendMessageGetsTheOtherProgramsAnswer) {
     char title[16] = "x";
     EXPECT_EQ(GetWindowText(window, title, sizeof title), 0);
     EXPECT_STREQ(title, "");
+
+    // A handler that raises: the sender gets 0 at once, the other program logs it and
+    // goes on serving.
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMessage(window, WM_USER + 51, 0, 0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(4));
+    EXPECT_EQ(SendMessage(window, WM_USER + 50, 4, 0), 8);
+    EXPECT_EQ(parlune::test::logLinesWith("failed: the peer's handler fails").size(), 1u);
+
     PostMessage(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(peer.wait(), 7);
     EXPECT_EQ(SendMessage(window, WM_USER + 50, 21, 0), 0);  // gone: no effect

@@ -1,10 +1,11 @@
 // A second program for the cross-process tests of windows and messages.
 //   serve <class> <title> <log>  make a hidden window, write every WM_USER+1 parameter to
 //                                <log> (one line each), answer WM_USER+50 with twice its
-//                                parameter, end on WM_CLOSE
+//                                parameter, raise on WM_USER+51, end on WM_CLOSE
 //   post <window> <count>        post WM_USER+1 with 0..count-1 and WM_USER+2, then end
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "platform/windows/Windows.h"
@@ -21,6 +22,8 @@ LRESULT serveProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_USER + 50:
         return static_cast<LRESULT>(wParam * 2);
+    case WM_USER + 51:
+        throw std::runtime_error("the peer's handler fails");
     case WM_DESTROY:
         PostQuitMessage(7);
         return 0;

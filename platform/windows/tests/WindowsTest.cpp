@@ -4,10 +4,12 @@
 #include <chrono>
 #include <thread>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/windows/Windows.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (std::string(buffer) == "refuse") return -1;
     }
     if (message == WM_USER + 7) return static_cast<LRESULT>(wParam + 1);
+    if (message == WM_USER + 9) throw std::runtime_error("the handler's fault " + std::to_string(wParam));
     seen.push_back({window, message, wParam});
     return DefWindowProc(window, message, wParam, lParam);
 }
@@ -269,6 +272,32 @@ TEST_F(WindowsTest, CallbackTimerMayStopItselfInItsTick) {
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
     drain();
     EXPECT_EQ(ticks, 1);
+}
+
+// A handler's exception must not unwind through the loop (Qt's among them): it is
+// logged, and the loop goes on with the next message and the next timer tick.
+TEST_F(WindowsTest, AHandlersExceptionIsLoggedAndTheLoopGoesOn) {
+    const HWND window = make("faulty");
+    seen.clear();
+    PostMessage(window, WM_USER + 1, 1, 0);
+    PostMessage(window, WM_USER + 9, 7, 0);
+    PostMessage(window, WM_USER + 1, 2, 0);
+    EXPECT_NO_THROW(drain());
+    EXPECT_EQ(userParameters(window), (std::vector<WPARAM>{1, 2}));
+    const auto lines = parlune::test::logLinesWith("the handler's fault 7");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("error: A window's message handler failed: the handler's fault 7"),
+              std::string::npos) << lines[0];
+    DestroyWindow(window);
+
+    int ticks = 0;
+    const UINT_PTR timer = parlune::platform::startCallbackTimer(10, [&] {
+        ++ticks;
+        throw std::runtime_error("a timer's fault");
+    });
+    EXPECT_TRUE(loopUntil([&] { return ticks >= 2; }));
+    parlune::platform::stopCallbackTimer(timer);
+    EXPECT_GE(parlune::test::logLinesWith("a timer's fault").size(), 2u);
 }
 
 TEST_F(WindowsTest, WindowlessTimersGetDistinctIds) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/windows/Windows.h"
+#include "tests/support/DesktopOpenerRecorder.h"
+#include "tests/support/TestEnvironment.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/Forms.h"
 
@@ -80,6 +83,37 @@ TEST(Application, MinimizeWithoutAWindowSystemDoesNothing) {
     Application->Minimize();
     EXPECT_EQ(minimised, 1);
     Application->OnMinimize = nullptr;
+}
+
+TEST(Application, HelpContentsOpensTheHelpFileFromItsFolder) {
+    parlune::test::DesktopOpenerRecorder opener;
+    const auto folder = parlune::test::freshFolder("help");
+    const auto help = folder / "help.html";
+    std::ofstream(help) << "<!DOCTYPE html>\n";
+    Application->HelpFile = help.string();
+    EXPECT_TRUE(Application->HelpCommand(HELP_CONTENTS, 0));
+    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{folder.string(), help.string()}));
+    Application->HelpFile.clear();
+}
+
+TEST(Application, HelpCommandOpensNothingWithoutAHelpFileOrForAnotherCommand) {
+    parlune::test::DesktopOpenerRecorder opener;
+    const auto help = parlune::test::freshFolder("no-help") / "help.html";
+    const struct {
+        std::string helpFile;
+        unsigned command;
+    } cases[] = {
+        {"", HELP_CONTENTS},
+        {help.string(), HELP_CONTENTS},  // missing
+        {help.string(), 1},              // a topic: not served
+    };
+    for (const auto& c : cases) {
+        if (&c == &cases[2]) std::ofstream(help) << "<!DOCTYPE html>\n";
+        Application->HelpFile = c.helpFile;
+        EXPECT_FALSE(Application->HelpCommand(c.command, 0)) << c.helpFile << " " << c.command;
+    }
+    Application->HelpFile.clear();
+    EXPECT_FALSE(opener.ran());
 }
 
 TEST(ScreenObject, SizeAndCursor) {

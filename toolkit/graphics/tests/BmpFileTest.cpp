@@ -9,7 +9,6 @@
 
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/BmpFile.h"
-#include "toolkit/graphics/BmpRle.h"
 #include "toolkit/graphics/PixelRows.h"
 #include "toolkit/graphics/Streams.h"
 #include "toolkit/graphics/tests/TestPictures.h"
@@ -160,34 +159,6 @@ TEST(BmpFile, MissingPaddingOfTheLastRowIsTolerated) {
     data.resize(data.size() - 1);  // 13 pixels of 3 bytes: one byte of padding a row
     const TBitmap b = readBmpFile(data);
     EXPECT_EQ(b.Width(), 13);
-}
-
-TEST(BmpRle, RunsLiteralsDeltaAndEndsBehaveAsDocumented) {
-    // 4 x 3 picture, 8 bits: row 0 (bottom) "1 1 . .", a delta to (1, 2), literal "7 8".
-    const std::uint8_t codes[] = {2, 1, 0, 0, 0, 2, 1, 1, 0, 3, 7, 8, 9, 0, 0, 1, 5, 5};
-    std::vector<std::uint8_t> out(4 * 3, 0xEE);
-    std::fill(out.begin(), out.end(), 0);
-    EXPECT_TRUE(decodeBmpRle(codes, 8, 4, 3, 4, out));
-    const std::vector<std::uint8_t> want = {1, 1, 0, 0, 0, 0, 0, 0, 0, 7, 8, 9};
-    EXPECT_EQ(out, want);
-
-    // Data ending inside a literal keeps what arrived and reports the early end.
-    const std::uint8_t cut[] = {0, 4, 3, 4};
-    std::vector<std::uint8_t> out2(4, 0);
-    EXPECT_FALSE(decodeBmpRle(cut, 8, 4, 1, 4, out2));
-    EXPECT_EQ(out2, (std::vector<std::uint8_t>{3, 4, 0, 0}));
-
-    // RLE4 alternates the nibbles of a run; a run of 255 is clipped to the row.
-    const std::uint8_t nibbles[] = {255, 0x12, 0, 1};
-    std::vector<std::uint8_t> out3(4, 0);
-    EXPECT_TRUE(decodeBmpRle(nibbles, 4, 5, 1, 4, out3));
-    EXPECT_EQ(out3, (std::vector<std::uint8_t>{0x12, 0x12, 0x10, 0}));
-
-    // Deltas far past the picture end decoding without touching anything.
-    const std::uint8_t far[] = {0, 2, 255, 255, 0, 2, 255, 255, 1, 9};
-    std::vector<std::uint8_t> out4(4, 0);
-    EXPECT_TRUE(decodeBmpRle(far, 8, 4, 1, 4, out4));
-    EXPECT_EQ(out4, (std::vector<std::uint8_t>(4, 0)));
 }
 
 TEST(BmpFile, WrittenHeaderIsPlainWindowsBitmap) {

@@ -57,7 +57,7 @@ TEST(Streams, FileStreamCreatesOpensAndRefuses) {
 }
 
 TEST(Streams, ReadRemainingLargeHoldsTheRestOfTheStreamAndMovesWhole) {
-    // Sizes around the large-page unit: below it, one byte over it, and none at all.
+    // None at all, a little, and a few megabytes.
     for (const std::size_t size : {std::size_t{0}, std::size_t{1000}, (std::size_t{2} << 20) + 1}) {
         SCOPED_TRACE(size);
         TMemoryStream m;

@@ -1,0 +1,6 @@
+// The prompts' shared answers.
+#include "catalogue/DialogFlags.h"
+
+bool DialogCancelled = false;
+bool SkipPrompts = false;
+bool CancelToAll = false;

@@ -1,0 +1,72 @@
+// The help file as the programs find it: beside them under its one name, a page that a
+// browser shows (HTML, not executable, so the shell hands it to the desktop's opener
+// rather than running it), whose contents links all lead somewhere and which names the
+// programs as they are called; and the help command opening it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/system/ProgramNames.h"
+#include "tests/support/DesktopOpenerRecorder.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/app/Application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path helpFile() { return parlune::test::binaryDir() / parlune::names::kHelpFile; }
+
+std::string page() {
+    std::ifstream in(helpFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(HelpFile, LiesBesideTheProgramsAsAPageForTheBrowser) {
+    ASSERT_TRUE(fs::is_regular_file(helpFile())) << helpFile();
+    EXPECT_EQ(helpFile().extension(), ".html");
+    EXPECT_NE(::access(helpFile().c_str(), X_OK), 0) << "an executable help file would be run, not opened";
+    const std::string text = page();
+    EXPECT_EQ(text.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(text.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(text.find("</html>"), std::string::npos);
+}
+
+TEST(HelpFile, EveryLinkInsideThePageLeadsToAPartOfIt) {
+    const std::string text = page();
+    std::set<std::string> ids;
+    const std::regex id("id=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it)
+        ids.insert((*it)[1]);
+    const std::regex link("href=\"#([^\"]+)\"");
+    int links = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it, ++links)
+        EXPECT_TRUE(ids.count((*it)[1])) << "#" << (*it)[1];
+    EXPECT_GT(links, 0);
+}
+
+TEST(HelpFile, NamesTheProgramsAsTheyAreCalled) {
+    const std::string text = page();
+    for (const char* program : {parlune::names::kConfigurationProgram, parlune::names::kPlayerProgram,
+                                parlune::names::kConverterProgram, parlune::names::kSetupProgram})
+        EXPECT_NE(text.find(std::string("<code>") + program + "</code>"), std::string::npos) << program;
+}
+
+TEST(HelpFile, TheHelpCommandHandsItToTheDesktopsOpener) {
+    parlune::test::DesktopOpenerRecorder opener;
+    Application->HelpFile = helpFile().string();
+    EXPECT_TRUE(Application->HelpCommand(HELP_CONTENTS, 0));
+    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{helpFile().parent_path().string(), helpFile().string()}));
+    Application->HelpFile.clear();
+}
+
+}  // namespace

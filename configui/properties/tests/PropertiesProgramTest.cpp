@@ -1,0 +1,243 @@
+// The real dialog on the test display beside the real player and converter: a hot key
+// captured in the dialog's box through XTest, a new interval, cycle method and sharpen
+// kernel, then "&Preview". The player reloads, grabs the new hot key (pressed through
+// XTest, the wallpaper changes), cycles in order at the new interval, and the converter
+// sharpens with the new kernel. Skipped without PARLUNE_TEST_DISPLAY.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueState.h"
+#include "catalogue/Settings.h"
+#include "catalogue/SettingsNames.h"
+#include "catalogue/SettingsStore.h"
+#include "catalogue/WindowNames.h"
+#include "configui/properties/ProgramArguments.h"
+#include "configui/properties/PropertiesForm.h"
+#include "configui/properties/tests/PropertiesFixture.h"
+#include "platform/desktop/tests/RootPixels.h"
+#include "platform/desktop/tests/TestPicture.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/ProgramNames.h"
+#include "tests/support/TestEnvironment.h"
+
+// Last: Xlib defines macros named like words the headers above use.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// The dialog's buttons are named like Xlib's mouse-button macros.
+#undef Button1
+#undef Button2
+#undef Button3
+#undef Button4
+#undef Button5
+
+extern char** environ;
+
+// What Qt's X platform and the libraries below it keep to the end of the program.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libxkbcommon.so\nleak:libQt6XcbQpa.so\n";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+void writeSolidBmp(const fs::path& file, std::uint32_t rgb) {
+    parlune::platform::Dib picture = parlune::test::patternPicture(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        std::uint8_t* line = picture.row(y);
+        for (int x = 0; x < 4; ++x) {
+            line[3 * x] = rgb & 0xFF;
+            line[3 * x + 1] = (rgb >> 8) & 0xFF;
+            line[3 * x + 2] = (rgb >> 16) & 0xFF;
+        }
+    }
+    parlune::test::writePicture(picture, file);
+}
+
+// Waits, running the dialog's events, until the condition holds.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        QApplication::processEvents();
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+class PropertiesWithPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = parlune::test::testDisplay();
+        if (display.empty()) GTEST_SKIP() << "PARLUNE_TEST_DISPLAY is not set";
+        setenv("DISPLAY", display.c_str(), 1);
+        propertiesTestApplication("xcb");
+        pixels = parlune::test::RootPixels::open(display);
+        ASSERT_TRUE(pixels);
+        typist = XOpenDisplay(display.c_str());
+        ASSERT_NE(typist, nullptr);
+
+        RegDeleteKey(HKEY_CURRENT_USER, parlune::names::kSettingsRoot);
+        RegDeleteKey(HKEY_CURRENT_USER, "Control Panel\\Desktop");
+        SettingsRegistry = std::make_unique<TRegistry>();
+        SettingsRegistry->SetRootKey(HKEY_CURRENT_USER);
+        Settings = TSettings();
+        CatalogueState = TCatalogueState();
+        LoadSettings();
+    }
+    void TearDown() override {
+        form.reset();
+        if (player > 0) {
+            kill(player, SIGTERM);
+            int status = 0;
+            waitpid(player, &status, 0);
+        }
+        if (typist) XCloseDisplay(typist);
+        SettingsRegistry.reset();
+        SetProgramArguments({});
+    }
+
+    // One enabled group of stretched pictures, written as the configuration program does.
+    void writeCatalogue(const std::vector<std::pair<fs::path, std::int32_t>>& pictures) {
+        PutCatalogueField(cfName, 1, 1, Variant(std::string("colours")));
+        PutCatalogueField(cfInfo, 1, 1, Variant(static_cast<std::int32_t>(pictures.size())));
+        PutCatalogueField(cfFlags, 1, 1, Variant(std::int32_t{1}));
+        for (std::size_t m = 0; m < pictures.size(); ++m) {
+            const auto record = static_cast<std::int32_t>(m + 2);
+            PutCatalogueField(cfName, record, 1, Variant(pictures[m].first.string()));
+            PutCatalogueField(cfInfo, record, 1, Variant(pictures[m].first.stem().string()));
+            PutCatalogueField(cfFlags, record, 1, Variant(pictures[m].second));
+        }
+        CatalogueState.NumberOfGroups = 1;
+    }
+
+    void startPlayer() {
+        HKEY key = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, parlune::names::kInstallKey, &key), ERROR_SUCCESS);
+        const std::string install = binFolder().string();
+        RegSetValueEx(key, parlune::names::kInstalledDir, REG_SZ, reinterpret_cast<const std::uint8_t*>(install.c_str()),
+                      static_cast<DWORD>(install.size() + 1));
+        RegCloseKey(key);
+        // A player "minute" of one second; the test's own entries come first and win.
+        std::vector<std::string> env{"PARLUNE_PLAYER_MINUTE_MS=1000", "DISPLAY=" + display, "QT_QPA_PLATFORM=offscreen"};
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = (binFolder() / parlune::names::kPlayerProgram).string();
+        std::vector<char*> argv{program.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&player, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        ASSERT_TRUE(waitUntil([] { return FindWindow(parlune::names::kPlayerClass, nullptr) != 0; },
+                              std::chrono::seconds(20)));
+    }
+
+    // The wallpaper's colour in its middle, read from the picture the root window shows
+    // (the dialog lies over the root window itself).
+    std::uint32_t rootColour() {
+        const auto shown = pixels->pixmapPixels(pixels->propertyPixmap("_XROOTPMAP_ID"));
+        return shown ? shown->at(shown->width / 2, shown->height / 2) & 0xFFFFFF : 0xDEADBEEF;
+    }
+
+    void key(KeySym sym, bool down) {
+        XTestFakeKeyEvent(typist, XKeysymToKeycode(typist, sym), down ? True : False, CurrentTime);
+        XSync(typist, False);
+    }
+    // Ctrl+Shift+5 as the user types it: Ctrl, Shift, 5 down, then up in reverse.
+    void pressCtrlShift5() {
+        for (KeySym sym : {XK_Control_L, XK_Shift_L, XK_5}) key(sym, true);
+        for (KeySym sym : {XK_5, XK_Shift_L, XK_Control_L}) key(sym, false);
+    }
+    // A click on a widget through the X server.
+    void click(QWidget* widget) {
+        const QPoint at = widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
+        XTestFakeMotionEvent(typist, -1, at.x(), at.y(), CurrentTime);
+        XTestFakeButtonEvent(typist, 1, True, CurrentTime);
+        XTestFakeButtonEvent(typist, 1, False, CurrentTime);
+        XSync(typist, False);
+    }
+
+    std::string display;
+    std::unique_ptr<parlune::test::RootPixels> pixels;
+    Display* typist = nullptr;
+    pid_t player = 0;
+    std::unique_ptr<TPropertiesForm> form;
+};
+
+TEST_F(PropertiesWithPlayer, TheDialogsHotKeyIntervalCycleMethodAndKernelReachThePlayerAndTheConverter) {
+    const fs::path folder = parlune::test::freshFolder("pictures");
+    writeSolidBmp(folder / "red.bmp", 0xFF0000);
+    writeSolidBmp(folder / "green.bmp", 0x00FF00);
+    writeSolidBmp(folder / "blue.bmp", 0x0000FF);
+    writeSolidBmp(folder / "grey.bmp", 0xC8C8C8);
+    // Stretched; the grey one also sharpened, so it goes through the converter.
+    writeCatalogue({{folder / "red.bmp", 2}, {folder / "green.bmp", 2}, {folder / "blue.bmp", 2},
+                    {folder / "grey.bmp", 2 + 8}});
+    // Before: random order, a change every 59 minutes, no change at start.
+    Settings.CycleMethod = 1;
+    Settings.ChangeInterval = 59;
+    Settings.StartUpChange = false;
+    SaveSettings();
+    startPlayer();
+    const HWND playerWindow = FindWindow(parlune::names::kPlayerClass, nullptr);
+    SetProgramArguments({"Config", std::to_string(playerWindow)});
+
+    form = std::make_unique<TPropertiesForm>();
+    form->show();
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    ASSERT_TRUE(waitUntil([&] { return form->ForwardHotkeyText->isVisible(); }, std::chrono::seconds(10)));
+    // The forward hot key, pressed into its box on the X server.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            click(form->ForwardHotkeyText);
+            return waitUntil([&] { return form->ForwardHotkeyText->hasFocus(); }, std::chrono::milliseconds(300));
+        },
+        std::chrono::seconds(10)));
+    pressCtrlShift5();
+    ASSERT_TRUE(waitUntil([&] { return form->ForwardHotkeyText->Text() == "Ctrl Shift 5 "; }, std::chrono::seconds(10)))
+        << form->ForwardHotkeyText->Text();
+    EXPECT_EQ(Settings.CycleModifier, 6);
+    EXPECT_EQ(Settings.CycleKeyCode, '5');
+
+    // The cycle method, the interval (2 minutes), plain stretching and the sharpen kernel:
+    // the centre alone, halved.
+    form->CycleRadio1->click();
+    form->MinutesEdit->SetText("2");
+    form->HoursEdit->SetText("0");
+    form->GeneralImageListView->SetOn(2, false);
+    for (std::size_t n = 0; n < 9; ++n) form->SharpenFilterEdit[n]->SetText(n == 4 ? "1" : "0");
+    form->SharpenFilterEdit[9]->SetText("2");
+    form->Button5->click();   // "&Preview": save, then the player reloads its settings
+    EXPECT_EQ(ReadRegString(std::string("\\") + parlune::names::kSettingsRoot + "\\Properties", "CycleKeyCode"), "53");
+
+    // The player grabs the new hot key once it has reloaded: pressed until it answers.
+    bool changed = false;
+    for (int attempt = 0; attempt < 20 && !changed; ++attempt) {
+        pressCtrlShift5();
+        changed = waitUntil([&] { return rootColour() == 0xFF0000; }, std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(changed) << std::hex << rootColour();
+    // In order, every two "minutes" (59 before), the grey one converted with the new kernel.
+    for (std::uint32_t next : {0x00FF00u, 0x0000FFu, 0x646464u, 0xFF0000u})
+        EXPECT_TRUE(waitUntil([&] { return rootColour() == next; }, std::chrono::seconds(30)))
+            << std::hex << next << " " << rootColour();
+}
+
+}  // namespace

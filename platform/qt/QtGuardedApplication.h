@@ -1,0 +1,16 @@
+// The QApplication of Parlune's Qt programs. Qt's event loop must never be unwound by an
+// exception: one that a slot, a timer, a socket notifier or any other event handler lets
+// out is logged here and the event counts as not handled, and the program goes on.
+#pragma once
+
+#include <QApplication>
+
+namespace parlune::platform {
+
+class QtGuardedApplication final : public QApplication {
+public:
+    QtGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+}  // namespace parlune::platform
