@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "toolkit/sysutils/Exceptions.h"
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/dib/DibFile.h"
 
 namespace parlune::screensaver {
 
 using parlune::platform::composeWallpaper;
+using parlune::platform::Dib;
 using parlune::platform::ScreenPixels;
 using parlune::platform::WallpaperPlacement;
 
@@ -27,16 +32,16 @@ void fitKeepingShape(int pictureWidth, int pictureHeight, int width, int height,
 
 }  // namespace
 
-ScreenPixels saverScreen(const TBitmap& picture, int displayType, int width, int height) {
+ScreenPixels saverScreen(const Dib& picture, int displayType, int width, int height) {
     switch (displayType) {
         case 1: return composeWallpaper(picture, WallpaperPlacement::Tile, width, height, 0);
         case 2: return composeWallpaper(picture, WallpaperPlacement::Stretch, width, height, 0);
         case 3: {
-            if (picture.Empty() || width <= 0 || height <= 0) break;
+            if (picture.empty() || width <= 0 || height <= 0) break;
             int fitWidth = 0, fitHeight = 0;
-            fitKeepingShape(picture.Width(), picture.Height(), width, height, fitWidth, fitHeight);
+            fitKeepingShape(picture.width, picture.height, width, height, fitWidth, fitHeight);
             const ScreenPixels fitted = composeWallpaper(picture, WallpaperPlacement::Stretch, fitWidth, fitHeight, 0);
-            ScreenPixels screen = composeWallpaper(TBitmap(), WallpaperPlacement::Centre, width, height, 0);
+            ScreenPixels screen = composeWallpaper(Dib(), WallpaperPlacement::Centre, width, height, 0);
             const int left = (width - fitWidth) / 2, top = (height - fitHeight) / 2;
             for (int y = 0; y < fitHeight; ++y)
                 std::copy_n(fitted.pixels.begin() + static_cast<std::ptrdiff_t>(y) * fitWidth, fitWidth,
@@ -48,16 +53,24 @@ ScreenPixels saverScreen(const TBitmap& picture, int displayType, int width, int
     return composeWallpaper(picture, WallpaperPlacement::Centre, width, height, 0);
 }
 
-TBitmap loadSaverPicture(const std::string& file) {
-    TBitmap picture;
+Dib loadSaverPicture(const std::string& file) {
+    // Larger than any bitmap the reader takes: such a file is not one.
+    constexpr std::streamoff kLargestPicture = std::streamoff{1} << 31;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Dib();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0 || size > kLargestPicture) return Dib();
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Dib();
     try {
-        picture.LoadFromFile(file);
-    } catch (const Exception&) {
-        return TBitmap();
+        return parlune::platform::readDibFile(bytes);
+    } catch (const parlune::platform::DibFileError&) {
+        return Dib();
     } catch (const std::bad_alloc&) {
-        return TBitmap();
+        return Dib();
     }
-    return picture;
 }
 
 }  // namespace parlune::screensaver

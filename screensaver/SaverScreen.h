@@ -6,15 +6,16 @@
 #include <string>
 
 #include "platform/desktop/WallpaperLayout.h"
-#include "toolkit/graphics/Bitmap.h"
+#include "platform/dib/Dib.h"
 
 namespace parlune::screensaver {
 
 // displayType: 0 centre, 1 tile, 2 stretch, 3 stretch keeping the aspect ratio (centred);
 // anything else centres.
-parlune::platform::ScreenPixels saverScreen(const TBitmap& picture, int displayType, int width, int height);
+parlune::platform::ScreenPixels saverScreen(const parlune::platform::Dib& picture, int displayType, int width,
+                                           int height);
 
-// The picture in file (a bitmap file), or an empty bitmap when it cannot be read.
-TBitmap loadSaverPicture(const std::string& file);
+// The picture in file (a bitmap file), or an empty picture when it cannot be read.
+parlune::platform::Dib loadSaverPicture(const std::string& file);
 
 }  // namespace parlune::screensaver

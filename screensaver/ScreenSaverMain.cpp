@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "catalogue/WindowNames.h"
+#include "platform/qt/QtGuardedApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/screensaver/ScreenSaver.h"
 #include "platform/windows/Windows.h"
@@ -36,7 +37,7 @@ void onSignal(int signal) {
 // Shows the picture the player has just made ready.
 void showNextPicture() {
     const auto next = parlune::screensaver::readSaverPicture();
-    const TBitmap picture = parlune::screensaver::loadSaverPicture(next.file);
+    const auto picture = parlune::screensaver::loadSaverPicture(next.file);
     const auto screen = parlune::screensaver::saverScreen(picture, next.displayType, SaverForm->width(), SaverForm->height());
     QImage image(screen.width, screen.height, QImage::Format_RGB32);
     for (int y = 0; y < screen.height; ++y) {
@@ -61,7 +62,7 @@ void tellPlayer(int command, LPARAM second) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    parlune::platform::QtGuardedApplication app(argc, argv);
     parlune::platform::QtLoopHost loop;
 
     // Ended from outside (SIGTERM, SIGHUP, SIGINT), it still tells the player.

@@ -7,7 +7,6 @@
 #include "platform/system/Folders.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/system/Processes.h"
-#include "player/PlayerNames.h"
 #include "setup/FileUtils.h"
 #include "setup/InstalledDir.h"
 #include "setup/SetupNames.h"
@@ -61,14 +60,14 @@ void CreateShortcuts(const std::string& dir) {
     using parlune::names::kSetupProgram;
     CreateShellLink(dir + kPlayerProgram, kPlayerLink, kPlayerLink, kMenuFolder);
     CreateShellLink(dir + kPlayerProgram, kPlayerLink, kPlayerLink, kStartUpFolder);
-    CreateShellLink(dir + parlune::player::kHelpFile, kHelpLink, kHelpLink, kMenuFolder);
+    CreateShellLink(dir + parlune::names::kHelpFile, kHelpLink, kHelpLink, kMenuFolder);
     CreateShellLink(dir + kProductPage, kProductPageLink, kProductPageLink, kMenuFolder);
     CreateShellLink(dir + kMakerPage, kMakerPageLink, kMakerPageLink, kMenuFolder);
     CreateShellLink(dir + kSetupProgram, kUninstallLink, kUninstallLink, kMenuFolder);
     CreateShellLink(dir, "", "", kMenuFolder);
     CopyToWindowsDir(dir, kMakerPage);
     CopyToWindowsDir(dir, kProductPage);
-    CopyToSystemDir(dir, parlune::player::kScreenSaverFile);
+    CopyToSystemDir(dir, parlune::names::kScreenSaverFile);
 }
 
 void CopyToWindowsDir(const std::string& dir, const std::string& name) {

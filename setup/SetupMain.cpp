@@ -2,10 +2,9 @@
 // it runs from; with any other argument, or none, it removes the installation whose log
 // lies beside it (the menu's "Uninstall Parlune" starts it so). The checks come first
 // either way.
-#include <QApplication>
 #include <cstring>
 
-#include "platform/qt/QtApplicationHooks.h"
+#include "platform/qt/QtGuardedApplication.h"
 #include "setup/BrowseForm.h"
 #include "setup/CheckSystem.h"
 #include "setup/LicenseForm.h"
@@ -13,12 +12,13 @@
 #include "setup/SetupState.h"
 #include "setup/Uninstaller.h"
 #include "toolkit/app/Application.h"
+#include "toolkit/app/QtApplicationHooks.h"
 
 int main(int argc, char** argv) {
     // The first argument as given, before Qt looks at the command line.
     const bool install = argc > 1 && std::strcmp(argv[1], "-install") == 0;
-    QApplication app(argc, argv);
-    parlune::platform::installQtApplicationHooks();
+    parlune::platform::QtGuardedApplication app(argc, argv);
+    installQtApplicationHooks();
     Application->Title = "Kestrum Setup Program";
     parlune::setup::initialiseFolders();
 

@@ -1,16 +1,22 @@
 // The saver's screen for each placement: a 2 x 1 picture (red, blue) on an 8 x 6 screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "screensaver/SaverScreen.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace parlune::screensaver {
 namespace {
 
-TBitmap redBlue() {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(2, 1);
-    std::uint8_t* row = picture.ScanLine(0);
+using parlune::platform::Dib;
+
+Dib redBlue() {
+    Dib picture;
+    picture.width = 2;
+    picture.height = 1;
+    picture.bits.assign(picture.rowBytes(), 0);
+    std::uint8_t* row = picture.row(0);
     // Blue, green, red order.
     row[0] = 0, row[1] = 0, row[2] = 255;
     row[3] = 255, row[4] = 0, row[5] = 0;
@@ -45,13 +51,16 @@ TEST(SaverScreen, EachPlacement) {
         {7, {black, black, centre, black, black, black}},
         {-1, {black, black, centre, black, black, black}},
     };
-    const TBitmap picture = redBlue();
+    const Dib picture = redBlue();
     for (const auto& c : cases) EXPECT_EQ(drawn(saverScreen(picture, c.displayType, 8, 6)), c.rows) << c.displayType;
 }
 
 TEST(SaverScreen, AnUnreadablePictureShowsBlack) {
-    const TBitmap none = loadSaverPicture("/no/such/picture.bmp");
-    EXPECT_TRUE(none.Empty());
+    const auto garbage = parlune::test::freshFolder("saver") / "garbage.bmp";
+    std::ofstream(garbage, std::ios::binary) << "BM not a bitmap at all";
+    EXPECT_TRUE(loadSaverPicture(garbage.string()).empty());
+    const Dib none = loadSaverPicture("/no/such/picture.bmp");
+    EXPECT_TRUE(none.empty());
     for (int type : {0, 1, 2, 3})
         EXPECT_EQ(drawn(saverScreen(none, type, 3, 2)), (std::vector<std::string>{"...", "..."})) << type;
 }

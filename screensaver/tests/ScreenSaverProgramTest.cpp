@@ -150,7 +150,7 @@ TEST_F(ScreenSaverProgram, ShowsEachPostedPictureAndEndsOnAKey) {
     RegisterClass(&windowClass);
     const HWND player = CreateWindow(kPlayerClass, kPlayerTitle, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
 
-    const pid_t saver = start(binFolder() / parlune::player::kScreenSaverFile);
+    const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
     ASSERT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverStarted); }));
     const HWND saverWindow = static_cast<HWND>(received.front().second);
     EXPECT_EQ(received.front().first, static_cast<WPARAM>(pcScreenSaverStarted));
@@ -181,7 +181,7 @@ TEST_F(ScreenSaverProgram, AMouseMovementEndsItButANudgeDoesNot) {
     const HWND player = CreateWindow(kPlayerClass, kPlayerTitle, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
     typist->movePointer(200, 200);
 
-    const pid_t saver = start(binFolder() / parlune::player::kScreenSaverFile);
+    const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
     ASSERT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverStarted); }));
     // Shown over the whole screen (black until a picture comes).
     ASSERT_TRUE(waitUntil([&] { return centreColour() == 0; }));
@@ -208,8 +208,8 @@ TEST_F(ScreenSaverProgram, ThePlayersActivateScreenSaverFeedsItPictures) {
                   static_cast<DWORD>(install.size() + 1));
     RegCloseKey(key);
     // Where the player starts it from, as the installer puts it there.
-    const fs::path installedSaver = parlune::platform::systemFolder() / parlune::player::kScreenSaverFile;
-    fs::copy_file(binFolder() / parlune::player::kScreenSaverFile, installedSaver, fs::copy_options::overwrite_existing);
+    const fs::path installedSaver = parlune::platform::systemFolder() / parlune::names::kScreenSaverFile;
+    fs::copy_file(binFolder() / parlune::names::kScreenSaverFile, installedSaver, fs::copy_options::overwrite_existing);
 
     start(binFolder() / "parlune-player");
     ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));

@@ -10,7 +10,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/Seeds.h"
 #include "platform/system/ProgramNames.h"
-#include "player/PlayerNames.h"
 #include "setup/InstallEngine.h"
 #include "toolkit/sysutils/Exceptions.h"
 #include "setup/SetupNames.h"
@@ -53,7 +52,7 @@ TEST_F(EngineTest, ACompleteInstallLogsEverythingItMadeInOrder) {
         "File=" + (menu / "Uninstall Parlune.desktop").string(),
         "File=" + (windows / kMakerPage).string(),
         "File=" + (windows / kProductPage).string(),
-        "File=" + (system / parlune::player::kScreenSaverFile).string(),
+        "File=" + (system / parlune::names::kScreenSaverFile).string(),
     });
     EXPECT_EQ(logLines(), expected);
     EXPECT_EQ(installedDir(), install.string());
@@ -67,7 +66,7 @@ TEST_F(EngineTest, ACompleteInstallLogsEverythingItMadeInOrder) {
     // What was copied, with its permission bits.
     EXPECT_EQ(fs::status(install / kPlayerProgram).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     EXPECT_TRUE(fs::is_regular_file(windows / kMakerPage));
-    EXPECT_EQ(fs::status(system / parlune::player::kScreenSaverFile).permissions() & fs::perms::owner_exec,
+    EXPECT_EQ(fs::status(system / parlune::names::kScreenSaverFile).permissions() & fs::perms::owner_exec,
               fs::perms::owner_exec);
 }
 
@@ -82,7 +81,7 @@ TEST_F(EngineTest, EveryEntryRunsOrOpensItsTargetAndIsValid) {
     const Link links[] = {
         {menu / "Parlune Player.desktop", kPlayerLink, {dir + kPlayerProgram}},
         {autostart / "Parlune Player.desktop", kPlayerLink, {dir + kPlayerProgram}},
-        {menu / "Parlune Help.desktop", kHelpLink, {"xdg-open", dir + parlune::player::kHelpFile}},
+        {menu / "Parlune Help.desktop", kHelpLink, {"xdg-open", dir + parlune::names::kHelpFile}},
         {menu / "Parlune Home Page.desktop", kProductPageLink, {"xdg-open", dir + kProductPage}},
         {menu / "Kestrum Home Page.desktop", kMakerPageLink, {"xdg-open", dir + kMakerPage}},
         {menu / "Uninstall Parlune.desktop", kUninstallLink, {dir + kSetupProgram}},
@@ -126,7 +125,7 @@ TEST_F(EngineTest, AMissingDocumentStopsTheSequenceBeforeInstalledDir) {
     const auto lines = logLines();
     EXPECT_EQ(lines.back(), "File=" + (menu / "Uninstall Parlune.desktop").string());
     EXPECT_FALSE(fs::exists(windows / kProductPage));
-    EXPECT_FALSE(fs::exists(system / parlune::player::kScreenSaverFile));
+    EXPECT_FALSE(fs::exists(system / parlune::names::kScreenSaverFile));
 }
 
 TEST_F(EngineTest, WithoutShortcutsNothingGoesOutsideTheInstallFolder) {
@@ -137,7 +136,7 @@ TEST_F(EngineTest, WithoutShortcutsNothingGoesOutsideTheInstallFolder) {
     EXPECT_FALSE(fs::exists(applications));
     EXPECT_FALSE(fs::exists(autostart));
     EXPECT_FALSE(fs::exists(windows / kMakerPage));
-    EXPECT_FALSE(fs::exists(system / parlune::player::kScreenSaverFile));
+    EXPECT_FALSE(fs::exists(system / parlune::names::kScreenSaverFile));
     EXPECT_EQ(installedDir(), install.string());
 }
 

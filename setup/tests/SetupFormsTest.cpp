@@ -18,7 +18,6 @@
 #include <functional>
 #include <thread>
 
-#include "platform/qt/QtApplicationHooks.h"
 #include "platform/root/DataRoot.h"
 #include "setup/BrowseForm.h"
 #include "setup/InstallEngine.h"
@@ -32,6 +31,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WidgetsTestApplication.h"
 #include "toolkit/app/Application.h"
+#include "toolkit/app/QtApplicationHooks.h"
 
 // Fontconfig keeps caches for the process that it never frees; they are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 QApplication& application() {
     static QApplication& app = [] () -> QApplication& {
         QApplication& created = parlune::test::widgetsTestApplication();
-        parlune::platform::installQtApplicationHooks();
+        installQtApplicationHooks();
         Application->Title = "Kestrum Setup Program";
         return created;
     }();

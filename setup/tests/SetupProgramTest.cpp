@@ -154,7 +154,7 @@ TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) 
         }
     }
     EXPECT_TRUE(fs::exists(dataRoot / "windows" / kMakerPage));
-    EXPECT_TRUE(fs::exists(dataRoot / "windows" / "system" / parlune::player::kScreenSaverFile));
+    EXPECT_TRUE(fs::exists(dataRoot / "windows" / "system" / parlune::names::kScreenSaverFile));
 
     // While the player runs, setup refuses to start.
     const pid_t refused = start(distFolder() / parlune::names::kSetupProgram, {"-install"});

@@ -8,7 +8,6 @@
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/ProgramNames.h"
-#include "player/PlayerNames.h"
 #include "setup/SetupNames.h"
 
 namespace parlune::setup::test {
@@ -45,7 +44,7 @@ std::string unescapeValue(const std::string& value) {
 std::set<std::string> distNames() {
     using namespace parlune::names;
     return {kConfigurationProgram, kConverterProgram, kPlayerProgram, kSetupProgram,
-            parlune::player::kScreenSaverFile, parlune::player::kHelpFile,
+            parlune::names::kScreenSaverFile, parlune::names::kHelpFile,
             kLicenseFile, kWhatsNewFile, kMakerPage, kProductPage};
 }
 
@@ -54,7 +53,7 @@ void makeDistFolder(const fs::path& folder) {
     const auto executable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
     for (const auto& name : distNames()) writeText(folder / name, "stand-in " + name + "\n");
     for (const char* program : {parlune::names::kConfigurationProgram, parlune::names::kConverterProgram,
-                                parlune::names::kSetupProgram, parlune::player::kScreenSaverFile})
+                                parlune::names::kSetupProgram, parlune::names::kScreenSaverFile})
         writeText(folder / program, "#!/bin/sh\nexit 0\n", executable);
     writeText(folder / parlune::names::kPlayerProgram, "#!/bin/sh\necho \"$PWD\" >> \"$PARLUNE_ROOT/player-started\"\n",
               executable);
