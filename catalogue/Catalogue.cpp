@@ -4,12 +4,9 @@
 #include "catalogue/SettingsStore.h"
 #include "toolkit/sysutils/SysUtils.h"
 
-namespace {
-
 using namespace parlune::names;
 
-// The value name of a field in a record, or empty for a selector that names none.
-std::string valueName(TCatalogueField field, std::int32_t record) {
+std::string CatalogueValueName(TCatalogueField field, std::int32_t record) {
     if (record == 1) {
         switch (field) {
         case cfName: return kGroupName;
@@ -26,6 +23,8 @@ std::string valueName(TCatalogueField field, std::int32_t record) {
     }
     return {};
 }
+
+namespace {
 
 // Whether the field holds an integer in the store (written as decimal text).
 bool storedAsInteger(TCatalogueField field, std::int32_t record) {
@@ -47,7 +46,7 @@ std::string groupSection(std::int32_t group) {
 
 void PutCatalogueField(TCatalogueField field, std::int32_t record, std::int32_t group, const Variant& value) {
     if (record < 1 || group < 1) return;
-    const std::string name = valueName(field, record);
+    const std::string name = CatalogueValueName(field, record);
     if (name.empty()) return;
     const std::string text = storedAsInteger(field, record) ? IntToStr(value.asInteger()) : value.asText();
     SaveSetting(name, groupSection(group), text);
@@ -55,7 +54,7 @@ void PutCatalogueField(TCatalogueField field, std::int32_t record, std::int32_t 
 
 void GetCatalogueField(TCatalogueField field, std::int32_t record, std::int32_t group, Variant& value) {
     if (record < 1 || group < 1) return;
-    const std::string name = valueName(field, record);
+    const std::string name = CatalogueValueName(field, record);
     if (name.empty()) return;
     std::string text = GetSetting(name, groupSection(group));
     if (readAsInteger(field, record))

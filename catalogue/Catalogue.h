@@ -36,6 +36,9 @@ enum TCatalogueField : std::int32_t {
 
 // "Group<n>".
 std::string groupSection(std::int32_t group);
+// The value a field of a record names ("Name", "PictureDesc<k>", ...); empty for a
+// selector that names none.
+std::string CatalogueValueName(TCatalogueField field, std::int32_t record);
 
 // Writes one value into "Group<group>", creating the section when missing. Integers are
 // written as decimal text; a text value given where an integer is stored must be a

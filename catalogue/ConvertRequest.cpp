@@ -11,6 +11,7 @@
 #include "catalogue/ProgramFolder.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SettingsStore.h"
+#include "platform/log/Log.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/system/Processes.h"
@@ -97,8 +98,11 @@ bool RunConvert(int effectType, const std::string& source, const std::string& de
     STARTUPINFO startup;
     PROCESS_INFORMATION info;
     if (!CreateProcess(converter.c_str(), nullptr, nullptr, nullptr, FALSE, HIGH_PRIORITY_CLASS, nullptr, nullptr,
-                       &startup, &info))
+                       &startup, &info)) {
+        parlune::log::error("Cannot start the converter \"{}\": {}", converter,
+                            parlune::platform::startFailureReason(GetLastError()));
         return false;
+    }
     ConverterHandles handles(info);
 
     while (true) {
@@ -110,4 +114,8 @@ bool RunConvert(int effectType, const std::string& source, const std::string& de
         Application->ProcessMessages();
         pauseForMessages(handles.endDescriptor());
     }
+}
+
+bool ConversionPending() {
+    return waiting;
 }

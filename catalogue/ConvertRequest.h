@@ -24,3 +24,7 @@ inline constexpr const char* kMaintainAspectRatio = "MaintainAspectRatio";
 // wait is running), the converter could not be started, or it ended without answering.
 bool RunConvert(int effectType, const std::string& source, const std::string& destination, int width,
                 int height, int filter, bool keepAspect);
+
+// Whether a RunConvert of this program is waiting for its answer (a second one would be
+// refused).
+bool ConversionPending();

@@ -25,3 +25,15 @@ inline constexpr TDisplayMethod dmEffectMask = dmSharpen | dmSoften | dmGreyScal
 
 inline constexpr TDisplayMethod placementOf(TDisplayMethod method) { return method & dmPlacementMask; }
 
+// The method with its placement replaced: the favourite and effect bits stay, the other
+// bits (the unused 0x40 and what lies above the placements written) are cleared.
+inline constexpr TDisplayMethod withPlacement(TDisplayMethod method, TDisplayMethod placement) {
+    return (method & (dmFavourite | dmEffectMask)) + placement;
+}
+// The effect bit of effect k: 1 sharpen (8), 2 soften (16), 3 grey scale (32).
+inline constexpr TDisplayMethod effectBit(int k) { return TDisplayMethod {1} << (k + 2); }
+// The method with the bit of effect k flipped, every other bit kept.
+inline constexpr TDisplayMethod withEffectToggled(TDisplayMethod method, int k) {
+    return (method & effectBit(k)) != 0 ? method - effectBit(k) : method | effectBit(k);
+}
+inline constexpr TDisplayMethod withFavouriteToggled(TDisplayMethod method) { return method ^ dmFavourite; }

@@ -9,6 +9,7 @@
 #include "catalogue/CatalogueState.h"
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
+#include "catalogue/UnreadableValue.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/registry/RegistrySnapshot.h"
 #include "platform/windows/Windows.h"
@@ -28,12 +29,28 @@ std::string defaultPictureLoadPath() {
 
 namespace {
 
+// A value stored as anything but text cannot be read: it is reported, the field keeps
+// its default, and the next save writes it as text. (Raising here would stop the
+// program at every start.)
+template <typename Read>
+void readTolerantly(const char* name, const char* section, Read read) {
+    try {
+        read();
+    } catch (const ERegistryException&) {
+        ReportUnreadableValue(section, name);
+    }
+}
+
 void readInt(const char* name, const char* section, std::int32_t& field) {
-    GetSettingInt(name, section, field);
+    readTolerantly(name, section, [&] { GetSettingInt(name, section, field); });
 }
 
 void readBool(const char* name, const char* section, bool& field) {
-    GetSettingBool(name, section, field);
+    readTolerantly(name, section, [&] { GetSettingBool(name, section, field); });
+}
+
+void readText(const char* name, const char* section, std::string& field) {
+    readTolerantly(name, section, [&] { field = GetSetting(name, section); });
 }
 
 void writeInt(const char* name, const char* section, std::int32_t value) {
@@ -51,7 +68,8 @@ std::string cellName(const char* matrix, int n) {
 // One filter cell. An absent (or empty) cell keeps its default, so a first run never
 // stores zero kernels; false when the text is not a decimal integer.
 bool readFilterCell(const std::string& name, std::int32_t& cell) {
-    const std::string text = GetSetting(name, kProperties);
+    std::string text;
+    readText(name.c_str(), kProperties, text);
     if (text.empty()) return true;
     const std::optional<int> value = TryStrToInt(text);
     if (!value) return false;
@@ -125,7 +143,8 @@ void LoadSettings() {
     readBool("HotKeyCycle", kProperties, s.HotKeyCycle);
     readBool("HotKeyReverseCycle", kProperties, s.HotKeyReverseCycle);
     // Read as stored: an absent value is empty text (the chooser then opens the home folder).
-    s.PictureLoadPath = GetSetting("PictureLoadPath", kProperties);
+    s.PictureLoadPath.clear();
+    readText("PictureLoadPath", kProperties, s.PictureLoadPath);
     readBool("StartUpChange", kProperties, s.StartUpChange);
     readBool("SplashScreen", kProperties, s.SplashScreen);
     readBool("DeletePictureConfirmation", kProperties, s.DeletePictureConfirmation);
@@ -156,7 +175,8 @@ void LoadSettings() {
     readInt("AnimationSpeed", kScreenSaver, s.AnimationSpeed);
     readBool("PasswordEnabled", kScreenSaver, s.PasswordEnabled);
     readInt("BlendDissolveSpeed", kScreenSaver, s.BlendDissolveSpeed);
-    s.Password = GetSetting("Password", kScreenSaver);
+    s.Password.clear();
+    readText("Password", kScreenSaver, s.Password);
     readBool("StretchEffect", kScreenSaver, s.StretchEffect);
 
     readFilterMatrices(s);

@@ -11,9 +11,11 @@ namespace parlune::names {
 inline constexpr char kPlayerClass[] = "Parlune Player";
 inline constexpr char kPlayerTitle[] = "Parlune Player";
 
-// The configuration program's main window.
+// The configuration program's main window, and the instance marker a running
+// configuration program holds (a second start finds it and ends).
 inline constexpr char kConfigurationClass[] = "TMainForm";
 inline constexpr char kConfigurationTitle[] = "Parlune Configuration";
+inline constexpr char kConfigurationInstance[] = "Parlune Configuration";
 
 // The converter's hidden form window: while a window with this title exists, a conversion
 // is running.

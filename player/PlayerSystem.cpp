@@ -7,7 +7,6 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/hotkeys/HotKeys.h"
 #include "platform/log/Log.h"
-#include "platform/registry/Registry.h"
 #include "platform/screensaver/ScreenSaver.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
@@ -44,11 +43,7 @@ std::uint64_t start(const std::string& program, const std::vector<std::string>& 
     PROCESS_INFORMATION info;
     if (!CreateProcess(program.c_str(), line.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                        nullptr, &startup, &info)) {
-        const DWORD error = GetLastError();
-        parlune::log::error("Cannot start \"{}\": {}", program,
-                            error == ERROR_FILE_NOT_FOUND ? "there is no such file (is \"InstalledDir\" right?)"
-                            : error == ERROR_ACCESS_DENIED ? "it may not be run"
-                                                           : "the system refused to start it");
+        parlune::log::error("Cannot start \"{}\": {}", program, parlune::platform::startFailureReason(GetLastError()));
         return 0;
     }
     CloseHandle(info.hThread);

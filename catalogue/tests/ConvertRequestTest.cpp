@@ -106,12 +106,17 @@ TEST_F(ConvertRequestTest, AnyTextButExactlyFalseEndsTheWait) {
 }
 
 TEST_F(ConvertRequestTest, MissingConverterEndsTheWaitAtOnce) {
-    fs::remove(fs::path(ProgramFolder) / "parlune-convert");
+    const std::string missing = (fs::path(ProgramFolder) / "parlune-convert").string();
+    fs::remove(missing);
     converterDoes("answer:0:True");
     EXPECT_FALSE(RunConvert(0, "/p.tif", "/t.bmp", 0, 0, 0, false));
     // The request was written all the same; nothing answered it.
     EXPECT_EQ(data("Complete"), "False");
     EXPECT_EQ(data("FromFileName"), "/p.tif");
+    // No message for the user; the log says which program is missing.
+    EXPECT_EQ(parlune::test::logLinesWith("error: Cannot start the converter \"" + missing + "\": there is no such file")
+                  .size(),
+              1u);
 
     ProgramFolder = parlune::test::freshFolder("empty").string() + "/";
     EXPECT_FALSE(RunConvert(0, "/p.tif", "/t.bmp", 0, 0, 0, false));
@@ -133,6 +138,7 @@ TEST_F(ConvertRequestTest, ConverterThatCannotRunEndsTheWait) {
     std::ofstream(converter) << "no program\n";
     fs::permissions(converter, fs::perms::owner_all);
     EXPECT_FALSE(RunConvert(0, "/p.tif", "/t.bmp", 0, 0, 0, false));
+    EXPECT_EQ(parlune::test::logLinesWith("Cannot start the converter \"" + converter.string() + "\"").size(), 1u);
 }
 
 // Messages that arrive during the wait reach their windows; a handler that asks for a

@@ -2,10 +2,12 @@
 // "Data" (one line, fields separated by "|") to $FAKE_CONVERT_LOG, then, as
 // $FAKE_CONVERT_MODE says, writes a small bitmap to the output ("write", the default),
 // an empty file ("empty") or nothing ("none"), and answers "Complete" = "True" unless the
-// mode is "silent".
+// mode is "silent". $FAKE_CONVERT_DELAY_MS makes it take that long before it answers.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue/ConvertRequest.h"
@@ -43,6 +45,8 @@ int main() {
     } else if (mode == "empty") {
         std::ofstream(to, std::ios::binary | std::ios::trunc);
     }
+    if (const char* delay = std::getenv("FAKE_CONVERT_DELAY_MS"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(delay)));
     if (mode != "silent") registry.WriteString(cr::kComplete, "True");
     return 0;
 }

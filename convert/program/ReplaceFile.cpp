@@ -55,7 +55,9 @@ public:
         if (target.empty()) throw EFOpenError("Cannot create file \"\". No file name");
         const fs::path t(target);
         m_folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
-        const std::string prefix = "." + t.filename().string() + ".";
+        std::string prefix = ".";
+        prefix += t.filename().string();
+        prefix += '.';
         removeStaleTemporaries(m_folder, prefix);
         std::string pattern = (m_folder / (prefix + "XXXXXX")).string();
         m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);

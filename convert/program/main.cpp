@@ -6,6 +6,7 @@
 #include "convert/program/Completion.h"
 #include "convert/program/ConvertJob.h"
 #include "convert/program/Unit1.h"
+#include "platform/log/Log.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/registry/TRegistry.h"
 
@@ -39,6 +40,7 @@ int main() {
     try {
         Form1 = std::make_unique<TForm1>();
     } catch (...) {
+        parlune::log::logCurrentException("Making the converter's form");
         answerWithoutConverting();
         return 1;
     }

@@ -196,7 +196,9 @@ void writeRow(const Layout& l, std::span<const std::uint8_t> row, std::uint8_t* 
             p[2] = c.rgbRed;
         } else {
             std::uint8_t g = sample(x);
-            if (l.bits == 4) g = static_cast<std::uint8_t>(g << 4);  // grey levels 0 to 240
+            // Sixteen levels spread over the whole range (0, 17 .. 255), so that the
+            // lightest is white and, with Photometric 0, the darkest black.
+            if (l.bits == 4) g = static_cast<std::uint8_t>(g * 17);
             if (l.photometric == 0) g = static_cast<std::uint8_t>(255 - g);
             p[0] = p[1] = p[2] = g;
         }

@@ -260,6 +260,14 @@ std::vector<std::string> splitCommandLine(const std::string& line) {
     return words;
 }
 
+std::string startFailureReason(DWORD lastError) {
+    switch (lastError) {
+        case ERROR_FILE_NOT_FOUND: return "there is no such file";
+        case ERROR_ACCESS_DENIED: return "it is not a program this user may run";
+        default: return "the system refused to start it";
+    }
+}
+
 }  // namespace parlune::platform
 
 namespace {

@@ -128,6 +128,10 @@ private:
 // handle or when the kernel offers none. It stays the handle's: never close it.
 int processEndDescriptor(HANDLE process);
 
+// Why CreateProcess could not start a program, from its last error, in words a user can
+// act on ("there is no such file", ...).
+std::string startFailureReason(DWORD lastError);
+
 // The first executable file of that name in a folder of PATH; nothing when there is none.
 std::optional<std::filesystem::path> findOnPath(const std::string& name);
 

@@ -29,3 +29,13 @@ private:
 
 // The program's one screen object.
 extern TScreen* const Screen;
+
+// Shows a cursor (the hour-glass during a long operation) for as long as it lives, and
+// the default cursor again however the operation ends.
+class TCursorScope {
+public:
+    explicit TCursorScope(TCursor cursor) { Screen->SetCursor(cursor); }
+    ~TCursorScope() { Screen->SetCursor(crDefault); }
+    TCursorScope(const TCursorScope&) = delete;
+    TCursorScope& operator=(const TCursorScope&) = delete;
+};

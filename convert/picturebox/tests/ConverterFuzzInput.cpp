@@ -33,6 +33,10 @@ namespace {
 const char* const kExtensions[] = {".jpg", ".gif", ".bmp", ".JPG", ".tif", ".tiff",
                                    ".pcx", ".wmf", ".emf", ".jpeg", "",    ".PCX"};
 constexpr std::size_t kHeader = 5;
+// The effects and the resampling cost time in proportion to the picture, and a few bytes
+// of GIF or PCX can make one of many megapixels: past this the input ends with its load,
+// which is what such a picture has to show.
+constexpr std::int64_t kMaxProcessedPixels = std::int64_t{1} << 20;
 
 std::string scratchFile(const char* extension) {
     const auto name = "parlune-fuzz-convert-" + std::to_string(::getpid()) + extension;
@@ -66,6 +70,7 @@ void throughImageComponent(const std::string& path, const std::string& out, cons
     const int pictureWidth = kit.Bitmap().Width();
     const int pictureHeight = kit.Bitmap().Height();
     if (pictureWidth <= 0 || pictureHeight <= 0) return;
+    if (std::int64_t{pictureWidth} * pictureHeight > kMaxProcessedPixels) return;
     if (h[2] & 8) {
         const TTargetSize fit = FitToScreen(width, height, pictureWidth, pictureHeight);
         width = fit.Width;

@@ -39,12 +39,6 @@ RgbPicture reference(const fs::path& picture) {
     return readPnm(ref);
 }
 
-// 4-bit grey: the reader spreads the sixteen levels as 0, 16 .. 240, the tools as 0, 17 .. 255.
-RgbPicture spreadBy16(RgbPicture ref) {
-    for (auto& v : ref.rgb) v = static_cast<std::uint8_t>((v / 17) * 16);
-    return ref;
-}
-
 std::vector<fs::path> pictures(const std::string& kind) {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(fixture(kind))) {
@@ -71,8 +65,7 @@ TEST_P(FixturePixels, MatchTheToolsReference) {
         }
         const auto bitmap = decode(file, GetParam());
         ASSERT_NE(bitmap, nullptr);
-        RgbPicture ref = reference(file);
-        if (name.starts_with("grey4")) ref = spreadBy16(ref);
+        const RgbPicture ref = reference(file);
         EXPECT_EQ(maxDifference(*bitmap, ref), 0);
     }
 }
@@ -80,9 +73,10 @@ TEST_P(FixturePixels, MatchTheToolsReference) {
 // The damaged copies, and whatever the fuzzer has found and was kept in fuzz/.
 TEST_P(FixturePixels, DamagedCopiesFailCleanly) {
     std::vector<fs::path> files;
-    for (const char* sub : {"damaged", "fuzz"}) {
+    for (const std::string sub : {"damaged", "fuzz"}) {
         const fs::path dir = fixture(GetParam()) / sub;
-        if (!fs::is_directory(dir)) continue;
+        // Every format has its damaged copies; a fuzz/ folder only once its fuzzer found something.
+        if (sub == "fuzz" && !fs::is_directory(dir)) continue;
         for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
     }
     int seen = 0;

@@ -115,14 +115,24 @@ TEST(TiffReader, Resolution) {
     }
 }
 
-TEST(TiffReader, FourBitGreyTakesTheHighNibbleFirst) {
-    TiffBuilder b;
-    b.tag(256, kShort, {3}).tag(257, kShort, {1}).tag(258, kShort, {4}).tag(262, kShort, {1}).strip({0x0F, 0xF0});
-    const auto bmp = readTiffBytes(b.build());
-    ASSERT_NE(bmp, nullptr);
-    EXPECT_EQ(pixelAt(*bmp, 0, 0), 0x000000u);
-    EXPECT_EQ(pixelAt(*bmp, 1, 0), 0xF0F0F0u);
-    EXPECT_EQ(pixelAt(*bmp, 2, 0), 0xF0F0F0u);
+TEST(TiffReader, FourBitGreyTakesTheHighNibbleFirstAndSpansBlackToWhite) {
+    // Photometric 1 (0 is black) and 0 (0 is white): levels 0, 8 and 15 of sixteen.
+    for (const std::uint32_t photometric : {1u, 0u}) {
+        SCOPED_TRACE(photometric);
+        TiffBuilder b;
+        b.tag(256, kShort, {4}).tag(257, kShort, {1}).tag(258, kShort, {4}).tag(262, kShort, {photometric})
+            .strip({0x0F, 0xF8});
+        const auto bmp = readTiffBytes(b.build());
+        ASSERT_NE(bmp, nullptr);
+        const auto grey = [&](std::uint32_t level) {
+            const std::uint32_t g = photometric == 1 ? level * 17 : 255 - level * 17;
+            return g * 0x010101u;
+        };
+        EXPECT_EQ(pixelAt(*bmp, 0, 0), grey(0));
+        EXPECT_EQ(pixelAt(*bmp, 1, 0), grey(15));
+        EXPECT_EQ(pixelAt(*bmp, 2, 0), grey(15));
+        EXPECT_EQ(pixelAt(*bmp, 3, 0), grey(8));
+    }
 }
 
 TEST(TiffReader, PlanarStripsComeFromEachPlane) {

@@ -1,0 +1,12 @@
+// The configuration program's outer frame: the single-instance test, then the program's
+// body, then the hand-back to a waiting player, which is posted however the body ends,
+// by returning or by an error it lets through.
+#pragma once
+
+#include <functional>
+
+#include "configui/main/CommandLine.h"
+
+// Returns the program's exit code: 0 for a second start (which ends silently, before the
+// body and without a hand-back), else the body's code, or 1 when the body raised.
+int RunConfigurationProgram(const TCommandLine& commandLine, const std::function<int()>& body);

@@ -1,0 +1,99 @@
+// The program's frame: a second start ends before the body without a hand-back; any other
+// run posts command 41 to the waiting window as it ends, also when the body raised.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "catalogue/WindowNames.h"
+#include "configui/main/ProgramFrame.h"
+#include "platform/system/Instance.h"
+
+namespace {
+
+std::vector<WPARAM> keysReceived;
+
+LRESULT waitingWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) keysReceived.push_back(wParam);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+class ProgramFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        keysReceived.clear();
+        WNDCLASS windowClass;
+        windowClass.lpfnWndProc = waitingWindowProcedure;
+        windowClass.lpszClassName = "Waiting Player";
+        RegisterClass(&windowClass);
+        waiting = CreateWindow("Waiting Player", "Waiting Player", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+        ASSERT_NE(waiting, 0u);
+    }
+    void TearDown() override { DestroyWindow(waiting); }
+
+    std::vector<WPARAM> delivered() {
+        MSG message;
+        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+        return keysReceived;
+    }
+    TCommandLine handBack(bool screenSaver = false) const {
+        TCommandLine line;
+        line.screenSaverSettingsMode = screenSaver;
+        line.handBack = true;
+        line.handBackWindow = waiting;
+        return line;
+    }
+
+    HWND waiting = 0;
+};
+
+TEST_F(ProgramFrame, TheHandBackIsPostedHoweverTheBodyEnds) {
+    struct Case {
+        const char* name;
+        bool handBack;
+        bool raises;
+        int code;
+        std::vector<WPARAM> expected;
+    };
+    const std::vector<WPARAM> ended {parlune::names::pcConfigurationEnded};
+    const Case cases[] = {
+        {"returns", true, false, 0, ended},
+        {"raises", true, true, 1, ended},
+        {"no hand-back asked", false, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        keysReceived.clear();
+        TCommandLine line = handBack();
+        line.handBack = c.handBack;
+        int ran = 0;
+        const int code = RunConfigurationProgram(line, [&] {
+            ++ran;
+            if (c.raises) throw std::runtime_error("the settings could not be read");
+            return 0;
+        });
+        EXPECT_EQ(ran, 1) << c.name;
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_EQ(delivered(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ProgramFrame, ASecondStartEndsSilentlyUnlessItEditsTheScreenSaver) {
+    const HANDLE first = CreateSemaphore(nullptr, 0, 1, parlune::names::kConfigurationInstance);
+    ASSERT_NE(first, 0);
+    int ran = 0;
+    EXPECT_EQ(RunConfigurationProgram(handBack(), [&] { return ++ran, 5; }), 0);
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(delivered().empty());
+
+    EXPECT_EQ(RunConfigurationProgram(handBack(true), [&] { return ++ran, 5; }), 5);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(delivered(), std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
+    CloseHandle(first);
+
+    // Once the first has ended, a start runs again.
+    keysReceived.clear();
+    EXPECT_EQ(RunConfigurationProgram(handBack(), [&] { return ++ran, 0; }), 0);
+    EXPECT_EQ(ran, 2);
+}
+
+}  // namespace

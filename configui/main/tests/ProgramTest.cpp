@@ -1,0 +1,374 @@
+// The real parlune under the test display: a second start leaves one running; started
+// as "Config <window>" it posts command 41 to that window when it closes; it opens on the
+// picture the player applied; and a user's first minutes, through XTest: a click on a
+// picture draws its preview, a placement button changes the stored display method,
+// "&Apply" puts the picture on the root window and "&Close" saves. Skipped without
+// PARLUNE_TEST_DISPLAY.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "catalogue/DisplayMethod.h"
+#include "catalogue/SettingsNames.h"
+#include "catalogue/WindowNames.h"
+#include "platform/desktop/tests/RootPixels.h"
+#include "platform/registry/Registry.h"
+#include "platform/windows/Windows.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/graphics/BmpFile.h"
+#include "toolkit/graphics/Canvas.h"
+#include "toolkit/registry/TRegistry.h"
+
+// After the program's headers: Xlib defines macros named like some of their words.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using parlune::names::kConfigurationClass;
+using parlune::names::kConfigurationTitle;
+
+fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// A 64 x 48 BMP of one colour (0x00RRGGBB).
+std::string writeBmp(const fs::path& path, std::uint32_t rgb) {
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(64, 48);
+    picture.Canvas().Brush.Color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    picture.Canvas().FillRect(Rect(0, 0, 64, 48));
+    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+}
+
+const std::string kRoot = parlune::names::kSettingsRoot;
+
+std::string readValue(const std::string& section, const std::string& name) {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly("\\" + kRoot + "\\" + section) || !registry.ValueExists(name)) return "<absent>";
+    return registry.ReadString(name);
+}
+
+// The desktop's "WallPaper" value.
+std::string wallPaper() {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly("\\Control Panel\\Desktop")) return "";
+    return registry.ReadString("WallPaper");
+}
+
+void writeValue(const std::string& key, const std::string& name, const std::string& value, HKEY hive = HKEY_CURRENT_USER) {
+    TRegistry registry;
+    registry.SetRootKey(hive);
+    ASSERT_TRUE(registry.OpenKey(key, true));
+    registry.WriteString(name, value);
+}
+
+struct Picture {
+    std::string path;
+    std::string desc;
+    int method;
+};
+
+void writeCatalogue(const std::vector<Picture>& pictures) {
+    const std::string group = "\\" + kRoot + "\\Group1";
+    writeValue(group, "Name", "Colours");
+    writeValue(group, "GroupEnabled", "1");
+    writeValue(group, "NumberOfPictures", std::to_string(pictures.size()));
+    for (std::size_t k = 1; k <= pictures.size(); ++k) {
+        writeValue(group, "PictureName" + std::to_string(k), pictures[k - 1].path);
+        writeValue(group, "PictureDesc" + std::to_string(k), pictures[k - 1].desc);
+        writeValue(group, "DisplayMethod" + std::to_string(k), std::to_string(pictures[k - 1].method));
+    }
+    writeValue("\\" + kRoot + "\\Group Details", "NumberOfGroups", "1");
+    writeValue("\\" + kRoot + "\\Properties", "ShowTipForm", "False");
+}
+
+// The window the test posts to, standing in for a waiting player.
+std::vector<WPARAM> keysReceived;
+LRESULT waitingWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) keysReceived.push_back(wParam);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+class ParluneProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = parlune::test::testDisplay();
+        if (display.empty()) GTEST_SKIP() << "PARLUNE_TEST_DISPLAY is not set";
+        TRegistry registry;
+        registry.DeleteKey("\\" + kRoot);
+        registry.DeleteKey("\\Control Panel\\Desktop");
+        registry.DeleteKey("\\Control Panel\\Colors");
+        TRegistry machine;
+        machine.SetRootKey(HKEY_LOCAL_MACHINE);
+        machine.DeleteKey("\\" + std::string(parlune::names::kInstallKey));
+        folder = parlune::test::freshFolder("program-pictures");
+        red = writeBmp(folder / "red.bmp", 0xDC1414);
+        blue = writeBmp(folder / "blue.bmp", 0x1428DC);
+        green = writeBmp(folder / "green.bmp", 0x14C828);
+        writeCatalogue({{red, "Red", dmStretch}, {blue, "Blue", dmStretch}, {green, "Green", dmStretch}});
+        x = XOpenDisplay(display.c_str());
+        ASSERT_NE(x, nullptr);
+    }
+    void TearDown() override {
+        for (pid_t pid : started) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (x) XCloseDisplay(x);
+    }
+
+    // platform "xcb" shows the window on the test display, "offscreen" keeps it off.
+    pid_t start(const std::string& program, std::vector<std::string> arguments, const std::string& platform) {
+        std::vector<std::string> env {"DISPLAY=" + display, "QT_QPA_PLATFORM=" + platform,
+                                      // Qt's X platform loads libraries that keep memory to the end.
+                                      "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        arguments.insert(arguments.begin(), (binFolder() / program).string());
+        std::vector<char*> argv;
+        for (auto& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
+        started.push_back(pid);
+        return pid;
+    }
+    pid_t startParlune(std::vector<std::string> arguments = {}, const std::string& platform = "offscreen") {
+        return start("parlune", std::move(arguments), platform);
+    }
+    // The exit status once the program has ended by itself (-1 when it does not end).
+    int ended(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        int status = -1;
+        if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) return -1;
+        started.erase(std::remove(started.begin(), started.end(), pid), started.end());
+        return status;
+    }
+    static HWND configurationWindow() { return FindWindow(kConfigurationClass, kConfigurationTitle); }
+
+    // --- the display, as the user sees and touches it -------------------------------------
+
+    Window topLevel(const std::string& name) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                char* title = nullptr;
+                XWindowAttributes attributes;
+                if (XFetchName(x, children[i], &title) && title) {
+                    if (name == title && XGetWindowAttributes(x, children[i], &attributes) &&
+                        attributes.map_state == IsViewable)
+                        found = children[i];
+                    XFree(title);
+                }
+            }
+            XFree(children);
+        }
+        return found;
+    }
+    QImage capture(Window window) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, window, &attributes);
+        XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
+        for (int yy = 0; yy < attributes.height; ++yy)
+            for (int xx = 0; xx < attributes.width; ++xx)
+                shot.setPixel(xx, yy, static_cast<QRgb>(XGetPixel(image, xx, yy) | 0xFF000000));
+        XDestroyImage(image);
+        return shot;
+    }
+    // The places where the program's image number index shows in the shot.
+    static std::vector<QPoint> find(const QImage& shot, int index) {
+        static const QImage strip = QImage(parlune::test::fixture("../configui/main/resources/images.png").string().c_str())
+                                        .convertToFormat(QImage::Format_ARGB32);
+        const QImage icon = strip.copy(index * 16, 0, 16, 16);
+        std::vector<QPoint> opaque;
+        for (int yy = 0; yy < 16; ++yy)
+            for (int xx = 0; xx < 16; ++xx)
+                if (qAlpha(icon.pixel(xx, yy)) == 255) opaque.emplace_back(xx, yy);
+        auto close = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 12;
+        };
+        std::vector<QPoint> found;
+        for (int yy = 0; yy + 16 <= shot.height(); ++yy)
+            for (int xx = 0; xx + 16 <= shot.width(); ++xx) {
+                bool match = true;
+                for (const QPoint& p : opaque)
+                    if (!close(shot.pixel(xx + p.x(), yy + p.y()), icon.pixel(p.x(), p.y()))) {
+                        match = false;
+                        break;
+                    }
+                if (match) found.emplace_back(xx, yy);
+            }
+        return found;
+    }
+    static int countColour(const QImage& shot, QRgb colour) {
+        int count = 0;
+        for (int yy = 0; yy < shot.height(); ++yy)
+            for (int xx = 0; xx < shot.width(); ++xx) count += (shot.pixel(xx, yy) & 0xFFFFFF) == (colour & 0xFFFFFF);
+        return count;
+    }
+    void click(Window window, QPoint at) {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), at.x(), at.y(), &rootX, &rootY, &child);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+    }
+    void pressWithAlt(Window window, KeySym key) {
+        // The program takes keys once it knows it has the focus.
+        XSetInputFocus(x, window, RevertToParent, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L), code = XKeysymToKeycode(x, key);
+        XTestFakeKeyEvent(x, alt, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        XTestFakeKeyEvent(x, alt, False, CurrentTime);
+        XSync(x, False);
+    }
+
+    std::string display;
+    Display* x = nullptr;
+    fs::path folder;
+    std::string red, blue, green;
+    std::vector<pid_t> started;
+};
+
+TEST_F(ParluneProgram, ASecondStartLeavesOneRunning) {
+    startParlune();
+    ASSERT_TRUE(waitUntil([] { return configurationWindow() != 0; }));
+    const HWND first = configurationWindow();
+    const pid_t second = startParlune();
+    EXPECT_EQ(ended(second), 0);
+    EXPECT_EQ(configurationWindow(), first);
+    EXPECT_EQ(FindWindowEx(0, first, kConfigurationClass, nullptr), 0u);
+}
+
+TEST_F(ParluneProgram, StartedByThePlayerItPostsCommand41WhenItClosesAndSaves) {
+    keysReceived.clear();
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = waitingWindowProcedure;
+    windowClass.lpszClassName = "Waiting Player";
+    RegisterClass(&windowClass);
+    const HWND waiting = CreateWindow("Waiting Player", "Waiting Player", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(waiting, 0u);
+    const pid_t parlune = startParlune({"Config", std::to_string(waiting)});
+    ASSERT_TRUE(waitUntil([] { return configurationWindow() != 0; }));
+    EXPECT_TRUE(keysReceived.empty());
+    ASSERT_TRUE(PostMessage(configurationWindow(), WM_CLOSE, 0, 0));   // as its close box
+    EXPECT_EQ(ended(parlune), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        MSG message;
+        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+        return !keysReceived.empty();
+    }));
+    EXPECT_EQ(keysReceived, std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
+    EXPECT_EQ(readValue("Properties", "CycleMethod"), "2");   // the whole tree was written
+    EXPECT_EQ(configurationWindow(), 0u);
+    DestroyWindow(waiting);
+}
+
+TEST_F(ParluneProgram, OpensOnThePictureThePlayerApplied) {
+    // The player applies a picture when it starts and records it when it ends.
+    writeValue("\\" + kRoot + "\\Properties", "StartUpChange", "True");
+    writeValue("\\" + kRoot + "\\Properties", "CycleMethod", "0");
+    writeValue("\\" + std::string(parlune::names::kInstallKey), parlune::names::kInstalledDir, binFolder().string(),
+               HKEY_LOCAL_MACHINE);
+    const pid_t player = start("parlune-player", {}, "offscreen");
+    TRegistry desktop;
+    ASSERT_TRUE(waitUntil([&] {
+        return desktop.OpenKeyReadOnly("\\Control Panel\\Desktop") && !desktop.ReadString("WallPaper").empty();
+    }));
+    kill(player, SIGTERM);
+    EXPECT_EQ(ended(player), 0);
+    const std::string applied = readValue("WallPaper", "AppliedPicture");
+    ASSERT_EQ(readValue("WallPaper", "AppliedGroup"), "1");
+    const std::vector<std::pair<std::string, QRgb>> colours {{"1", 0xDC1414}, {"2", 0x1428DC}, {"3", 0x14C828}};
+    const auto expected = std::find_if(colours.begin(), colours.end(), [&](const auto& c) { return c.first == applied; });
+    ASSERT_NE(expected, colours.end()) << applied;
+
+    startParlune({}, "xcb");
+    Window window = 0;
+    ASSERT_TRUE(waitUntil([&] { return (window = topLevel(kConfigurationTitle)) != 0; }));
+    // The preview shows the applied picture, stretched over the whole preview.
+    EXPECT_TRUE(waitUntil([&] { return countColour(capture(window), expected->second) >= 100 * 80; }));
+}
+
+TEST_F(ParluneProgram, AUsersFirstClicksPreviewPlaceApplyAndClose) {
+    const pid_t parlune = startParlune({}, "xcb");
+    Window window = 0;
+    ASSERT_TRUE(waitUntil([&] { return (window = topLevel(kConfigurationTitle)) != 0; }));
+    // The pictures list in caption order: Blue, Green, Red; none selected yet.
+    std::vector<QPoint> rows;
+    ASSERT_TRUE(waitUntil([&] { return (rows = find(capture(window), 16)).size() == 3; }));
+    std::sort(rows.begin(), rows.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    click(window, rows[2] + QPoint(40, 8));   // on the caption "Red"
+    EXPECT_TRUE(waitUntil([&] { return countColour(capture(window), 0xDC1414) >= 100 * 80; }));
+
+    // "Tile picture(s)": the stored display method of "Red" (picture 1) follows.
+    std::vector<QPoint> tile;
+    ASSERT_TRUE(waitUntil([&] { return (tile = find(capture(window), 8)).size() == 1; }));
+    click(window, tile[0] + QPoint(8, 8));
+    EXPECT_TRUE(waitUntil([] { return readValue("Group1", "DisplayMethod1") == "1"; }));
+    EXPECT_EQ(readValue("Group1", "DisplayMethod2"), "2");
+
+    // "&Apply": the root window shows the red picture, tiled over all of it.
+    auto pixels = parlune::test::RootPixels::open(display);
+    ASSERT_TRUE(pixels);
+    // Pressed again only while nothing came of it (a key may reach the window before it
+    // takes the focus).
+    for (int attempt = 0; attempt < 5 && wallPaper().empty(); ++attempt) {
+        pressWithAlt(window, XK_a);
+        waitUntil([&] { return !wallPaper().empty(); }, std::chrono::seconds(2));
+    }
+    EXPECT_EQ(wallPaper(), red);
+    // (Read at two corners: the window stands in the middle.)
+    EXPECT_TRUE(waitUntil([&] {
+        const auto shown = pixels->rootPixels();
+        return shown && (shown->at(3, 3) & 0xFFFFFF) == 0xDC1414 &&
+               (shown->at(shown->width - 4, shown->height - 4) & 0xFFFFFF) == 0xDC1414;
+    }));
+
+    // "&Close": the program ends and the settings, the applied picture among them, are saved.
+    pressWithAlt(window, XK_c);
+    EXPECT_EQ(ended(parlune), 0);
+    EXPECT_EQ(readValue("WallPaper", "AppliedGroup"), "1");
+    EXPECT_EQ(readValue("WallPaper", "AppliedPicture"), "1");
+    EXPECT_EQ(readValue("Properties", "Preview"), "True");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// TImage: a control showing a bitmap of its own size that the program draws into through
+// its canvas; every drawing shows at the next repaint. Hiding it leaves its parent's
+// background showing.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "toolkit/graphics/Bitmap.h"
+#include "toolkit/graphics/Canvas.h"
+
+class TImage : public QWidget {
+public:
+    explicit TImage(QWidget* parent = nullptr);
+    ~TImage() override;
+
+    // The control's size in pixels; the picture always has this size.
+    void SetSize(int width, int height);
+    int Width() const { return m_picture.Width(); }
+    int Height() const { return m_picture.Height(); }
+    TCanvas& Canvas() { return m_picture.Canvas(); }
+    const TBitmap& Picture() const { return m_picture; }
+
+    // Whether it is meant to show (also while its window is not on the screen).
+    bool Visible() const { return !isHidden(); }
+    void SetVisible(bool visible) { setVisible(visible); }
+    void SetHint(const std::string& hint);
+
+    std::function<void()> OnDblClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    TBitmap m_picture;
+};

@@ -1,0 +1,34 @@
+// Status-bar panels as sunken labels in a row.
+#include "toolkit/controls/StatusBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <algorithm>
+
+void TStatusPanel::SetText(const std::string& text) {
+    m_text = text;
+    m_label.setText(QString::fromStdString(text));
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QFrame(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 0);
+    row->setSpacing(2);
+}
+
+TStatusBar::~TStatusBar() = default;
+
+TStatusPanel& TStatusBar::AddPanel(int width, const std::string& text) {
+    auto* label = new QLabel(this);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(3, 0, 3, 0);
+    // The panels share the bar's width in the proportions of their widths, whatever the
+    // bar's width; long texts are cut at the panel's edge rather than widening the window.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    static_cast<QHBoxLayout*>(layout())->addWidget(label, std::max(1, width));
+    m_panels.push_back(std::make_unique<TStatusPanel>(*label));
+    m_panels.back()->SetText(text);
+    return *m_panels.back();
+}

@@ -1,0 +1,115 @@
+// The smaller controls: grouped check buttons, status-bar panels, the image control's
+// drawing as it reaches the screen, and the file list box's mask.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <fstream>
+
+#include "tests/support/GuiTestApplication.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/controls/FileListBox.h"
+#include "toolkit/controls/Image.h"
+#include "toolkit/controls/StatusBar.h"
+#include "toolkit/controls/ToolBar.h"
+
+namespace {
+
+TEST(ToolBar, GroupedCheckButtonsStayDownAndReleaseTheirNeighbours) {
+    guiTestApplication();
+    TToolBar bar;
+    TToolButton* plain = bar.AddButton();
+    bar.AddSeparator();
+    TToolButton* a = bar.AddButton(tbsCheck, true);
+    TToolButton* b = bar.AddButton(tbsCheck, true);
+    bar.AddSeparator();
+    TToolButton* c = bar.AddButton(tbsCheck, true);   // a group of its own
+    TToolButton* free = bar.AddButton(tbsCheck, false);
+    int clicks = 0;
+    for (TToolButton* button : {plain, a, b, c, free}) button->OnClick = [&] { ++clicks; };
+
+    a->click();
+    EXPECT_TRUE(a->Down());
+    b->click();
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    b->click();   // the one down stays down
+    EXPECT_TRUE(b->Down());
+    c->click();
+    EXPECT_TRUE(c->Down());
+    EXPECT_TRUE(b->Down());   // another group
+    free->click();
+    free->click();   // a lone check button toggles
+    EXPECT_FALSE(free->Down());
+    plain->click();
+    EXPECT_FALSE(plain->Down());
+    EXPECT_EQ(clicks, 7);
+
+    // The program sets the state without a click.
+    clicks = 0;
+    a->SetDown(true);
+    EXPECT_TRUE(a->Down());
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST(StatusBar, PanelsHoldTheirTextsAndShareTheWidthInProportion) {
+    guiTestApplication();
+    TStatusBar bar;
+    bar.AddPanel(400, "FileName :");
+    bar.AddPanel(100, "Size :");
+    bar.AddPanel(50, "No. of Pics :");
+    bar.resize(550, 20);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_EQ(bar.PanelCount(), 3);
+    bar.Panel(1).SetText("Size : 1024x768");
+    EXPECT_EQ(bar.Panel(1).Text(), "Size : 1024x768");
+    const auto labels = bar.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    EXPECT_EQ(labels[1]->text(), QString("Size : 1024x768"));
+    EXPECT_NEAR(labels[0]->width(), 400, 8);
+    EXPECT_NEAR(labels[1]->width(), 100, 8);
+    EXPECT_NEAR(labels[2]->width(), 50, 8);
+}
+
+TEST(Image, DrawingShowsOnTheControlInItsColours) {
+    guiTestApplication();
+    QWidget window;
+    TImage image(&window);
+    image.SetSize(20, 10);
+    image.Canvas().Brush.Color = RGB(0, 0, 0);
+    image.Canvas().FillRect(Rect(0, 0, 20, 10));
+    image.Canvas().Brush.Color = RGB(200, 10, 30);
+    image.Canvas().FillRect(Rect(10, 0, 20, 5));
+    const QImage shown = image.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(2, 2), QColor(0, 0, 0));
+    EXPECT_EQ(shown.pixelColor(15, 2), QColor(200, 10, 30));
+    EXPECT_EQ(shown.pixelColor(15, 7), QColor(0, 0, 0));
+    EXPECT_TRUE(image.Visible());
+    image.SetVisible(false);
+    EXPECT_FALSE(image.Visible());
+}
+
+TEST(FileListBox, ListsTheFilesTheMaskNamesIgnoringCase) {
+    const auto folder = parlune::test::freshFolder("files");
+    for (const char* name : {"b.JPG", "a.bmp", "notes.txt", "c.tif", "d.tiff", "e.Pcx"})
+        std::ofstream(folder / name) << "x";
+    std::filesystem::create_directory(folder / "sub.bmp");
+    TFileListBox box;
+    box.SetMask("*.bmp;*.jpg;*.tif;*.gif;*.pcx;*.wmf;*.emf");
+    box.SetDirectory(folder.string());
+    ASSERT_EQ(box.Count(), 4);
+    EXPECT_EQ(box.Item(0), "a.bmp");
+    EXPECT_EQ(box.Item(1), "b.JPG");
+    EXPECT_EQ(box.Item(2), "c.tif");
+    EXPECT_EQ(box.Item(3), "e.Pcx");
+    box.SetSelected(1, true);
+    box.SetSelected(3, true);
+    EXPECT_TRUE(box.Selected(1) && box.Selected(3) && !box.Selected(0));
+    box.SetDirectory((folder / "missing").string());
+    EXPECT_EQ(box.Count(), 0);
+}
+
+}  // namespace
