@@ -27,11 +27,9 @@ std::string contents(const fs::path& file) {
 }
 
 TEST(DistFolder, HoldsExactlyWhatSetupCopies) {
-    auto expected = distNames();
-    // The configuration program is not built yet; it joins the folder with its target.
-    expected.erase(parlune::names::kConfigurationProgram);
-    EXPECT_EQ(treeOf(distFolder()), expected);
-    for (const char* program : {parlune::names::kConverterProgram, parlune::names::kPlayerProgram,
+    EXPECT_EQ(treeOf(distFolder()), distNames());
+    for (const char* program : {parlune::names::kConfigurationProgram, parlune::names::kConverterProgram,
+                                parlune::names::kPlayerProgram,
                                 parlune::names::kSetupProgram, parlune::names::kScreenSaverFile}) {
         const auto perms = fs::status(distFolder() / program).permissions();
         EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << program;
