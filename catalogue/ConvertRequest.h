@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "catalogue/SettingsNames.h"
+
 // Names of the request's values (section "Data"); registry names ignore letter case.
 namespace ConvertRequest {
-inline constexpr const char* kSection = "Data";
+inline constexpr const char* kSection = parlune::names::kData;
 inline constexpr const char* kComplete = "Complete";
 inline constexpr const char* kFromFileName = "FromFileName";
 inline constexpr const char* kToFileName = "ToFileName";

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueState.h"
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
@@ -79,12 +80,12 @@ bool readFilterCell(const std::string& name, std::int32_t& cell) {
 
 void readFilterMatrices(TSettings& s) {
     for (int n = 1; n <= 10; ++n) {
-        if (!readFilterCell(cellName("SoftenFilter", n), s.SoftenFilter[n - 1]) ||
-            !readFilterCell(cellName("SharpenFilter", n), s.SharpenFilter[n - 1])) {
+        if (!readFilterCell(cellName(kSoftenFilterPrefix, n), s.SoftenFilter[n - 1]) ||
+            !readFilterCell(cellName(kSharpenFilterPrefix, n), s.SharpenFilter[n - 1])) {
             // Repair the tree: the cells read so far and the defaults of the rest. The
             // filter type comes after the cells; read it first, so the repair does not
             // replace the user's choice with the default.
-            GetSettingInt("ResampleFilterType", kProperties, s.ResampleFilterType);
+            GetSettingInt(kResampleFilterType, kProperties, s.ResampleFilterType);
             SaveSettings();
             return;
         }
@@ -115,62 +116,62 @@ void LoadSettings() {
 
     TSettings& s = Settings;
     TCatalogueState& c = CatalogueState;
-    readInt("AppliedPicture", kWallPaper, c.AppliedPicture);
-    readInt("AppliedGroup", kWallPaper, c.AppliedGroup);
-    readInt("NumberCycled", kData, c.NumberCycled);
-    readInt("NumberOfGroups", kGroupDetails, c.NumberOfGroups);
+    readInt(kAppliedPicture, kWallPaper, c.AppliedPicture);
+    readInt(kAppliedGroup, kWallPaper, c.AppliedGroup);
+    readInt(kNumberCycled, kData, c.NumberCycled);
+    readInt(kNumberOfGroups, kGroupDetails, c.NumberOfGroups);
     // The group count drives every walk over the group sections.
     if (c.NumberOfGroups < 0) c.NumberOfGroups = 0;
     if (c.NumberOfGroups > MaxGroups) c.NumberOfGroups = MaxGroups;
 
-    readInt("CycleMethod", kProperties, s.CycleMethod);
+    readInt(kCycleMethod, kProperties, s.CycleMethod);
     readBool("SaveSettings", kProperties, s.SaveSettings);
     readBool("Preview", kProperties, s.Preview);
-    readBool("ChangeTimer", kProperties, s.ChangeTimer);
-    readInt("ChangeInterval", kProperties, s.ChangeInterval);
-    readBool("DisableScreenSaver", kProperties, s.DisableScreenSaver);
-    readBool("HotKeySuspend", kProperties, s.HotKeySuspend);
-    readInt("SuspendModifier", kProperties, s.SuspendModifier);
-    readInt("SuspendKeyCode", kProperties, s.SuspendKeyCode);
-    readInt("ReverseCycleModifier", kProperties, s.ReverseCycleModifier);
-    readInt("ReverseCycleKeyCode", kProperties, s.ReverseCycleKeyCode);
-    readInt("CycleModifier", kProperties, s.CycleModifier);
-    readInt("CycleKeyCode", kProperties, s.CycleKeyCode);
+    readBool(kChangeTimer, kProperties, s.ChangeTimer);
+    readInt(kChangeInterval, kProperties, s.ChangeInterval);
+    readBool(kDisableScreenSaver, kProperties, s.DisableScreenSaver);
+    readBool(kHotKeySuspend, kProperties, s.HotKeySuspend);
+    readInt(kSuspendModifier, kProperties, s.SuspendModifier);
+    readInt(kSuspendKeyCode, kProperties, s.SuspendKeyCode);
+    readInt(kReverseCycleModifier, kProperties, s.ReverseCycleModifier);
+    readInt(kReverseCycleKeyCode, kProperties, s.ReverseCycleKeyCode);
+    readInt(kCycleModifier, kProperties, s.CycleModifier);
+    readInt(kCycleKeyCode, kProperties, s.CycleKeyCode);
     readInt("TipIndex", kProperties, s.TipIndex);
     if (s.TipIndex < 0) s.TipIndex = 0;
-    readInt("FavouritesCycleModifier", kProperties, s.FavouritesCycleModifier);
-    readInt("FavouritesCycleKeyCode", kProperties, s.FavouritesCycleKeyCode);
-    readBool("HotKeyCycle", kProperties, s.HotKeyCycle);
-    readBool("HotKeyReverseCycle", kProperties, s.HotKeyReverseCycle);
+    readInt(kFavouritesCycleModifier, kProperties, s.FavouritesCycleModifier);
+    readInt(kFavouritesCycleKeyCode, kProperties, s.FavouritesCycleKeyCode);
+    readBool(kHotKeyCycle, kProperties, s.HotKeyCycle);
+    readBool(kHotKeyReverseCycle, kProperties, s.HotKeyReverseCycle);
     // Read as stored: an absent value is empty text (the chooser then opens the home folder).
     s.PictureLoadPath.clear();
     readText("PictureLoadPath", kProperties, s.PictureLoadPath);
-    readBool("StartUpChange", kProperties, s.StartUpChange);
+    readBool(kStartUpChange, kProperties, s.StartUpChange);
     readBool("SplashScreen", kProperties, s.SplashScreen);
     readBool("DeletePictureConfirmation", kProperties, s.DeletePictureConfirmation);
     readBool("DeleteGroupConfirmation", kProperties, s.DeleteGroupConfirmation);
     readBool("AlphabeticalOrder", kProperties, s.AlphabeticalOrder);
-    readBool("HotKeyFavouritesCycle", kProperties, s.HotKeyFavouritesCycle);
-    readBool("CycleFavouritesOnly", kProperties, s.CycleFavouritesOnly);
+    readBool(kHotKeyFavouritesCycle, kProperties, s.HotKeyFavouritesCycle);
+    readBool(kCycleFavouritesOnly, kProperties, s.CycleFavouritesOnly);
     readBool("ManyBitBitmap", kProperties, s.ManyBitBitmap);
     readBool("ShowStatusBar", kProperties, s.ShowStatusBar);
     readBool("ShowTipForm", kProperties, s.ShowTipForm);
     readBool("PictureFileDelete", kProperties, s.PictureFileDelete);
-    readBool("ResampleImage", kProperties, s.ResampleImage);
+    readBool(kResampleImage, kProperties, s.ResampleImage);
     readBool("FastJPEGPreview", kProperties, s.FastJPEGPreview);
     readBool("NormalToolbarButtons", kProperties, s.NormalToolbarButtons);
     readBool("HighQualityConversion", kProperties, s.HighQualityConversion);
-    readBool("ConvertTo8Bit", kProperties, s.ConvertTo8Bit);
+    readBool(kConvertTo8Bit, kProperties, s.ConvertTo8Bit);
     readBool("SendToRecycleBin", kProperties, s.SendToRecycleBin);
-    readBool("FastWallpaperChange", kProperties, s.FastWallpaperChange);
-    readBool("TransparentDesktopText", kProperties, s.TransparentDesktopText);
+    readBool(kFastWallpaperChange, kProperties, s.FastWallpaperChange);
+    readBool(kTransparentDesktopText, kProperties, s.TransparentDesktopText);
     readBool("UseDesktopBackground", kProperties, s.UseDesktopBackground);
-    readInt("DesktopTextBackgroundColour", kProperties, s.DesktopTextBackgroundColour);
-    readInt("DesktopTextForeColour", kProperties, s.DesktopTextForeColour);
+    readInt(kDesktopTextBackgroundColour, kProperties, s.DesktopTextBackgroundColour);
+    readInt(kDesktopTextForeColour, kProperties, s.DesktopTextForeColour);
     readBool("DeactivateOnMouseMove", kScreenSaver, s.DeactivateOnMouseMove);
     readBool("EnabledGroupsOnly", kScreenSaver, s.EnabledGroupsOnly);
     readBool("AllowHotKeys", kScreenSaver, s.AllowHotKeys);
-    readInt("ScreenSaverCycleInterval", kScreenSaver, s.ScreenSaverCycleInterval);
+    readInt(kScreenSaverCycleInterval, kScreenSaver, s.ScreenSaverCycleInterval);
     readInt("AnimationType", kScreenSaver, s.AnimationType);
     readInt("AnimationSpeed", kScreenSaver, s.AnimationSpeed);
     readBool("PasswordEnabled", kScreenSaver, s.PasswordEnabled);
@@ -180,7 +181,7 @@ void LoadSettings() {
     readBool("StretchEffect", kScreenSaver, s.StretchEffect);
 
     readFilterMatrices(s);
-    readInt("ResampleFilterType", kProperties, s.ResampleFilterType);
+    readInt(kResampleFilterType, kProperties, s.ResampleFilterType);
     // In memory only: the tree keeps the user's choice until the next save.
     if (activeDesktopShown()) s.FastWallpaperChange = false;
 }
@@ -191,57 +192,57 @@ void SaveSettings() {
     RegistryBatch batch;
     const TSettings& s = Settings;
     const TCatalogueState& c = CatalogueState;
-    writeInt("AppliedPicture", kWallPaper, c.AppliedPicture);
-    writeInt("AppliedGroup", kWallPaper, c.AppliedGroup);
-    writeInt("NumberCycled", kData, c.NumberCycled);
-    writeInt("NumberOfGroups", kGroupDetails, c.NumberOfGroups);
+    writeInt(kAppliedPicture, kWallPaper, c.AppliedPicture);
+    writeInt(kAppliedGroup, kWallPaper, c.AppliedGroup);
+    writeInt(kNumberCycled, kData, c.NumberCycled);
+    writeInt(kNumberOfGroups, kGroupDetails, c.NumberOfGroups);
 
-    writeInt("CycleMethod", kProperties, s.CycleMethod);
+    writeInt(kCycleMethod, kProperties, s.CycleMethod);
     writeBool("SaveSettings", kProperties, s.SaveSettings);
     writeBool("Preview", kProperties, s.Preview);
-    writeBool("ChangeTimer", kProperties, s.ChangeTimer);
-    writeInt("ChangeInterval", kProperties, s.ChangeInterval);
-    writeBool("DisableScreenSaver", kProperties, s.DisableScreenSaver);
-    writeBool("HotKeySuspend", kProperties, s.HotKeySuspend);
-    writeInt("SuspendModifier", kProperties, s.SuspendModifier);
-    writeInt("SuspendKeyCode", kProperties, s.SuspendKeyCode);
-    writeInt("ReverseCycleModifier", kProperties, s.ReverseCycleModifier);
-    writeInt("ReverseCycleKeyCode", kProperties, s.ReverseCycleKeyCode);
-    writeInt("CycleModifier", kProperties, s.CycleModifier);
-    writeInt("CycleKeyCode", kProperties, s.CycleKeyCode);
+    writeBool(kChangeTimer, kProperties, s.ChangeTimer);
+    writeInt(kChangeInterval, kProperties, s.ChangeInterval);
+    writeBool(kDisableScreenSaver, kProperties, s.DisableScreenSaver);
+    writeBool(kHotKeySuspend, kProperties, s.HotKeySuspend);
+    writeInt(kSuspendModifier, kProperties, s.SuspendModifier);
+    writeInt(kSuspendKeyCode, kProperties, s.SuspendKeyCode);
+    writeInt(kReverseCycleModifier, kProperties, s.ReverseCycleModifier);
+    writeInt(kReverseCycleKeyCode, kProperties, s.ReverseCycleKeyCode);
+    writeInt(kCycleModifier, kProperties, s.CycleModifier);
+    writeInt(kCycleKeyCode, kProperties, s.CycleKeyCode);
     writeInt("TipIndex", kProperties, s.TipIndex);
-    writeInt("FavouritesCycleModifier", kProperties, s.FavouritesCycleModifier);
-    writeInt("FavouritesCycleKeyCode", kProperties, s.FavouritesCycleKeyCode);
-    writeBool("HotKeyCycle", kProperties, s.HotKeyCycle);
-    writeBool("HotKeyReverseCycle", kProperties, s.HotKeyReverseCycle);
+    writeInt(kFavouritesCycleModifier, kProperties, s.FavouritesCycleModifier);
+    writeInt(kFavouritesCycleKeyCode, kProperties, s.FavouritesCycleKeyCode);
+    writeBool(kHotKeyCycle, kProperties, s.HotKeyCycle);
+    writeBool(kHotKeyReverseCycle, kProperties, s.HotKeyReverseCycle);
     SaveSetting("PictureLoadPath", kProperties, s.PictureLoadPath);
-    writeBool("StartUpChange", kProperties, s.StartUpChange);
+    writeBool(kStartUpChange, kProperties, s.StartUpChange);
     writeBool("SplashScreen", kProperties, s.SplashScreen);
     writeBool("DeletePictureConfirmation", kProperties, s.DeletePictureConfirmation);
     writeBool("DeleteGroupConfirmation", kProperties, s.DeleteGroupConfirmation);
     writeBool("AlphabeticalOrder", kProperties, s.AlphabeticalOrder);
-    writeBool("HotKeyFavouritesCycle", kProperties, s.HotKeyFavouritesCycle);
-    writeBool("CycleFavouritesOnly", kProperties, s.CycleFavouritesOnly);
+    writeBool(kHotKeyFavouritesCycle, kProperties, s.HotKeyFavouritesCycle);
+    writeBool(kCycleFavouritesOnly, kProperties, s.CycleFavouritesOnly);
     writeBool("ManyBitBitmap", kProperties, s.ManyBitBitmap);
     writeBool("ShowStatusBar", kProperties, s.ShowStatusBar);
     writeBool("ShowTipForm", kProperties, s.ShowTipForm);
     writeBool("PictureFileDelete", kProperties, s.PictureFileDelete);
-    writeBool("ResampleImage", kProperties, s.ResampleImage);
+    writeBool(kResampleImage, kProperties, s.ResampleImage);
     writeBool("FastJPEGPreview", kProperties, s.FastJPEGPreview);
     writeBool("NormalToolbarButtons", kProperties, s.NormalToolbarButtons);
     writeBool("HighQualityConversion", kProperties, s.HighQualityConversion);
-    writeBool("ConvertTo8Bit", kProperties, s.ConvertTo8Bit);
+    writeBool(kConvertTo8Bit, kProperties, s.ConvertTo8Bit);
     writeBool("SendToRecycleBin", kProperties, s.SendToRecycleBin);
-    writeBool("FastWallpaperChange", kProperties, s.FastWallpaperChange);
-    writeBool("TransparentDesktopText", kProperties, s.TransparentDesktopText);
+    writeBool(kFastWallpaperChange, kProperties, s.FastWallpaperChange);
+    writeBool(kTransparentDesktopText, kProperties, s.TransparentDesktopText);
     writeBool("UseDesktopBackground", kProperties, s.UseDesktopBackground);
-    writeInt("DesktopTextBackgroundColour", kProperties, s.DesktopTextBackgroundColour);
-    writeInt("DesktopTextForeColour", kProperties, s.DesktopTextForeColour);
+    writeInt(kDesktopTextBackgroundColour, kProperties, s.DesktopTextBackgroundColour);
+    writeInt(kDesktopTextForeColour, kProperties, s.DesktopTextForeColour);
 
     writeBool("DeactivateOnMouseMove", kScreenSaver, s.DeactivateOnMouseMove);
     writeBool("EnabledGroupsOnly", kScreenSaver, s.EnabledGroupsOnly);
     writeBool("AllowHotKeys", kScreenSaver, s.AllowHotKeys);
-    writeInt("ScreenSaverCycleInterval", kScreenSaver, s.ScreenSaverCycleInterval);
+    writeInt(kScreenSaverCycleInterval, kScreenSaver, s.ScreenSaverCycleInterval);
     writeInt("AnimationType", kScreenSaver, s.AnimationType);
     writeInt("AnimationSpeed", kScreenSaver, s.AnimationSpeed);
     writeBool("PasswordEnabled", kScreenSaver, s.PasswordEnabled);
@@ -250,9 +251,9 @@ void SaveSettings() {
     writeInt("BlendDissolveSpeed", kScreenSaver, s.BlendDissolveSpeed);
 
     for (int n = 1; n <= 10; ++n) {
-        writeInt(cellName("SoftenFilter", n).c_str(), kProperties, s.SoftenFilter[n - 1]);
-        writeInt(cellName("SharpenFilter", n).c_str(), kProperties, s.SharpenFilter[n - 1]);
+        writeInt(cellName(kSoftenFilterPrefix, n).c_str(), kProperties, s.SoftenFilter[n - 1]);
+        writeInt(cellName(kSharpenFilterPrefix, n).c_str(), kProperties, s.SharpenFilter[n - 1]);
     }
-    writeInt("ResampleFilterType", kProperties, s.ResampleFilterType);
+    writeInt(kResampleFilterType, kProperties, s.ResampleFilterType);
     if (batch.commit() != ERROR_SUCCESS) throw ERegistryException("Failed to save the settings");
 }

@@ -60,7 +60,7 @@ inline constexpr int kIconFavourite = 122;
 // settings root with every program, in catalogue/SettingsNames.h).
 using parlune::names::kInstallKey;
 using parlune::names::kInstalledDir;
-inline constexpr char kParluneHandle[] = "ParluneHandle";
+using parlune::names::kParluneHandle;
 inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetrics";
 
 // Files: the screen saver in the system folder and the help file in the install folder

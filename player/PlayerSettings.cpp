@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalogue/Catalogue.h"
 #include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistrySnapshot.h"
@@ -137,7 +138,7 @@ PictureRecord* alloc_picture_slot(int group, int slot) {
 }
 
 void load_screen_saver_settings() {
-    Settings.ScreenSaverCycleInterval = get_setting_int("ScreenSaver", "ScreenSaverCycleInterval");
+    Settings.ScreenSaverCycleInterval = get_setting_int(names::kScreenSaver, names::kScreenSaverCycleInterval);
 }
 
 void count_enabled_pictures() {
@@ -179,11 +180,12 @@ void trim_history() {
 }
 
 void load_history() {
-    const SectionReader data("Data");
-    HistoryCount = data.integer("NumberCycled");
+    const SectionReader data(names::kData);
+    HistoryCount = data.integer(names::kNumberCycled);
     if (HistoryCount >= TotalPictures || HistoryCount < 0) HistoryCount = 0;
     for (std::int32_t i = 1; i <= HistoryCount; ++i)
-        CycleHistory[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(data.integer("CD" + std::to_string(i)));
+        CycleHistory[static_cast<std::size_t>(i)] =
+            static_cast<std::uint32_t>(data.integer(names::kCycleHistoryPrefix + std::to_string(i)));
     trim_history();
 }
 
@@ -266,39 +268,39 @@ void load_settings() {
     // The screen saver's one-second timer stays while its mode lasts.
     if (!ScreenSaverMode) kill_change_timer();
 
-    const std::int32_t applied_picture = get_setting_int("Wallpaper", "AppliedPicture");
-    const std::int32_t applied_group = get_setting_int("Wallpaper", "AppliedGroup");
+    const std::int32_t applied_picture = get_setting_int(names::kWallPaper, names::kAppliedPicture);
+    const std::int32_t applied_group = get_setting_int(names::kWallPaper, names::kAppliedGroup);
     PlayerGroup = applied_group;
     PlayerPicture = applied_picture;
     ResumeGroup = applied_group == 0 ? 1 : applied_group;
     ResumePicture = applied_picture == 0 ? 1 : applied_picture;
 
     PlayerSettings& s = Settings;
-    const std::string p = "Properties";
-    s.CycleMethod = get_setting_int(p, "CycleMethod");
-    s.ChangeInterval = get_setting_int(p, "ChangeInterval");
-    get_setting_string(s.ChangeTimer, p, "ChangeTimer");
-    get_setting_string(s.DisableScreenSaver, p, "DisableScreenSaver");
-    get_setting_string(s.HotKeySuspend, p, "HotKeySuspend");
-    get_setting_string(s.HotKeyCycle, p, "HotKeyCycle");
-    get_setting_string(s.HotKeyFavouritesCycle, p, "HotKeyFavouritesCycle");
-    get_setting_string(s.HotKeyReverseCycle, p, "HotKeyReverseCycle");
-    get_setting_string(s.StartUpChange, p, "StartUpChange");
-    get_setting_string(s.CycleFavouritesOnly, p, "CycleFavouritesOnly");
-    get_setting_string(s.FastWallPaperChange, p, "FastWallPaperChange");
-    s.ResampleFilterType = get_setting_int(p, "ResampleFilterType");
-    s.FavouritesCycleKeyCode = get_setting_int(p, "FavouritesCycleKeyCode");
-    s.FavouritesCycleModifier = get_setting_int(p, "FavouritesCycleModifier");
-    s.CycleKeyCode = get_setting_int(p, "CycleKeyCode");
-    s.ReverseCycleKeyCode = get_setting_int(p, "ReverseCycleKeyCode");
-    s.CycleModifier = get_setting_int(p, "CycleModifier");
-    s.ReverseCycleModifier = get_setting_int(p, "ReverseCycleModifier");
-    s.SuspendKeyCode = get_setting_int(p, "SuspendKeyCode");
-    s.SuspendModifier = get_setting_int(p, "SuspendModifier");
-    get_setting_string(s.ResampleImage, p, "ResampleImage");
-    get_setting_string(s.TransparentDesktopText, p, "TransparentDesktopText");
-    s.DesktopTextBackgroundColour = get_setting_int(p, "DesktopTextBackgroundColour");
-    s.DesktopTextForeColour = get_setting_int(p, "DesktopTextForeColour");
+    const std::string p = names::kProperties;
+    s.CycleMethod = get_setting_int(p, names::kCycleMethod);
+    s.ChangeInterval = get_setting_int(p, names::kChangeInterval);
+    get_setting_string(s.ChangeTimer, p, names::kChangeTimer);
+    get_setting_string(s.DisableScreenSaver, p, names::kDisableScreenSaver);
+    get_setting_string(s.HotKeySuspend, p, names::kHotKeySuspend);
+    get_setting_string(s.HotKeyCycle, p, names::kHotKeyCycle);
+    get_setting_string(s.HotKeyFavouritesCycle, p, names::kHotKeyFavouritesCycle);
+    get_setting_string(s.HotKeyReverseCycle, p, names::kHotKeyReverseCycle);
+    get_setting_string(s.StartUpChange, p, names::kStartUpChange);
+    get_setting_string(s.CycleFavouritesOnly, p, names::kCycleFavouritesOnly);
+    get_setting_string(s.FastWallPaperChange, p, names::kFastWallpaperChange);
+    s.ResampleFilterType = get_setting_int(p, names::kResampleFilterType);
+    s.FavouritesCycleKeyCode = get_setting_int(p, names::kFavouritesCycleKeyCode);
+    s.FavouritesCycleModifier = get_setting_int(p, names::kFavouritesCycleModifier);
+    s.CycleKeyCode = get_setting_int(p, names::kCycleKeyCode);
+    s.ReverseCycleKeyCode = get_setting_int(p, names::kReverseCycleKeyCode);
+    s.CycleModifier = get_setting_int(p, names::kCycleModifier);
+    s.ReverseCycleModifier = get_setting_int(p, names::kReverseCycleModifier);
+    s.SuspendKeyCode = get_setting_int(p, names::kSuspendKeyCode);
+    s.SuspendModifier = get_setting_int(p, names::kSuspendModifier);
+    get_setting_string(s.ResampleImage, p, names::kResampleImage);
+    get_setting_string(s.TransparentDesktopText, p, names::kTransparentDesktopText);
+    s.DesktopTextBackgroundColour = get_setting_int(p, names::kDesktopTextBackgroundColour);
+    s.DesktopTextForeColour = get_setting_int(p, names::kDesktopTextForeColour);
     load_screen_saver_settings();
     if (s.TransparentDesktopText.empty()) s.DesktopTextForeColour = 0xFFFFFF;
 
@@ -308,7 +310,7 @@ void load_settings() {
     // it, far cheaper than one read transaction per value, and never in the way of the
     // configuration program or the converter writing meanwhile.
     RegistrySnapshot snapshot;
-    s.NumberOfGroups = get_setting_int("Group Details", "NumberOfGroups");
+    s.NumberOfGroups = get_setting_int(names::kGroupDetails, names::kNumberOfGroups);
     FavouriteCount = 0;
     free_picture_table();
 
@@ -317,10 +319,10 @@ void load_settings() {
     const int groups = std::clamp(s.NumberOfGroups, 0, kMaxGroups);
     s.NumberOfGroups = groups;
     for (int g = 1; g <= groups; ++g) {
-        const SectionReader section("Group" + std::to_string(g));
-        const std::string name = section.text("Name");
-        const int n = std::clamp(section.integer("NumberOfPictures"), 0, kMaxPicturesPerGroup);
-        const std::int32_t enabled = section.integer("GroupEnabled");
+        const SectionReader section(names::kGroupSectionPrefix + std::to_string(g));
+        const std::string name = section.text(names::kGroupName);
+        const int n = std::clamp(section.integer(names::kNumberOfPictures), 0, kMaxPicturesPerGroup);
+        const std::int32_t enabled = section.integer(names::kGroupEnabled);
         PictureRecord* header = alloc_picture_slot(g, 1);
         header->Text = cut_text(name, kMaxPathLength);
         header->Detail = std::to_string(n);
@@ -328,9 +330,9 @@ void load_settings() {
         LastPictureCount = n;
         for (int m = 1; m <= n; ++m) {
             const std::string suffix = std::to_string(m);
-            const std::string path = section.text("PictureName" + suffix);
-            const std::string desc = section.text("PictureDesc" + suffix);
-            const std::int32_t method = section.integer("DisplayMethod" + suffix);
+            const std::string path = section.text(names::kPictureName + suffix);
+            const std::string desc = section.text(names::kPictureDesc + suffix);
+            const std::int32_t method = section.integer(names::kDisplayMethod + suffix);
             PictureRecord* record = alloc_picture_slot(g, m + 1);
             record->Text = cut_text(path, kMaxPathLength);
             if (record->Text.size() < path.size())

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "catalogue/Catalogue.h"
 #include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
@@ -148,7 +149,7 @@ void start_configuration() {
     if (ConfigurationRunning && !playerSystem().programEnded(ConfigurationProcess)) return;
     save_state();
     const std::uint64_t process = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConfigurationProgram,
-                                                              {"Config", std::to_string(PlayerWindow)});
+                                                              {names::kConfigArgument, std::to_string(PlayerWindow)});
     if (process == 0) return;
     if (ConfigurationProcess) playerSystem().forgetProgram(ConfigurationProcess);
     ConfigurationRunning = true;
@@ -177,22 +178,23 @@ void add_current_to_favourites() {
 
 void save_state() {
     RegistryBatch batch;
-    save_setting_string("Data", "NumberCycled", std::to_string(HistoryCount));
+    save_setting_string(names::kData, names::kNumberCycled, std::to_string(HistoryCount));
     for (std::int32_t i = 1; i <= HistoryCount; ++i)
-        save_setting_string("Data", "CD" + std::to_string(i), std::to_string(CycleHistory[static_cast<std::size_t>(i)]));
-    save_setting_string("WallPaper", "AppliedGroup", std::to_string(PlayerGroup));
-    save_setting_string("WallPaper", "AppliedPicture", std::to_string(PlayerPicture));
+        save_setting_string(names::kData, names::kCycleHistoryPrefix + std::to_string(i),
+                            std::to_string(CycleHistory[static_cast<std::size_t>(i)]));
+    save_setting_string(names::kWallPaper, names::kAppliedGroup, std::to_string(PlayerGroup));
+    save_setting_string(names::kWallPaper, names::kAppliedPicture, std::to_string(PlayerPicture));
     // Only the marks the player set itself go back, and only onto the same file: the
     // configuration program may have moved, removed or changed pictures meanwhile.
     for (const AddedFavourite& added : AddedFavourites) {
-        const std::string section = "Group" + std::to_string(added.group);
+        const std::string section = names::kGroupSectionPrefix + std::to_string(added.group);
         const std::string suffix = std::to_string(added.picture);
-        if (added.picture > get_setting_int(section, "NumberOfPictures")) continue;
+        if (added.picture > get_setting_int(section, names::kNumberOfPictures)) continue;
         std::string path;
-        get_setting_string(path, section, "PictureName" + suffix);
+        get_setting_string(path, section, names::kPictureName + suffix);
         if (cut_text(path, kMaxPathLength) != added.path) continue;
-        const std::int32_t method = get_setting_int(section, "DisplayMethod" + suffix);
-        save_setting_string(section, "DisplayMethod" + suffix, std::to_string(method | 0x80));
+        const std::int32_t method = get_setting_int(section, names::kDisplayMethod + suffix);
+        save_setting_string(section, names::kDisplayMethod + suffix, std::to_string(method | 0x80));
     }
     AddedFavourites.clear();
     batch.commit();

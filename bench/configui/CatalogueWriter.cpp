@@ -2,8 +2,10 @@
 // for the configuration program's benchmark and for the screenshot script.
 //   configui_catalogue demo <folder> [<group> <picture>]
 //       one group per subfolder of <folder> (in name order), one picture per file in it,
-//       described by its name without the extension; the picture given (1-based numbers,
-//       in name order) is recorded as the applied wallpaper, so the window opens on it
+//       described by its name without the extension, placed in turn centred, tiled,
+//       stretched and stretched keeping its ratio, every second one a favourite; the third
+//       group takes no part in the changes. The picture given (1-based numbers, in name
+//       order) is recorded as the applied wallpaper, so the window opens on it
 //   configui_catalogue full <picture> <groups> <pictures> [favourites]
 //       <groups> groups of <pictures> pictures, all showing <picture>; with "favourites"
 //       every picture is a favourite
@@ -26,17 +28,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace parlune::names;
 
+// method -1: the demo's mix of placements and favourites.
 void writeGroup(std::int32_t n, const std::string& name, const std::vector<std::string>& paths,
-                const std::vector<std::string>& descriptions, TDisplayMethod method) {
+                const std::vector<std::string>& descriptions, TDisplayMethod method, bool enabled = true) {
     PutCatalogueField(cfName, 1, n, Variant(name));
     PutCatalogueField(cfInfo, 1, n, Variant(static_cast<std::int32_t>(paths.size())));
-    PutCatalogueField(cfFlags, 1, n, Variant(1));
+    PutCatalogueField(cfFlags, 1, n, Variant(enabled ? 1 : 0));
     for (std::size_t k = 0; k < paths.size(); ++k) {
         const auto record = static_cast<std::int32_t>(k + 2);
         PutCatalogueField(cfName, record, n, Variant(paths[k]));
         PutCatalogueField(cfInfo, record, n, Variant(descriptions[k]));
-        // The demo shows a few placements; the benchmark's pictures are all centred.
-        PutCatalogueField(cfFlags, record, n, Variant(method >= 0 ? method : static_cast<TDisplayMethod>(k % 4)));
+        const TDisplayMethod mixed = static_cast<TDisplayMethod>(k % 4) | (k % 2 == 1 ? dmFavourite : 0);
+        PutCatalogueField(cfFlags, record, n, Variant(method >= 0 ? method : mixed));
     }
 }
 
@@ -58,7 +61,8 @@ int writeDemo(const fs::path& folder, int appliedGroup, int appliedPicture) {
             paths.push_back(file.string());
             descriptions.push_back(file.stem().string());
         }
-        writeGroup(++n, group.filename().string(), paths, descriptions, -1);
+        ++n;
+        writeGroup(n, group.filename().string(), paths, descriptions, -1, n != 3);
         if (n == appliedGroup && appliedPicture >= 1 && appliedPicture <= static_cast<int>(paths.size()))
             applied = paths[static_cast<std::size_t>(appliedPicture - 1)];
     }

@@ -9,6 +9,8 @@
 // shell on the session bus), lxqt (pcmanfm-qt on PATH). bench/desktop/run.sh provides
 // a private X server, bus, settings store and stand-ins; a backend whose desktop is
 // missing is measured failing over to the root window, and says so.
+//   bench_desktop [<backend> <label>]   only that backend, its figures named
+//                                       desktop.apply.<backend>_<label> (a slow shell, say)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,15 +61,19 @@ struct Backend {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string only = argc > 2 ? argv[1] : "";
+    const std::string label = argc > 2 ? std::string("_") + argv[2] : "";
     const Backend backends[] = {{"root", nullptr},   {"gnome", "GNOME"}, {"cinnamon", "X-Cinnamon"}, {"mate", "MATE"},
                                 {"xfce", "XFCE"},    {"plasma", "KDE"},  {"lxqt", "LXQt"}};
     std::string file = writePicture();
     setDesktopValue(kWallPaperStyleValue, "0");
     setDesktopValue(kTileWallPaperValue, "0");
-    const int runs = 15;
-    std::printf("%-10s %12s %12s  %s\n", "backend", "call (s)", "settled (s)", "outcome");
+    const int runs = only.empty() ? 15 : 7;
+    std::printf("%-12s %12s %12s  %s\n", "backend", "call (s)", "settled (s)", "outcome");
     for (const Backend& backend : backends) {
+        if (!only.empty() && only != backend.name) continue;
+        const std::string name = backend.name + label;
         if (backend.xdgCurrentDesktop) setenv("XDG_CURRENT_DESKTOP", backend.xdgCurrentDesktop, 1);
         else unsetenv("XDG_CURRENT_DESKTOP");
         std::vector<double> calls, settled;
@@ -85,9 +91,9 @@ int main() {
             calls.push_back(std::chrono::duration<double>(returned - start).count());
             settled.push_back(std::chrono::duration<double>(done - start).count());
         }
-        std::printf("%-10s %12.4f %12.4f  %s\n", backend.name, median(calls), median(settled), outcome.c_str());
-        std::printf("FIGURE desktop.apply.%s %.4f s\n", backend.name, median(calls));
-        std::printf("FIGURE desktop.settled.%s %.4f s\n", backend.name, median(settled));
+        std::printf("%-12s %12.4f %12.4f  %s\n", name.c_str(), median(calls), median(settled), outcome.c_str());
+        std::printf("FIGURE desktop.apply.%s %.4f s\n", name.c_str(), median(calls));
+        std::printf("FIGURE desktop.settled.%s %.4f s\n", name.c_str(), median(settled));
     }
     return 0;
 }

@@ -28,12 +28,22 @@ for backdrop in screen0/monitorHDMI-1/workspace0 screen0/monitorHDMI-1/workspace
   xfconf-query -c xfce4-desktop -p "/backdrop/$backdrop/image-style" -n -t int -s 5
 done
 
-"$bin/plasma_standin" "$work/plasma-scripts.log" "$work/plasma-ready" &
-pids+=("$!")
-for _ in $(seq 100); do [ -f "$work/plasma-ready" ] && break; sleep 0.05; done
+# A stand-in Plasma shell that answers after delay_ms.
+plasma_shell() {
+  rm -f "$work/plasma-ready"
+  STANDIN_DELAY_MS=$1 "$bin/plasma_standin" "$work/plasma-scripts.log" "$work/plasma-ready" &
+  plasma=$!
+  pids+=("$plasma")
+  for _ in $(seq 100); do [ -f "$work/plasma-ready" ] && break; sleep 0.05; done
+}
+plasma_shell 10
 
 printf '#!/bin/sh\nexit 0\n' > "$work/tools/pcmanfm-qt"
 chmod +x "$work/tools/pcmanfm-qt"
 export PATH="$work/tools:$PATH"
 
 PARLUNE_ROOT="$work/root" "$bin/bench_desktop"
+# A busy shell that takes half a second per script: the call must still return at once.
+kill "$plasma"; wait "$plasma" 2>/dev/null || true
+plasma_shell 500
+PARLUNE_ROOT="$work/root" "$bin/bench_desktop" plasma slow

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "catalogue/CatalogueState.h"
+#include "catalogue/MainWindowControls.h"
+#include "catalogue/Preview.h"
 #include "catalogue/RunProgram.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SystemFolders.h"
@@ -207,7 +210,7 @@ void TPropertiesForm::StoreSettingsControls() {
     s.HotKeyFavouritesCycle = HotKeyFavouritesCycleCheck->isChecked();
 
     storeOptionLists();
-    if (!ScreenSaverSettingsArgument(ProgramArguments()) && OnPreviewStored) OnPreviewStored();
+    if (!ScreenSaverSettingsArgument(ProgramArguments())) mainWindowFollowsPreview();
 
     s.HighQualityConversion = GeneralImageListView->On(0);
     s.FastJPEGPreview = GeneralImageListView->On(1);
@@ -226,6 +229,18 @@ void TPropertiesForm::StoreSettingsControls() {
     // Strict: a cell that is not a number raises here, with the cells before it stored.
     for (std::size_t n = 0; n < 10; ++n) s.SoftenFilter[n] = TextToInt(SoftenFilterEdit[n]->Text());
     for (std::size_t n = 0; n < 10; ++n) s.SharpenFilter[n] = TextToInt(SharpenFilterEdit[n]->Text());
+}
+
+void TPropertiesForm::mainWindowFollowsPreview() {
+    // At once; the tool bar style follows when the main window is next activated.
+    TImage* const picture = MainFormControls.WallPaperPicture;
+    if (!picture) return;
+    if (!Settings.Preview) {
+        picture->SetVisible(false);
+    } else if (!picture->Visible()) {
+        picture->SetVisible(true);
+        if (CatalogueState.NumberOfPictures > 0) ShowPicture(CatalogueState.CurrentPicture, CatalogueState.CurrentGroup);
+    }
 }
 
 void TPropertiesForm::ShowFilterKernels() {

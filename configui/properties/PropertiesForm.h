@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "configui/properties/FormControls.h"
 #include "configui/properties/HotKeyFormat.h"
@@ -74,11 +73,6 @@ public:
     void SaverMinutesButtonClick(QPushButton* Sender);
     void SaverSecondsButtonClick(QPushButton* Sender);
     void Button5Click();
-
-    // Called by the store when the "Preview" option has been stored, unless the program
-    // runs in screen-saver settings mode: the main window's picture box follows it at
-    // once. Set by the main window.
-    std::function<void()> OnPreviewStored;
 
     // The frame.
     QTabWidget* PageControl1 = nullptr;
@@ -212,6 +206,8 @@ private:
     void loadScreenSaverPage();
     void storeScreenSaverPage();
     void loadHotKeysPage();
+    // The main window's preview follows the stored "Preview" option.
+    void mainWindowFollowsPreview();
     // The colour dialog run for one panel.
     void chooseColour(TColorPanel* panel);
 };

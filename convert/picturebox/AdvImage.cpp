@@ -6,15 +6,11 @@
 #include <sys/stat.h>
 
 #include "convert/picturebox/PictureGeometry.h"
-#if PARLUNE_PICTUREBOX_GIF
 #include "convert/gifimage/GifImage.h"
-#endif
 
 namespace {
 
-#if PARLUNE_PICTUREBOX_GIF
 TGIFImage* gifOf(TPicture& picture) { return dynamic_cast<TGIFImage*>(picture.Graphic()); }
-#endif
 
 // A band of the surround; one that the picture covers (it overhangs the box) is empty.
 void fillBand(TCanvas& canvas, const TRect& band) {
@@ -51,9 +47,7 @@ TAdvImage::~TAdvImage() {
 TImageType TAdvImage::ImageType() const {
     const TGraphic* graphic = m_picture->Graphic();
     if (graphic == nullptr) return itUnknown;
-#if PARLUNE_PICTUREBOX_GIF
     if (dynamic_cast<const TGIFImage*>(graphic) != nullptr) return itGif;
-#endif
     if (dynamic_cast<const TJPEGImage*>(graphic) != nullptr) return itJpeg;
     if (dynamic_cast<const TBitmap*>(graphic) != nullptr) return itBmp;
     return itUnknown;
@@ -73,12 +67,10 @@ void TAdvImage::LoadFromFile(const std::string& fileName) {
             jpeg->SetPerformance(m_jpegPerformance);
             jpeg->SetProgressiveDisplay(m_jpegProgressiveDisplay);
         }
-#if PARLUNE_PICTUREBOX_GIF
         if (TGIFImage* gif = gifOf(*m_picture)) {
             SetAnimating(*gif, m_gifAnimate);
             SetAllDelays(*gif, m_gifAnimateSpeed);
         }
-#endif
     } else {
         m_picture->SetGraphic(nullptr);
     }
@@ -114,18 +106,14 @@ void TAdvImage::SetImageName(const std::string& value) {
 
 void TAdvImage::SetGIFAnimate(bool value) {
     if (value == m_gifAnimate) return;
-#if PARLUNE_PICTUREBOX_GIF
     if (TGIFImage* gif = gifOf(*m_picture)) SetAnimating(*gif, value);
-#endif
     m_gifAnimate = value;
 }
 
 void TAdvImage::SetGifAnimateSpeed(int value) {
     if (value == m_gifAnimateSpeed) return;
-#if PARLUNE_PICTUREBOX_GIF
     // Raises ERangeError for a negative delay, before the value is stored.
     if (TGIFImage* gif = gifOf(*m_picture)) SetAllDelays(*gif, value);
-#endif
     m_gifAnimateSpeed = value;
 }
 

@@ -47,16 +47,19 @@ TResampleFilter FilterFromCode(int code) {
 
 TConvertJob ReadConvertJob(TRegistry& registry) {
     namespace R = ConvertRequest;
+    namespace N = parlune::names;
     TConvertJob job;
 
-    const bool properties = openSection(registry, parlune::names::kProperties);
-    if (properties && registry.ValueExists("SharpenFilter1") && registry.ValueExists("SoftenFilter1")) {
+    const bool properties = openSection(registry, N::kProperties);
+    const auto sharpen = [](int k) { return N::kSharpenFilterPrefix + IntToStr(k); };
+    const auto soften = [](int k) { return N::kSoftenFilterPrefix + IntToStr(k); };
+    if (properties && registry.ValueExists(sharpen(1)) && registry.ValueExists(soften(1))) {
         for (int k = 1; k <= 9; ++k) {
-            job.Sharpen.Values[k - 1] = StrToIntDef(registry.ReadString("SharpenFilter" + IntToStr(k)), 0);
-            job.Soften.Values[k - 1] = StrToIntDef(registry.ReadString("SoftenFilter" + IntToStr(k)), 0);
+            job.Sharpen.Values[k - 1] = StrToIntDef(registry.ReadString(sharpen(k)), 0);
+            job.Soften.Values[k - 1] = StrToIntDef(registry.ReadString(soften(k)), 0);
         }
-        job.Sharpen.Values[9] = StrToInt(registry.ReadString("SharpenFilter10"));
-        job.Soften.Values[9] = StrToInt(registry.ReadString("SoftenFilter10"));
+        job.Sharpen.Values[9] = StrToInt(registry.ReadString(sharpen(10)));
+        job.Soften.Values[9] = StrToInt(registry.ReadString(soften(10)));
     }
 
     const bool data = openSection(registry, R::kSection);
@@ -69,8 +72,8 @@ TConvertJob ReadConvertJob(TRegistry& registry) {
     job.CompletionWindow = windowFromNumber(readNumber(registry, data, R::kBitMapObjectHandle, 0));
     job.KeepAspect = readNumber(registry, data, R::kMaintainAspectRatio, 0) == 1;
 
-    const bool again = openSection(registry, parlune::names::kProperties);
-    job.ConvertTo8Bit = UpperCase(readText(registry, again, "ConvertTo8Bit"));
+    const bool again = openSection(registry, N::kProperties);
+    job.ConvertTo8Bit = UpperCase(readText(registry, again, N::kConvertTo8Bit));
     job.Suffix = SourceSuffix(job.FromFileName);
     return job;
 }

@@ -10,22 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/windows/FileDescriptor.h"
+
 namespace parlune::log {
 namespace {
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -70,7 +60,7 @@ bool SharedLogFile::append(const std::filesystem::path& path, std::string_view t
             if (!openLocked(path)) return false;
         }
     }
-    const bool written = writeAll(m_fd, text);
+    const bool written = parlune::platform::writeAll(m_fd, text);
     ::flock(m_fd, LOCK_UN);
     return written;
 }

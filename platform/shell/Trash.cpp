@@ -14,6 +14,7 @@
 
 #include "platform/root/DataRoot.h"
 #include "platform/text/PercentEncoding.h"
+#include "platform/windows/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -66,16 +67,6 @@ std::string deletionDate() {
 std::string candidateName(const fs::path& name, int attempt) {
     if (attempt == 1) return name.string();
     return name.stem().string() + "." + std::to_string(attempt) + name.extension().string();
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace

@@ -8,10 +8,8 @@
 #include <string>
 #include <string_view>
 
-#if PARLUNE_HAVE_X11
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
-#endif
 
 namespace parlune::platform {
 namespace {
@@ -49,7 +47,6 @@ std::optional<ScreenInfo> fromEnvironment() {
     return info;
 }
 
-#if PARLUNE_HAVE_X11
 std::optional<ScreenInfo> fromDisplay() {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0')
@@ -77,13 +74,11 @@ std::optional<ScreenInfo> fromDisplay() {
         info.bitsPerPixel = 24;
     return info;
 }
-#endif
 
 }  // namespace
 
 std::vector<MonitorArea> screenMonitors(void* opened) {
     std::vector<MonitorArea> areas;
-#if PARLUNE_HAVE_X11
     auto* display = static_cast<Display*>(opened);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (display == nullptr || !XRRQueryExtension(display, &eventBase, &errorBase) ||
@@ -104,9 +99,6 @@ std::vector<MonitorArea> screenMonitors(void* opened) {
     }
     if (list != nullptr)
         XRRFreeMonitors(list);
-#else
-    (void)opened;
-#endif
     return areas;
 }
 
@@ -124,21 +116,15 @@ std::optional<std::string> whyNoXDisplay() {
             return "DISPLAY is not set; this Wayland session offers no X display (is Xwayland running?)";
         return "DISPLAY is not set; start it from an X session";
     }
-#if PARLUNE_HAVE_X11
     Display* display = XOpenDisplay(name);
     if (display == nullptr) return "the X display \"" + std::string(name) + "\" does not answer";
     XCloseDisplay(display);
     return std::nullopt;
-#else
-    return "this build has no X support";
-#endif
 }
 
 ScreenInfo screenInfo() {
-#if PARLUNE_HAVE_X11
     if (auto info = fromDisplay())
         return *info;
-#endif
     if (auto info = fromEnvironment())
         return *info;
     return ScreenInfo{};

@@ -1,7 +1,10 @@
 // A file descriptor owned by one object and closed when it goes; the platform layers
-// keep every descriptor they open in one of these.
+// keep every descriptor they open in one of these. And the one loop that writes all of a
+// buffer to a descriptor.
 #pragma once
 
+#include <cerrno>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -30,5 +33,17 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Writes all of data to fd, going on after a partial write or an interruption; false on
+// any other failure (a write that takes nothing included).
+inline bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
 
 }  // namespace parlune::platform

@@ -40,18 +40,6 @@ std::string readSmallFile(int fd, std::size_t limit) {
     return text;
 }
 
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // "<decimal>" followed by the separator; advances text past it.
 template <typename T>
 bool takeNumber(std::string_view& text, char separator, T& value) {

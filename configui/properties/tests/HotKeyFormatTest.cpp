@@ -123,7 +123,7 @@ TEST(VirtualKeys, AModifierKeyPressedAloneCountsAsHeld) {
         {Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier, {false, true, true}},
         {Qt::Key_A, Qt::MetaModifier, {false, false, false}},
     };
-    propertiesTestApplication();   // key events belong to the application's keyboard
+    guiTestApplication();   // key events belong to the application's keyboard
     for (const auto& c : cases) {
         const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers);
         const TShiftState shift = ShiftStateOf(event);

@@ -17,27 +17,14 @@
 #include "catalogue/tests/SettingsFixture.h"
 #include "configui/properties/ProgramArguments.h"
 #include "configui/properties/PropertiesForm.h"
+#include "tests/support/GuiTestApplication.h"
 #include "toolkit/app/Application.h"
-
-// The test program's QApplication, on the platform asked the first time (offscreen, or
-// xcb for the tests on the test display). It is never destroyed: the input devices Qt
-// makes for the first key and mouse events cannot outlive a destroyed application.
-inline QApplication& propertiesTestApplication(const char* platform = "offscreen") {
-    static int argc = 1;
-    static char name[] = "properties_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = [platform] {
-        qputenv("QT_QPA_PLATFORM", platform);
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
 
 class PropertiesTest : public SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        propertiesTestApplication();
+        guiTestApplication();
         Settings = TSettings();
         CatalogueState = TCatalogueState();
         VersionInfo = OSVERSIONINFO{};

@@ -509,20 +509,4 @@ TEST_F(PropertiesForm, OnTheBusinessLineTheFastUpdateOpensOff) {
     EXPECT_TRUE(form->GeneralListView->On(7));
 }
 
-TEST_F(PropertiesForm, TheMainWindowFollowsPreviewExceptInScreenSaverSettingsMode) {
-    int followed = 0;
-    form->OnPreviewStored = [&] {
-        ++followed;
-        EXPECT_FALSE(Settings.Preview);   // stored before the main window is told
-    };
-    open();
-    form->GeneralListView->SetOn(0, false);
-    pressOk();
-    EXPECT_EQ(followed, 1);
-    SetProgramArguments({"/screensaver"});
-    open();
-    pressOk();
-    EXPECT_EQ(followed, 1);
-}
-
 }  // namespace

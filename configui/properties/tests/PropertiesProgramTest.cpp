@@ -28,7 +28,6 @@
 #include "catalogue/WindowNames.h"
 #include "configui/properties/ProgramArguments.h"
 #include "configui/properties/PropertiesForm.h"
-#include "configui/properties/tests/PropertiesFixture.h"
 #include "platform/desktop/tests/RootPixels.h"
 #include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
@@ -83,13 +82,24 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return condition();
 }
 
+// The test program's QApplication on the test display. Never destroyed: the input devices
+// Qt makes for the first key and mouse events cannot outlive a destroyed application.
+QApplication& xcbApplication() {
+    static int argc = 1;
+    static char name[] = "properties_program_tests";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
+}
+
 class PropertiesWithPlayer : public ::testing::Test {
 protected:
     void SetUp() override {
         display = parlune::test::testDisplay();
         if (display.empty()) GTEST_SKIP() << "PARLUNE_TEST_DISPLAY is not set";
         setenv("DISPLAY", display.c_str(), 1);
-        propertiesTestApplication("xcb");
+        xcbApplication();
         pixels = parlune::test::RootPixels::open(display);
         ASSERT_TRUE(pixels);
         typist = XOpenDisplay(display.c_str());

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "catalogue/MainWindowControls.h"
 #include "catalogue/SystemFolders.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
 #include "configui/properties/tests/PropertiesFixture.h"
@@ -278,19 +279,22 @@ TEST_F(ScreenSaverPage, ScreenSaverSettingsModeSavesOnEitherButton) {
         Settings = TSettings();
         SetProgramArguments({"/s", "/SCREENSAVER"});
         bool onSaverPage = false;
-        int followed = 0;
+        // A main window's hidden preview: this mode leaves it alone.
+        TImage preview;
+        preview.SetVisible(false);
+        MainFormControls.WallPaperPicture = &preview;
         QTimer::singleShot(0, [&] {
             auto* dialog = dynamic_cast<TPropertiesForm*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->OnPreviewStored = [&] { ++followed; };
             onSaverPage = dialog->PageControl1->currentWidget() == dialog->TabSheet4;
             dialog->BDSpeedPlusButton->click();   // written at once
             type(dialog->SaverSecondsEdit, "50");  // stored only by "&OK"
             (ok ? dialog->Button1 : dialog->Button2)->click();
         });
         RunScreenSaverSettingsMode();
+        MainFormControls.WallPaperPicture = nullptr;
         EXPECT_TRUE(onSaverPage);
-        EXPECT_EQ(followed, 0);
+        EXPECT_FALSE(preview.Visible());
         // The whole tree from the settings in memory.
         EXPECT_EQ(rawRead("ScreenSaver", "AnimationSpeed"), "2");
         EXPECT_EQ(rawRead("ScreenSaver", "BlendDissolveSpeed"), "8");

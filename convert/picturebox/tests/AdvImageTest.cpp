@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/picturebox/AdvImage.h"
-#if PARLUNE_PICTUREBOX_GIF
 #include "convert/gifimage/GifImage.h"
-#endif
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -267,7 +265,6 @@ TEST_F(AdvImageFiles, ImageNameLoadsAnExistingFileAndClearsForAMissingOne) {
     EXPECT_EQ(image.DrawRect(), (TRect{0, 0, 0, 0}));
 }
 
-#if PARLUNE_PICTUREBOX_GIF
 TEST_F(AdvImageFiles, AGifTakesTheBoxsAnimationOptions) {
     const auto path = folder / "picture.gif";
     fs::copy_file(parlune::test::fixture("convert/picture.gif"), path);
@@ -285,7 +282,6 @@ TEST_F(AdvImageFiles, AGifTakesTheBoxsAnimationOptions) {
     EXPECT_NO_THROW(image.SetGifAnimateSpeed(-1));
     EXPECT_EQ(image.GifAnimateSpeed(), -1);
 }
-#endif
 
 TEST(MeasureFileSize, TakesTheSizeWithoutOpeningForWriting) {
     const auto folder = parlune::test::freshFolder("measure");

@@ -3,7 +3,8 @@
 // script it is sent to a file, and answers as told.
 //   plasma-standin <record file> <ready file>
 // STANDIN_FAIL set: each script is answered with an error. STANDIN_GATE=<file>: the
-// answer waits until that file exists. The ready file appears once the name is owned.
+// answer waits until that file exists. STANDIN_DELAY_MS=<n>: the answer comes n ms after
+// the script (a busy shell). The ready file appears once the name is owned.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -41,7 +42,8 @@ void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gc
     g_variant_get(parameters, "(&s)", &script);
     std::ofstream(g_record, std::ios::app) << script << "----\n";
     (void)method;
-    g_timeout_add(10, answerWhenOpen, invocation);
+    const char* delay = std::getenv("STANDIN_DELAY_MS");
+    g_timeout_add(delay ? static_cast<guint>(std::atoi(delay)) : 10, answerWhenOpen, invocation);
 }
 
 void onBus(GDBusConnection* connection, const gchar*, gpointer) {
