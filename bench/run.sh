@@ -19,5 +19,8 @@ for dir in "$here"/bench/*/; do
     "$dir/run.sh"
   elif [ -x "$here/build/bin/bench_$area" ]; then
     PARLUNE_ROOT="$work/$area" "$here/build/bin/bench_$area"
+  else
+    echo "bench/$area: neither a run.sh nor a built bench_$area" >&2
+    exit 1
   fi
 done

@@ -38,3 +38,8 @@ void FillFavouritesList() {
     list.SetColumnWidth(FavouritesCount > 6 ? list.Width() - 22 : list.Width() - 5);
     FavouritesListReady = true;
 }
+
+void RefreshShownFavourites() {
+    const TListView* list = FavouritesFormControls.PicturesList;
+    if (list && list->isVisible()) FillFavouritesList();
+}

@@ -19,3 +19,6 @@ extern bool FavouritesListReady;
 
 // Rebuilds Favourites and the favourites window's list from the store.
 void FillFavouritesList();
+// Rebuilds the favourites list when its window is on the screen: after a change that
+// renumbers groups or pictures its items would otherwise name other pictures.
+void RefreshShownFavourites();

@@ -3,7 +3,6 @@
 // so only the names, sections and encodings matter to them.
 #include "catalogue/Settings.h"
 
-#include <cstdlib>
 #include <optional>
 
 #include "catalogue/Catalogue.h"
@@ -11,7 +10,9 @@
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/UnreadableValue.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/root/DataRoot.h"
 #include "platform/registry/RegistrySnapshot.h"
 #include "platform/windows/Windows.h"
 #include "toolkit/sysutils/SysUtils.h"
@@ -22,8 +23,8 @@ OSVERSIONINFO VersionInfo;
 using namespace parlune::names;
 
 std::string defaultPictureLoadPath() {
-    const char* home = std::getenv("HOME");
-    std::string folder = home && *home ? home : "/";
+    std::string folder = parlune::platform::homeFolder().string();
+    if (folder.empty()) folder = "/";
     if (folder.back() != '/') folder += '/';
     return folder;
 }
@@ -95,9 +96,9 @@ void readFilterMatrices(TSettings& s) {
 // An Active Desktop shows its web view inside the desktop's icon view; such a desktop
 // does not take the fast wallpaper change.
 bool activeDesktopShown() {
-    const HWND desktop = FindWindow("Progman", "Program Manager");
+    const HWND desktop = FindWindow(kDesktopShellClass, kDesktopShellTitle);
     if (!desktop) return false;
-    const HWND iconView = FindWindowEx(desktop, 0, "SHELLDLL_DefView", "");
+    const HWND iconView = FindWindowEx(desktop, 0, kDesktopViewClass, "");
     return iconView && FindWindowEx(iconView, 0, "Internet Explorer_Server", "");
 }
 

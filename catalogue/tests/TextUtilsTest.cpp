@@ -40,3 +40,34 @@ TEST(TextUtils, TextToIntIsStrictButEmptyIsZero) {
     EXPECT_EQ(TextToInt("16777215"), 16777215);
     for (const char* bad : {"abc", "12a", " 1", "1.5", "99999999999"}) EXPECT_THROW(TextToInt(bad), EConvertError) << bad;
 }
+
+TEST(TextUtils, CharacterCutsNeverSplitALetter) {
+    struct Case {
+        const char* text;
+        std::size_t n;
+        const char* expected;
+    };
+    // Two-byte and three-byte letters count as one character each.
+    const Case first[] = {
+        {"Sunset", 4, "Suns"},
+        {"\xC3\x84rger", 2, "\xC3\x84r"},
+        {"Stra\xC3\x9F" "e", 5, "Stra\xC3\x9F"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 1, "\xE6\x97\xA5"},
+        {"ab", 3, "ab"},
+        {"abc", 0, ""},
+        {"", 2, ""},
+    };
+    for (const auto& c : first) EXPECT_EQ(FirstCharacters(c.text, c.n), c.expected) << c.text << " " << c.n;
+    // A file name less its last four characters, as descriptions are made.
+    const Case withoutLast[] = {
+        {"Sunset.jpg", 4, "Sunset"},
+        {"Scan.tiff", 4, "Scan."},
+        {"\xC3\x84rger.bmp", 4, "\xC3\x84rger"},
+        {"x.\xC3\xA9\xC3\xA9", 4, ""},
+        {"a\xE6\x97\xA5.gif", 4, "a\xE6\x97\xA5"},
+        {"ab", 4, ""},
+        {"abc", 0, "abc"},
+    };
+    for (const auto& c : withoutLast)
+        EXPECT_EQ(WithoutLastCharacters(c.text, c.n), c.expected) << c.text << " " << c.n;
+}

@@ -15,6 +15,7 @@
 #include "catalogue/CatalogueLists.h"
 #include "catalogue/CatalogueReads.h"
 #include "catalogue/CatalogueState.h"
+#include "catalogue/ConvertRequest.h"
 #include "catalogue/DisplayMethodEdits.h"
 #include "catalogue/Favourites.h"
 #include "catalogue/MainWindowControls.h"
@@ -89,6 +90,7 @@ TMainForm::TMainForm()
 }
 
 TMainForm::~TMainForm() {
+    if (m_applyTimer) parlune::platform::stopCallbackTimer(m_applyTimer);
     if (m_handle) DestroyWindow(m_handle);
     MainFormControls = TMainFormControls {};
     if (MainForm == this) MainForm = nullptr;
@@ -442,6 +444,18 @@ std::string TMainForm::currentPicturePath() const {
 }
 
 void TMainForm::applyCurrentPicture() {
+    // Pressed while a preview waits for the converter (the converter takes one request at
+    // a time): the picture is applied as soon as the converter is free.
+    if (ConversionPending()) {
+        if (m_applyTimer == 0)
+            m_applyTimer = parlune::platform::startCallbackTimer(50, Guarded([this] {
+                if (ConversionPending()) return;
+                parlune::platform::stopCallbackTimer(m_applyTimer);
+                m_applyTimer = 0;
+                ApplyWallpaper(currentPicturePath());
+            }));
+        return;
+    }
     ApplyWallpaper(currentPicturePath());
 }
 
@@ -473,8 +487,17 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunGuarded([this] { FormActivate(); });
-    // Minimising the window minimises the whole program.
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) RunGuarded([] { Application->Minimize(); });
+    // Minimising the window minimises the whole program; bringing it back is the
+    // program's restore.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (isMinimized()) {
+            m_minimized = true;
+            RunGuarded([] { Application->Minimize(); });
+        } else if (m_minimized) {
+            m_minimized = false;
+            if (Application->OnRestore) Application->OnRestore();
+        }
+    }
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

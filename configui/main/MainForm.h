@@ -144,6 +144,8 @@ private:
 
     HWND m_handle = 0;
     bool m_closed = false;
+    bool m_minimized = false;
+    UINT_PTR m_applyTimer = 0;   // an apply waiting for the converter
 };
 
 extern TMainForm* MainForm;

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -13,13 +14,13 @@
 #include <vector>
 
 #include "catalogue/ProgramFolder.h"
-#include "catalogue/WindowNames.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SettingsStore.h"
-#include "configui/main/Artwork.h"
+#include "catalogue/WindowNames.h"
 #include "configui/dialogs/AboutForm.h"
 #include "configui/dialogs/InputForm.h"
 #include "configui/dialogs/TipForm.h"
+#include "configui/main/Artwork.h"
 #include "configui/main/CommandLine.h"
 #include "configui/main/FavouritesForm.h"
 #include "configui/main/Guarded.h"
@@ -29,10 +30,14 @@
 #include "configui/main/ProgramState.h"
 #include "configui/properties/PropertiesForm.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
-#include "platform/system/ProgramNames.h"
+#include "platform/log/Log.h"
 #include "platform/qt/QtLoopHost.h"
+#include "platform/system/ProgramNames.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/QtApplicationHooks.h"
+
+// Last: Xlib defines macros named like common words.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -66,8 +71,26 @@ std::unique_ptr<QSocketNotifier> closeOnSignals() {
     return notifier;
 }
 
+// Whether Qt will find a display to show the window on. Without one Qt's X platform
+// ends the process at once; the program says why and ends by itself instead, so the
+// hand-back still reaches a waiting player.
+bool displayAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const std::string chosen = platform ? platform : "";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!chosen.empty() && chosen != "xcb") || (chosen.empty() && wayland && *wayland)) return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XCloseDisplay(display);
+    return true;
+}
+
 // Everything between the instance test and the hand-back.
 int runProgram(int argc, char** argv) {
+    if (!displayAvailable()) {
+        parlune::log::error("no display to show the configuration window on (DISPLAY is not set or does not answer)");
+        return 1;
+    }
     TGuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());

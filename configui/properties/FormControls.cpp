@@ -4,8 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
+#include <limits>
 
-#include "configui/properties/PropertiesPictures.h"
 #include "configui/properties/VirtualKeys.h"
 
 TFormEdit::TFormEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
@@ -90,51 +91,38 @@ void TColorPanel::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
 }
 
-TOptionListView::TOptionListView(const QString& columnHeader, QWidget* parent) : QTreeWidget(parent) {
-    setColumnCount(1);
-    setHeaderLabels({columnHeader});
+TOptionListView::TOptionListView(const std::string& columnHeader, const TImageList* images, QWidget* parent)
+    : TListView(parent) {
+    SetColumnCaption(columnHeader);
+    // The column fills the list.
+    SetColumnWidth(std::numeric_limits<int>::max());
+    SetSmallImages(images);
     header()->setSectionsClickable(false);
-    header()->setStretchLastSection(true);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setIconSize(StateImageSize());
-    setUniformRowHeights(true);
-    connect(this, &QTreeWidget::itemClicked, this, [this] {
-        if (OnClick) OnClick();
-    });
 }
 
-void TOptionListView::Clear() { clear(); }
-
-void TOptionListView::AddItem(const QString& caption) {
-    auto* item = new QTreeWidgetItem(this, QStringList{caption});
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setData(0, Qt::UserRole, 0);
-    item->setIcon(0, StateImage(0));
+void TOptionListView::AddItem(const std::string& caption) {
+    TListItem* item = Items().Add();
+    item->SetCaption(caption);
+    item->SetImageIndex(0);
 }
 
-QString TOptionListView::Caption(int index) const {
-    const QTreeWidgetItem* item = topLevelItem(index);
-    return item ? item->text(0) : QString();
+std::string TOptionListView::Caption(int index) const {
+    const TListItem* item = Items()[index];
+    return item ? item->Caption() : std::string();
 }
 
 int TOptionListView::ImageIndex(int index) const {
-    const QTreeWidgetItem* item = topLevelItem(index);
-    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+    const TListItem* item = Items()[index];
+    return item ? item->ImageIndex() : -1;
 }
 
 void TOptionListView::SetImageIndex(int index, int imageIndex) {
-    QTreeWidgetItem* item = topLevelItem(index);
-    if (!item) return;
-    item->setData(0, Qt::UserRole, imageIndex);
-    item->setIcon(0, StateImage(imageIndex == 1 ? 1 : 0));
+    if (TListItem* item = Items()[index]) item->SetImageIndex(imageIndex);
 }
 
 int TOptionListView::SelectedIndex() const {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.front());
+    const TListItem* item = Selected();
+    return item ? item->Index() : -1;
 }
 
 QSize TOptionListView::sizeHint() const {
@@ -142,7 +130,12 @@ QSize TOptionListView::sizeHint() const {
     const int rows = std::max(Count(), 1);
     const int row = std::max(sizeHintForRow(0), fontMetrics().height() + 4);
     const int height = header()->sizeHint().height() + rows * row + 2 * frameWidth() + 2;
-    return QSize(QTreeWidget::sizeHint().width(), height);
+    return QSize(QTreeView::sizeHint().width(), height);
 }
 
 QSize TOptionListView::minimumSizeHint() const { return QSize(120, sizeHint().height()); }
+
+void TOptionListView::mouseReleaseEvent(QMouseEvent* event) {
+    TListView::mouseReleaseEvent(event);
+    if (OnClick) OnClick();
+}

@@ -6,12 +6,13 @@
 
 #include <QFrame>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "configui/properties/HotKeyFormat.h"
+#include "toolkit/controls/ImageList.h"
+#include "toolkit/controls/ListView.h"
 
 // An edit box. OnChange fires on every change of its text, the program's own included;
 // OnClick when a mouse click in it ends; OnExit when it loses the focus.
@@ -61,17 +62,18 @@ private:
     std::int32_t m_color = 0;
 };
 
-// A read-only option list in report view: one column with a header, items with a
-// caption and an image index (1 on, anything else off), single selection. A click on an
-// item selects it and fires OnClick.
-class TOptionListView : public QTreeWidget {
+// A read-only option list: the class library's list view in report view with one column
+// and a header, items with a caption and an image index (1 on, anything else off), single
+// selection, no column clicks, the dialog's two state images. OnClick fires when a mouse
+// click in the list ends, as the list's own click event does.
+class TOptionListView : public TListView {
 public:
-    TOptionListView(const QString& columnHeader, QWidget* parent = nullptr);
+    TOptionListView(const std::string& columnHeader, const TImageList* images, QWidget* parent = nullptr);
 
-    void Clear();
-    void AddItem(const QString& caption);
-    int Count() const { return topLevelItemCount(); }
-    QString Caption(int index) const;
+    void Clear() { Items().Clear(); }
+    void AddItem(const std::string& caption);
+    int Count() const { return Items().Count(); }
+    std::string Caption(int index) const;
     int ImageIndex(int index) const;
     void SetImageIndex(int index, int imageIndex);
     // Image index 1 is on.
@@ -84,4 +86,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
 };

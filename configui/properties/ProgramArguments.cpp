@@ -19,15 +19,14 @@ std::optional<std::vector<std::string>>& recorded() {
 }  // namespace
 
 const std::vector<std::string>& ProgramArguments() {
-    if (!recorded()) {
-        std::vector<std::string> arguments;
-        if (QCoreApplication::instance()) {
-            const QStringList all = QCoreApplication::arguments();
-            for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
-        }
-        return recorded().emplace(std::move(arguments));
-    }
-    return *recorded();
+    if (recorded()) return *recorded();
+    // Asked before the application exists: none yet, and nothing is kept.
+    static const std::vector<std::string> none;
+    if (!QCoreApplication::instance()) return none;
+    std::vector<std::string> arguments;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
+    return recorded().emplace(std::move(arguments));
 }
 
 void SetProgramArguments(std::vector<std::string> arguments) { recorded() = std::move(arguments); }

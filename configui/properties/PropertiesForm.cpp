@@ -132,7 +132,7 @@ void TPropertiesForm::FormCreate() {
     };
     for (const auto& entry : lists) {
         entry.list->Clear();
-        for (const char* caption : entry.captions) entry.list->AddItem(QString::fromUtf8(caption));
+        for (const char* caption : entry.captions) entry.list->AddItem(caption);
     }
 }
 

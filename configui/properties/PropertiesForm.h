@@ -83,6 +83,7 @@ public:
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
     QColorDialog* ColorDialog1 = nullptr;
+    TImageList ImageList1;   // the option lists' state images: 0 off, 1 on
 
     // "General" page.
     QGroupBox* GroupBox1 = nullptr;

@@ -102,6 +102,7 @@ void kernelBox(QGroupBox* box, int pictureNumber, std::array<TFormEdit*, 10>& ce
 
 void TPropertiesForm::buildFrame() {
     setWindowTitle(QStringLiteral("Parlune properties"));
+    ImageList1.AddStrip(StateImageStrip(1), StateImageStrip(2));
     PageControl1 = new QTabWidget(this);
     TabSheet1 = buildGeneralPage();
     TabSheet2 = buildImagePage();
@@ -135,13 +136,13 @@ QWidget* TPropertiesForm::buildGeneralPage() {
     GroupBox1 = new QGroupBox(QStringLiteral("General"), page);
     auto* general = new QHBoxLayout(GroupBox1);
     general->addWidget(picture(1, GroupBox1));
-    GeneralListView = new TOptionListView(QStringLiteral("General Options"), GroupBox1);
+    GeneralListView = new TOptionListView("General Options", &ImageList1, GroupBox1);
     general->addWidget(GeneralListView);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Cycling"), page);
     auto* cycling = new QHBoxLayout(GroupBox2);
     cycling->addWidget(picture(2, GroupBox2));
-    CyclingListView = new TOptionListView(QStringLiteral("Cycling Options"), GroupBox2);
+    CyclingListView = new TOptionListView("Cycling Options", &ImageList1, GroupBox2);
     cycling->addWidget(CyclingListView, 1);
     auto* method = new QVBoxLayout;
     Label1 = new QLabel(QStringLiteral("Cycle method :"), GroupBox2);
@@ -172,7 +173,7 @@ QWidget* TPropertiesForm::buildImagePage() {
     auto* options = new QHBoxLayout(GroupBox4);
     options->addWidget(picture(8, GroupBox4));
     auto* optionColumn = new QVBoxLayout;
-    GeneralImageListView = new TOptionListView(QStringLiteral("General Options"), GroupBox4);
+    GeneralImageListView = new TOptionListView("General Options", &ImageList1, GroupBox4);
     optionColumn->addWidget(GeneralImageListView);
     auto* filterRow = new QHBoxLayout;
     Label17 = new QLabel(QStringLiteral("Resampling filter type"), GroupBox4);
@@ -285,8 +286,8 @@ QWidget* TPropertiesForm::buildScreenSaverPage() {
     animation->addWidget(picture(6, GroupBox6));
     auto* effects = new QVBoxLayout;
     auto* lists = new QHBoxLayout;
-    SlideEffectsListView = new TOptionListView(QStringLiteral("Slide Effects"), GroupBox6);
-    SpecialEffectsListView = new TOptionListView(QStringLiteral("Special Effects"), GroupBox6);
+    SlideEffectsListView = new TOptionListView("Slide Effects", &ImageList1, GroupBox6);
+    SpecialEffectsListView = new TOptionListView("Special Effects", &ImageList1, GroupBox6);
     lists->addWidget(SlideEffectsListView);
     lists->addWidget(SpecialEffectsListView, 0, Qt::AlignTop);
     effects->addLayout(lists);
@@ -339,7 +340,7 @@ QWidget* TPropertiesForm::buildScreenSaverPage() {
     auto* general = new QHBoxLayout(GroupBox8);
     general->addWidget(picture(4, GroupBox8));
     auto* generalColumn = new QVBoxLayout;
-    ScreenSaverlistView = new TOptionListView(QStringLiteral("General Options"), GroupBox8);
+    ScreenSaverlistView = new TOptionListView("General Options", &ImageList1, GroupBox8);
     PassWordCheck = new QCheckBox(QStringLiteral("Screen Saver Password :"), GroupBox8);
     PasswordEdit = new TFormEdit(QString(), GroupBox8);
     PasswordEdit->setEchoMode(QLineEdit::Password);

@@ -116,13 +116,17 @@ void paintPicture(QPainter& p, int number) {
 
 }  // namespace
 
-QSize StateImageSize() { return QSize(kStateSide, kStateSide); }
-
-QIcon StateImage(int index) {
-    const int image = index == 1 ? 1 : 0;
-    QIcon icon(stateImage(image, 1));
-    icon.addPixmap(stateImage(image, 2));
-    return icon;
+QPixmap StateImageStrip(int scale) {
+    QPixmap strip(2 * kStateSide * scale, kStateSide * scale);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (int index = 0; index < 2; ++index) {
+        // Drawn pixel for pixel: the strip is cut by pixels.
+        QPixmap image = stateImage(index, scale);
+        image.setDevicePixelRatio(1);
+        p.drawPixmap(index * kStateSide * scale, 0, image);
+    }
+    return strip;
 }
 
 QPixmap DecorativePicture(int number) {

@@ -3,10 +3,8 @@
 // (1..10, one per box).
 #pragma once
 
-#include <QIcon>
 #include <QPixmap>
-#include <QSize>
 
-QSize StateImageSize();
-QIcon StateImage(int index);
+// The two state images side by side, each 16 pixels square at the given scale (1 or 2).
+QPixmap StateImageStrip(int scale);
 QPixmap DecorativePicture(int number);

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/windows/FileDescriptor.h"
+#include "platform/descriptors/FileDescriptor.h"
 
 namespace parlune::log {
 namespace {

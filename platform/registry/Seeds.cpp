@@ -1,7 +1,6 @@
 // Seed values from the XDG base-directory variables, with their documented defaults.
 #include "platform/registry/Seeds.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/root/DataRoot.h"
@@ -11,17 +10,15 @@ namespace {
 
 std::string home() { return parlune::platform::homeFolder().string(); }
 
-// $name when set to an absolute path (the XDG rule), else the default below home.
-std::string xdgFolder(const char* name, const char* fallback) {
-    if (const char* v = std::getenv(name); v && *v == '/') return v;
-    return home() + "/" + fallback;
+std::string xdg(const char* name, const char* belowHome) {
+    return parlune::platform::xdgFolder(name, belowHome).string();
 }
 
 }  // namespace
 
-std::string defaultProgramsFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share") + "/applications"; }
+std::string defaultProgramsFolder() { return xdg("XDG_DATA_HOME", ".local/share") + "/applications"; }
 
-std::string defaultStartupFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config") + "/autostart"; }
+std::string defaultStartupFolder() { return xdg("XDG_CONFIG_HOME", ".config") + "/autostart"; }
 
 std::vector<SeedValue> systemSeeds() {
     const std::string shellFolders = kShellFoldersKey;

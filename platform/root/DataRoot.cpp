@@ -29,18 +29,22 @@ std::filesystem::path homeFolder() {
     return {};
 }
 
+std::filesystem::path xdgFolder(const char* variable, const char* belowHome) {
+    if (const char* value = std::getenv(variable); value && *value == '/') return value;
+    const std::filesystem::path home = homeFolder();
+    return home.empty() ? std::filesystem::path() : home / belowHome;
+}
+
 std::filesystem::path dataRoot() {
     std::filesystem::path root;
     if (const char* r = std::getenv("PARLUNE_ROOT"); r && *r) {
         root = r;
-    } else if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d == '/') {
-        root = std::filesystem::path(d) / "parlune";
     } else {
         // Never a shared folder such as /tmp: what is kept here is the user's alone.
-        const std::filesystem::path home = homeFolder();
-        if (home.empty())
+        const std::filesystem::path data = xdgFolder("XDG_DATA_HOME", ".local/share");
+        if (data.empty())
             throw std::runtime_error("no data folder: HOME is not set and the password database has no home for this user");
-        root = home / ".local" / "share" / "parlune";
+        root = data / "parlune";
     }
     makePrivateFolder(root);
     return root;

@@ -10,6 +10,10 @@ namespace parlune::platform {
 // Empty when neither names one.
 std::filesystem::path homeFolder();
 
+// An XDG base folder: $variable when it names an absolute path (the XDG rule), else
+// belowHome under the home folder; empty when there is neither.
+std::filesystem::path xdgFolder(const char* variable, const char* belowHome);
+
 // $PARLUNE_ROOT, else $XDG_DATA_HOME/parlune (an absolute XDG_DATA_HOME only), else
 // ~/.local/share/parlune. Read again on every call, so tests may change it. Made on first
 // use, private to the user (mode 0700); a folder that already exists keeps its mode (it

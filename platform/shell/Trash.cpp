@@ -5,16 +5,15 @@
 #include "platform/shell/Trash.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/descriptors/FileDescriptor.h"
 #include "platform/root/DataRoot.h"
 #include "platform/text/PercentEncoding.h"
-#include "platform/windows/FileDescriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +22,6 @@ namespace {
 
 // Enough for any real trash; it only bounds the search when something keeps failing.
 constexpr int kMaxNameAttempts = 100000;
-
-fs::path dataHome() {
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') return data;
-    const fs::path home = homeFolder();
-    return home.empty() ? fs::path() : home / ".local" / "share";
-}
 
 // A private folder, made when missing; an existing one must be a real folder of ours.
 bool ensurePrivateFolder(const fs::path& folder) {
@@ -92,7 +85,7 @@ bool moveToTrash(const fs::path& path) {
 
     fs::path trash;
     std::string recordedPath;
-    const fs::path home = dataHome();
+    const fs::path home = xdgFolder("XDG_DATA_HOME", ".local/share");
     bool onHomeVolume = false;
     if (!home.empty()) {
         fs::create_directories(home, error);

@@ -9,10 +9,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/descriptors/FileDescriptor.h"
 #include "platform/registry/Registry.h"
 #include "platform/root/DataRoot.h"
 #include "platform/text/PercentEncoding.h"
-#include "platform/windows/FileDescriptor.h"
 
 namespace {
 

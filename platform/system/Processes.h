@@ -11,8 +11,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/descriptors/FileDescriptor.h"
 #include "platform/system/Handles.h"
-#include "platform/windows/FileDescriptor.h"
 
 // Creation flags. Priority classes are accepted; one above normal is not raised (an
 // unprivileged process cannot raise it), so the child runs at the caller's priority.

@@ -13,7 +13,7 @@
 
 #include <sys/un.h>
 
-#include "platform/windows/FileDescriptor.h"
+#include "platform/descriptors/FileDescriptor.h"
 #include "platform/windows/WindowDirectory.h"
 #include "platform/windows/Windows.h"
 #include "platform/windows/Wire.h"

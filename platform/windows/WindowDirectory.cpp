@@ -11,7 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/windows/FileDescriptor.h"
+#include "platform/descriptors/FileDescriptor.h"
 
 namespace parlune::platform::detail {
 namespace {

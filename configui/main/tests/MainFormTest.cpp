@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "catalogue/CatalogueLists.h"
 #include "catalogue/CatalogueReads.h"
@@ -19,6 +20,7 @@
 #include "catalogue/SystemFolders.h"
 #include "catalogue/Wallpaper.h"
 #include "catalogue/tests/CatalogueUiFixture.h"
+#include "catalogue/tests/ConverterFolder.h"
 #include "configui/main/FavouritesForm.h"
 #include "configui/main/MainForm.h"
 #include "configui/main/ProgramState.h"
@@ -214,6 +216,33 @@ TEST_F(MainFormTest, ToolButtonsChangeTheSelectedPicturesAndTheFavouriteIcon) {
     EXPECT_EQ(CatalogueInteger(cfFlags, 2, 1), dmTile | dmGreyScale | dmFavourite);
     EXPECT_EQ(form->PicturesList->Selected()->ImageIndex(), kImageFavourite);
     EXPECT_EQ(favourites->PicturesList->Items().Count(), 1);
+}
+
+TEST_F(MainFormTest, ApplyPressedWhileAPreviewWaitsForTheConverterIsAppliedAfterIt) {
+    CatalogueState.NumberOfGroups = 3;
+    open();
+    click(*form->GroupsList, "Zebras");
+    click(*form->PicturesList, "Red");
+    useFakeConverter();
+    form->GreyScaleToolButton->click();   // applying it now takes the converter too
+    setenv("FAKE_CONVERT_DELAY_MS", "300", 1);
+    const std::string gif = (folder / "other.gif").string();
+    std::ofstream(gif) << "a picture for the converter";
+    UINT_PTR timer = 0;
+    timer = parlune::platform::startCallbackTimer(50, [&] {
+        parlune::platform::stopCallbackTimer(timer);
+        form->Button2->click();   // inside the preview's wait
+    });
+    RenderPreview(dmCentre, gif, *form->WallPaperPicture, *form->StatusBar1);
+    unsetenv("FAKE_CONVERT_DELAY_MS");
+    auto wallpaper = [] { return ReadRegString(std::string("\\") + kDesktopKey, kWallPaperValue); };
+    const std::string converted = WindowsDirectory() + kConvertedWallpaperName;
+    for (int i = 0; i < 200 && wallpaper() != converted; ++i) {
+        Application->ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(wallpaper(), converted);
+    EXPECT_EQ(CatalogueState.AppliedPicture, 1);
 }
 
 TEST_F(MainFormTest, ClosingSavesTheSettingsAndEndsTheLoop) {

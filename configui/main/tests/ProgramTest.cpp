@@ -372,3 +372,46 @@ TEST_F(ParluneProgram, AUsersFirstClicksPreviewPlaceApplyAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without any display the program says so and ends by itself (no crash), and a waiting
+// player still hears that it has ended.
+TEST(ParluneWithoutDisplay, EndsWithAMessageAndStillHandsBack) {
+    keysReceived.clear();
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = waitingWindowProcedure;
+    windowClass.lpszClassName = "Waiting Player";
+    RegisterClass(&windowClass);
+    const HWND waiting = CreateWindow("Waiting Player", "Waiting Player", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_NE(waiting, 0u);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments {(binFolder() / "parlune").string(), "Config", std::to_string(waiting)};
+    std::vector<char*> argv;
+    for (auto& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = -1;
+    ASSERT_TRUE(waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(waitUntil([&] {
+        MSG message;
+        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
+        return !keysReceived.empty();
+    }));
+    EXPECT_EQ(keysReceived, std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
+    DestroyWindow(waiting);
+}
+
+}  // namespace

@@ -50,7 +50,7 @@ void clickItem(TPropertiesForm& form, TOptionListView* list, int item) {
     for (QWidget* page = list->parentWidget(); page; page = page->parentWidget())
         if (form.PageControl1->indexOf(page) >= 0) form.PageControl1->setCurrentWidget(page);
     QApplication::processEvents();
-    const QPoint at = list->visualItemRect(list->topLevelItem(item)).center();
+    const QPoint at = list->visualRect(list->model()->index(item, 0)).center();
     ASSERT_FALSE(at.isNull());
     QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
@@ -80,7 +80,7 @@ TEST_F(PropertiesForm, FrameAndListsAsTheFormDescribes) {
         {form->SlideEffectsListView, "Slide Effects", 4}, {form->SpecialEffectsListView, "Special Effects", 3},
     };
     for (const auto& l : lists) {
-        EXPECT_EQ(l.list->headerItem()->text(0), l.header);
+        EXPECT_EQ(l.list->model()->headerData(0, Qt::Horizontal).toString(), l.header);
         EXPECT_EQ(l.list->Count(), l.count) << l.header;
     }
     EXPECT_EQ(form->GeneralListView->Caption(7), "Fast update (incompatible with Win98 Active Desktop)");
@@ -110,11 +110,11 @@ TEST_F(PropertiesForm, EveryOptionItemShowsItsSettingAndAClickStoresTheOther) {
 
 TEST_F(PropertiesForm, AClickWithoutASelectedItemTogglesNothing) {
     open();
-    form->GeneralListView->clearSelection();
+    form->GeneralListView->ClearSelection();
     form->GeneralListViewClick(form->GeneralListView);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(form->GeneralListView->ImageIndex(i), i == 4 || i == 5 ? 0 : 1);
     // The selected item is the one toggled, whichever was clicked last.
-    form->GeneralListView->setCurrentItem(form->GeneralListView->topLevelItem(2));
+    form->GeneralListView->Items()[2]->SetSelected(true);
     form->GeneralListViewClick(form->GeneralListView);
     EXPECT_EQ(form->GeneralListView->ImageIndex(2), 0);
     // Any image index other than 1 is off, and a click turns it on.

@@ -93,7 +93,7 @@ QApplication& xcbApplication() {
     return *application;
 }
 
-class PropertiesWithPlayer : public ::testing::Test {
+class OnTheTestDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         display = parlune::test::testDisplay();
@@ -191,7 +191,7 @@ protected:
     std::unique_ptr<TPropertiesForm> form;
 };
 
-TEST_F(PropertiesWithPlayer, TheDialogsHotKeyIntervalCycleMethodAndKernelReachThePlayerAndTheConverter) {
+TEST_F(OnTheTestDisplay, TheDialogsHotKeyIntervalCycleMethodAndKernelReachThePlayerAndTheConverter) {
     const fs::path folder = parlune::test::freshFolder("pictures");
     writeSolidBmp(folder / "red.bmp", 0xFF0000);
     writeSolidBmp(folder / "green.bmp", 0x00FF00);
@@ -248,6 +248,50 @@ TEST_F(PropertiesWithPlayer, TheDialogsHotKeyIntervalCycleMethodAndKernelReachTh
     for (std::uint32_t next : {0x00FF00u, 0x0000FFu, 0x646464u, 0xFF0000u})
         EXPECT_TRUE(waitUntil([&] { return rootColour() == next; }, std::chrono::seconds(30)))
             << std::hex << next << " " << rootColour();
+}
+
+// The real program in screen-saver settings mode: the dialog alone (no main window), and
+// the whole tree written when it is cancelled.
+TEST_F(OnTheTestDisplay, TheProgramsScreenSaverSettingsModeSavesWhenCancelled) {
+    // A tree holding one value: the rest are written from the defaults.
+    RegDeleteKey(HKEY_CURRENT_USER, parlune::names::kSettingsRoot);
+    SettingsRegistry = std::make_unique<TRegistry>();   // its key went with the tree
+    SettingsRegistry->SetRootKey(HKEY_CURRENT_USER);
+    SaveSetting("CycleKeyCode", "Properties", "65");
+
+    // Qt's X platform keeps memory to the end, which is not the program's.
+    std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"};
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = (binFolder() / parlune::names::kConfigurationProgram).string();
+    std::string argument = "/screensaver";
+    std::vector<char*> argv{program.data(), argument.data(), nullptr};
+    pid_t configuration = 0;
+    ASSERT_EQ(posix_spawn(&configuration, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+
+    // Escape closes the dialog as "&Cancel" does; pressed until the program has ended.
+    const std::string command = "DISPLAY=" + display +
+                                " timeout 10 xdotool search --sync --name '^Parlune properties$' windowfocus"
+                                " key Escape >/dev/null 2>&1";
+    int status = -1;
+    bool ended = false;
+    for (int attempt = 0; attempt < 6 && !ended; ++attempt) {
+        EXPECT_EQ(FindWindow(parlune::names::kConfigurationClass, nullptr), 0u);
+        [[maybe_unused]] const int pressed = std::system(command.c_str());
+        ended = waitUntil([&] { return waitpid(configuration, &status, WNOHANG) == configuration; },
+                          std::chrono::seconds(3));
+    }
+    if (!ended) {
+        kill(configuration, SIGKILL);
+        waitpid(configuration, &status, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(GetSetting("CycleKeyCode", "Properties"), "65");
+    EXPECT_EQ(GetSetting("AnimationSpeed", "ScreenSaver"), "2");
+    EXPECT_EQ(GetSetting("ChangeInterval", "Properties"), "3");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(ScreenSaverPage, NoEffectAtAllIsStoredAsNoneAndOpensAsNormalDisplay) {
 
 TEST_F(ScreenSaverPage, AnEffectSwitchedOnAndCancelledIsOffAgain) {
     open();
-    form->SlideEffectsListView->setCurrentItem(form->SlideEffectsListView->topLevelItem(0));
+    form->SlideEffectsListView->Items()[0]->SetSelected(true);
     form->GeneralListViewClick(form->SlideEffectsListView);
     EXPECT_TRUE(form->SlideEffectsListView->On(0));
     form->Button2->click();

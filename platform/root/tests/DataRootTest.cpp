@@ -101,6 +101,27 @@ TEST(DataRoot, WhereItIs) {
     }
 }
 
+TEST(DataRoot, XdgFoldersCountOnlyWhenAbsolute) {
+    const fs::path home = parlune::test::freshFolder("xdg-home");
+    const struct {
+        std::optional<std::string> value;
+        fs::path expected;
+    } cases[] = {
+        {"/srv/config", "/srv/config"},
+        {std::nullopt, home / ".config"},
+        {"", home / ".config"},
+        {"relative/config", home / ".config"},
+        {"~/config", home / ".config"},  // no shell here: "~" is no home
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("(unset)"));
+        Environment env;
+        env.set("HOME", home.string());
+        env.set("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ(parlune::platform::xdgFolder("XDG_CONFIG_HOME", ".config"), c.expected);
+    }
+}
+
 TEST(DataRoot, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
     const passwd* entry = getpwuid(getuid());
     if (!entry || !entry->pw_dir || !*entry->pw_dir) GTEST_SKIP() << "this user has no password entry";

@@ -1,0 +1,4 @@
+// The one set of dialogs the catalogue operations show.
+#include "catalogue/CatalogueDialogs.h"
+
+TCatalogueDialogs CatalogueDialogs;

@@ -1,0 +1,10 @@
+// The two kinds of box the catalogue operations show: a refusal or notice with an OK
+// button, and a question with "&Yes" and "&No" under the caption "Confirm".
+#pragma once
+
+#include <string>
+
+// A plain message under the program's title; returns when it has been closed.
+void ShowMessage(const std::string& text);
+// True only when the user answers "&Yes"; "&No", Escape and the close box are all No.
+bool Confirm(const std::string& question);
