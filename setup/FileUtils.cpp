@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/windows/FileDescriptor.h"
+#include "platform/descriptors/FileDescriptor.h"
 
 namespace parlune::setup {
 namespace {
