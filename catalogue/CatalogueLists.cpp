@@ -74,6 +74,9 @@ void FillPicturesList(std::int32_t group) {
             form.StatusBar1->Panel(1).SetText("");
             form.StatusBar1->Panel(2).SetText(std::string(kPictureCountText) + "0");
             form.WallPaperPicture->SetVisible(false);
+            // Hidden, the preview shows nothing: the next picture shown is drawn again,
+            // even one with the file drawn last (the same file in another group).
+            PreviewedFileName.clear();
             form.GroupBox1->repaint();
         }
     }

@@ -15,6 +15,7 @@
 #include "catalogue/MainWindowControls.h"
 #include "catalogue/Messages.h"
 #include "catalogue/PictureOperations.h"
+#include "catalogue/Preview.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SettingsNames.h"
 #include "catalogue/SettingsStore.h"
@@ -91,6 +92,7 @@ void AddGroup() {
     showNewGroup(stored);
     // The new group has no picture to preview.
     MainFormControls.WallPaperPicture->SetVisible(false);
+    PreviewedFileName.clear();
     MainFormControls.GroupBox1->repaint();
 }
 

@@ -7,7 +7,10 @@
 #include <filesystem>
 
 #include "catalogue/GroupOperations.h"
+#include "catalogue/PictureOperations.h"
+#include "catalogue/Preview.h"
 #include "catalogue/tests/CatalogueEditFixture.h"
+#include "toolkit/graphics/BmpFile.h"
 
 namespace parlune::test {
 namespace {
@@ -240,6 +243,35 @@ TEST_F(GroupOperations, DroppedFoldersThatMakeNoGroup) {
     }
     EXPECT_EQ(DroppedFolderName("/home/ann/Pictures/"), "Pictures");
     EXPECT_EQ(DroppedFolderName("relative"), "relative");
+}
+
+TEST_F(GroupOperations, APictureShownBeforeIsDrawnAgainInTheNewGroup) {
+    unsetenv("DISPLAY");
+    setenv("PARLUNE_SCREEN", "1024x768", 1);
+    const fs::path folder = freshFolder("shown-again");
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(64, 48);
+    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
+    std::ofstream(folder / "sea.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    open({{"Old", "1", {{(folder / "sea.bmp").string(), "Sea"}}}});
+    selectGroupCaption("Old");
+    ShowPicture(1, 1);
+    ASSERT_TRUE(form.WallPaperPicture->Visible());
+    // A new group hides the preview; the same file added to it is shown again.
+    prompt.answers = {{"New"}};
+    AddGroup();
+    EXPECT_FALSE(form.WallPaperPicture->Visible());
+    chooseFiles(folder);
+    prompt.answers = {{}};
+    SkipPrompts = false;
+    AddPictures(chooserFiles);
+    ASSERT_NE(form.PicturesList->Selected(), nullptr);
+    ShowPicture(1, 2);
+    EXPECT_TRUE(form.WallPaperPicture->Visible());
+    EXPECT_EQ(PreviewedFileName, (folder / "sea.bmp").string());
+    unsetenv("PARLUNE_SCREEN");
 }
 
 }  // namespace

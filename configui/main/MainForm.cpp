@@ -92,7 +92,11 @@ TMainForm::TMainForm()
 TMainForm::~TMainForm() {
     if (m_applyTimer) parlune::platform::stopCallbackTimer(m_applyTimer);
     if (m_handle) DestroyWindow(m_handle);
-    MainFormControls = TMainFormControls {};
+    // The lists go with the widget base, after the image list member: they must not
+    // draw from it while a shown window hides them on its way out.
+    GroupsList->SetSmallImages(nullptr);
+    PicturesList->SetSmallImages(nullptr);
+    if (MainFormControls.GroupsList == GroupsList) MainFormControls = TMainFormControls {};
     if (MainForm == this) MainForm = nullptr;
 }
 
@@ -286,9 +290,7 @@ void TMainForm::connectEvents() {
     SoftenToolButton->OnClick = Guarded([this] { SoftenToolButtonClick(); });
     GreyScaleToolButton->OnClick = Guarded([this] { GreyScaleToolButtonClick(); });
     ToolButton14->OnClick = Guarded([this] { ToolButton14Click(); });
-    // The commands that edit the catalogue and open the other windows (groups and
-    // pictures added, removed, renamed and moved; selection commands; the favourites,
-    // settings, tip, help and about windows) are connected where those are built.
+    connectCommands();
 }
 
 void TMainForm::registerControls() {

@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/windows/Windows.h"
 #include "toolkit/controls/Controls.h"
@@ -124,10 +126,46 @@ public:
     void PicturesListDblClick();
     void ToggleFavouriteMenuClick();
 
+    // Commands that edit the catalogue and open the other windows (MainFormCommands.cpp).
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void ToolButton3Click();
+    void AddPictureButtonClick();
+    void ToolButton6Click();
+    void ToolButton7Click();
+    void MovePictureToolButtonClick();
+    void ToolButton15Click();
+    void ToolButton17Click();
+    void SelectAll1Click();
+    void InvertSelection1Click();
+    void Tipoftheday1Click();
+    void ParluneHelp1Click();
+    void AboutParlune1Click();
+    void ShowFavouritesMenuClick();
+    void OpenPictureinDefaultViewer1Click();
+    void Delete1Click();
+    void Rename3Click();
+    void ParluneProperties1Click();
+    void AddGroup1Click();
+    void Delete2Click();
+    void Rename4Click();
+    void GroupsListKeyDown(int key, Qt::KeyboardModifiers shift);
+    void PicturesListKeyDown(int key, Qt::KeyboardModifiers shift);
+    void GroupsListEditing(TListItem* item, bool& allowEdit);
+    void PicturesListEditing(TListItem* item, bool& allowEdit);
+    void GroupsListEdited(TListItem* item, std::string& s);
+    void PicturesListEdited(TListItem* item, std::string& s);
+    void PicturesListColumnClick(int column);
+    // Files and folders dropped from a file manager, in the order dropped.
+    void WMDropFiles(const std::vector<std::string>& paths);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createToolBar();
@@ -136,6 +174,7 @@ private:
     void createPreview();
     void layOut();
     void connectEvents();
+    void connectCommands();
     void registerControls();
     void createWindowEntry();
     // The path of the current picture, as the apply commands hand it over.

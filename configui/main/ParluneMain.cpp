@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "catalogue/CatalogueLists.h"
 #include "catalogue/ProgramFolder.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SettingsStore.h"
@@ -28,6 +29,9 @@
 #include "configui/main/MainForm.h"
 #include "configui/main/ProgramFrame.h"
 #include "configui/main/ProgramState.h"
+#include "configui/pictures/InputFormPrompt.h"
+#include "configui/pictures/MovePictureForm.h"
+#include "configui/pictures/OpenPictureForm.h"
 #include "configui/properties/PropertiesForm.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
 #include "platform/log/Log.h"
@@ -121,8 +125,13 @@ int runProgram(int argc, char** argv) {
         FavouritesForm = favouritesForm.get();
         auto aboutForm = std::make_unique<TAboutForm>(mainForm.get());
         AboutForm = aboutForm.get();
+        auto movePictureForm = std::make_unique<TMovePictureForm>(mainForm.get());
+        movePictureForm->SetGroupImages(mainForm->ImageList1.Icon(kImageEnabledGroup),
+                                        mainForm->ImageList1.Icon(kImageDisabledGroup));
+        auto openPictureForm = std::make_unique<TOpenPictureForm>(mainForm.get());
         auto inputForm = std::make_unique<TInputForm>(mainForm.get());
         InputForm = inputForm.get();
+        const TInputFormPrompt inputPrompt(*inputForm);
         auto propertiesForm = std::make_unique<TPropertiesForm>(mainForm.get());
         PropertiesForm = propertiesForm.get();
         auto tipForm = std::make_unique<TTipForm>(mainForm.get());

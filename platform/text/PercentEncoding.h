@@ -10,5 +10,8 @@
 namespace parlune::platform {
 
 std::string percentEncode(std::string_view text, std::string_view keep = {});
+// The bytes a percent-encoded text stands for: each "%" and two hex digits (either case)
+// becomes that byte; a "%" without two hex digits after it stays as it is.
+std::string percentDecode(std::string_view text);
 
 }  // namespace parlune::platform

@@ -8,7 +8,10 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -26,7 +29,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         const TListItem* item = index.column() == 0 ? m_view.itemAt(index.row()) : nullptr;
         if (!item) return {};
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return item->m_text;
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::EditRole) return item->m_text;
         if (role == Qt::DecorationRole && m_view.m_images) {
             const QIcon icon = m_view.m_images->Icon(item->m_imageIndex);
             if (!icon.isNull()) return icon;
@@ -41,7 +44,8 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {
         if (!index.isValid()) return Qt::NoItemFlags;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        return m_view.m_readOnly ? flags : flags | Qt::ItemIsEditable;
     }
 
     void insertRowsAtEnd(int first, int last) {
@@ -132,6 +136,23 @@ private:
     std::vector<int> m_rows;
 };
 
+// --- the caption editor: a line limited to the list's length ------------------------------
+
+class TListView::Editor final : public QStyledItemDelegate {
+public:
+    explicit Editor(TListView& view) : QStyledItemDelegate(&view), m_view(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_view.m_editMaxLength > 0)
+            line->setMaxLength(m_view.m_editMaxLength);
+        return editor;
+    }
+
+private:
+    TListView& m_view;
+};
+
 // --- items ---------------------------------------------------------------------------------
 
 void TListItem::SetCaption(const std::string& caption) {
@@ -188,6 +209,7 @@ TListView::TListView(QWidget* parent)
     setTextElideMode(Qt::ElideRight);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new Editor(*this));
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(true);
@@ -234,6 +256,70 @@ void TListView::SetMultiSelect(bool multiSelect) {
     setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
+void TListView::SetReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void TListView::EditCaption(TListItem& item) {
+    const QModelIndex index = indexOf(item);
+    if (!index.isValid()) return;
+    scrollTo(index);
+    QTreeView::edit(index);
+}
+
+bool TListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A click on a selected item only arms a timer (a double click may follow); the editor
+    // opens when the timer asks again with every trigger.
+    const bool opening = !m_readOnly && !m_editing && index.isValid() && trigger != SelectedClicked &&
+                         (trigger == AllEditTriggers || (editTriggers() & trigger) != 0);
+    TListItem* item = opening ? itemAt(index.row()) : nullptr;
+    if (item && OnEditing) {
+        bool allowEdit = true;
+        OnEditing(item, allowEdit);
+        if (!allowEdit) return false;
+    }
+    const bool started = QTreeView::edit(index, trigger, event);
+    if (item && started && state() == EditingState) {
+        m_editing = item;
+        m_editingGeneration = m_generation;
+        m_editedText.reset();
+    }
+    return started;
+}
+
+void TListView::commitData(QWidget* editor) {
+    // The text is taken when the editor closes, outside the delegate's commit: the
+    // caption's change sorts the list, which must not happen under the editor's feet.
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) m_editedText = line->text().toStdString();
+}
+
+void TListView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    TListItem* item = m_editing;
+    const std::optional<std::string> text = std::move(m_editedText);
+    const bool sameList = m_editingGeneration == m_generation;
+    m_editing = nullptr;
+    m_editedText.reset();
+    QTreeView::closeEditor(editor, hint);
+    if (!item || !sameList) return;
+    if (text) {
+        std::string caption = *text;
+        if (OnEdited) OnEdited(item, caption);
+        // The handler may have refilled the list; the item is then gone.
+        if (m_editingGeneration == m_generation) item->SetCaption(caption);
+    }
+    if (OnEditingEnded) OnEditingEnded();
+}
+
+void TListView::forgetEditor() {
+    // Refilling or sorting the rows takes the editor away without closing it.
+    if (!m_editing) return;
+    m_editing = nullptr;
+    m_editedText.reset();
+    if (OnEditingEnded) OnEditingEnded();
+}
+
 void TListView::SetSortType(TSortType sortType) {
     m_sortType = sortType;
     if (sortType == stText && m_updateDepth == 0) AlphaSort();
@@ -265,6 +351,7 @@ TListItem* TListView::add() {
 }
 
 void TListView::clear() {
+    forgetEditor();
     m_quiet = true;
     ++m_generation;
     m_model->beginReset();
@@ -427,6 +514,7 @@ void TListView::AlphaSort() {
         announceRows();
         return;
     }
+    forgetEditor();
     m_quiet = true;
     m_model->beginReset();
     std::stable_sort(m_items.begin(), m_items.end(), before);
@@ -450,6 +538,7 @@ void TListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TListView::keyPressEvent(QKeyEvent* event) {
+    if (OnKeyDown) OnKeyDown(event->key(), event->modifiers());
     m_selection->step([&] { QTreeView::keyPressEvent(event); });
 }
 

@@ -2,8 +2,10 @@
 // program's lists use it: items with a caption, an image and the catalogue number they
 // stand for, kept in caption order; single or multiple selection with one focused item;
 // one change notification per item whose selected or focused state changed (the items
-// that lost their state first), whether the user or the program changed it; and an
-// update bracket inside which items are added without redrawing or sorting.
+// that lost their state first), whether the user or the program changed it; an update
+// bracket inside which items are added without redrawing or sorting; and, unless its
+// captions are read-only, editing a caption in place (F2, a click on a selected item, or
+// the program's EditCaption).
 #pragma once
 
 #include <QCollatorSortKey>
@@ -114,6 +116,16 @@ public:
     // Shown on a right click (the item under the pointer is selected first).
     void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
 
+    // Captions are read-only until set otherwise; an editable list starts its editor on
+    // F2 and on a click on an item already selected.
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly);
+    // The most characters the caption editor takes (0: no limit).
+    void SetEditMaxLength(int characters) { m_editMaxLength = characters; }
+    // Starts the caption editor on item (nothing in a read-only list).
+    void EditCaption(TListItem& item);
+    bool IsEditing() const { return m_editing != nullptr; }
+
     // The first selected item in list order; nullptr when none is selected.
     TListItem* Selected() const;
     int SelCount() const;
@@ -133,6 +145,16 @@ public:
     std::function<void(TListItem* item, TItemChange change)> OnChange;
     std::function<void()> OnDblClick;
     std::function<void(int column)> OnColumnClick;
+    // A key pressed while the list has the focus (not while its caption editor has it),
+    // before the list's own handling of it.
+    std::function<void(int key, Qt::KeyboardModifiers modifiers)> OnKeyDown;
+    // The editor is about to start on item; clearing allowEdit keeps it closed.
+    std::function<void(TListItem* item, bool& allowEdit)> OnEditing;
+    // The editor was closed with text (Enter, or the focus moving away): the handler may
+    // change text; the item's caption then becomes text.
+    std::function<void(TListItem* item, std::string& text)> OnEdited;
+    // The editor has closed, whether its text was taken or not (Escape).
+    std::function<void()> OnEditingEnded;
 
 protected:
     // Each press, move, release and key is one selection step.
@@ -143,10 +165,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     class Model;
     class Selection;
+    class Editor;
     friend class TListItem;
     friend class TListItems;
 
@@ -168,6 +194,8 @@ private:
     // Puts the items' selected and focused state back into a fresh selection model.
     void restoreSelection();
     void applyColumnWidth();
+    // The editor went with the rows it stood on: the edit ends without its text.
+    void forgetEditor();
 
     TListItems m_itemsFacade;
     std::vector<std::unique_ptr<TListItem>> m_items;
@@ -175,6 +203,11 @@ private:
     Selection* m_selection = nullptr;   // owned by the view
     const TImageList* m_images = nullptr;
     QMenu* m_popupMenu = nullptr;
+    bool m_readOnly = true;
+    int m_editMaxLength = 0;
+    TListItem* m_editing = nullptr;             // the item whose caption is being edited
+    std::uint64_t m_editingGeneration = 0;
+    std::optional<std::string> m_editedText;    // what the editor held when it was committed
     QString m_columnCaption;
     int m_columnWidth = 50;
     bool m_multiSelect = false;

@@ -96,3 +96,20 @@ TEST(PercentEncoding, UnreservedStaysAndEveryOtherByteIsEscaped) {
     };
     for (const auto& c : cases) EXPECT_EQ(percentEncode(c.text, c.keep), c.encoded) << c.text;
 }
+
+TEST(PercentEncoding, DecodingGivesBackTheBytesAndKeepsWhatIsNoEscape) {
+    struct Case { const char* encoded; std::string text; };
+    const Case cases[] = {
+        {"", ""},
+        {"/home/me/sea%20%26%20sky.jpg", "/home/me/sea & sky.jpg"},
+        {"caf%c3%A9", "caf\xC3\xA9"},
+        {"a%00b", std::string("a\0b", 3)},
+        {"%E4rger", "\xE4rger"},   // a byte that is no UTF-8 on its own is kept as a byte
+        {"100%", "100%"},
+        {"50%2", "50%2"},
+        {"%zz%4", "%zz%4"},
+        {"%%41", "%A"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(percentDecode(c.encoded), c.text) << c.encoded;
+    EXPECT_EQ(percentDecode(percentEncode("/pictures/\xC3\x84gypten 2023/", "/")), "/pictures/\xC3\x84gypten 2023/");
+}

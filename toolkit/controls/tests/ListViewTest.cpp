@@ -4,7 +4,9 @@
 // search.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 
 #include <string>
@@ -243,6 +245,95 @@ TEST_F(ListViewTest, AHundredThousandItemsFillAndSort) {
     EXPECT_EQ(list.Items()[0]->Caption(), "Picture 1");
     EXPECT_EQ(list.Items()[0]->Data(), 99999);
     EXPECT_EQ(list.model()->rowCount(), 100000);
+}
+
+// The caption editor open on the list, or nullptr.
+QLineEdit* openEditor(const TListView& list) {
+    for (QLineEdit* line : list.viewport()->findChildren<QLineEdit*>())
+        if (line->isVisible()) return line;
+    return nullptr;
+}
+
+TEST_F(ListViewTest, CaptionsAreEditedInPlaceOnlyWhereTheListAllowsIt) {
+    fill({"Apple", "Cherry", "Melon"});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    std::vector<std::string> started;
+    std::vector<std::pair<std::string, std::string>> edited;   // item's old caption, text
+    int ended = 0;
+    list.OnEditing = [&](TListItem* edit, bool& allow) {
+        started.push_back(edit->Caption());
+        allow = edit->Caption() != "Melon";
+    };
+    list.OnEdited = [&](TListItem* edit, std::string& text) {
+        edited.emplace_back(edit->Caption(), text);
+        if (text == "no") text = edit->Caption();
+    };
+    list.OnEditingEnded = [&] { ++ended; };
+
+    // Read-only (as made): F2 opens nothing.
+    item("Cherry")->SetSelected(true);
+    item("Cherry")->SetFocused(true);
+    QTest::keyClick(list.viewport(), Qt::Key_F2);
+    EXPECT_EQ(openEditor(list), nullptr);
+    EXPECT_TRUE(started.empty());
+
+    list.SetReadOnly(false);
+    list.SetEditMaxLength(6);
+    // F2 edits the focused item; Enter takes the text, cut to the limit, and the list sorts.
+    QTest::keyClick(list.viewport(), Qt::Key_F2);
+    QLineEdit* editor = openEditor(list);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(list.IsEditing());
+    EXPECT_EQ(editor->text(), "Cherry");
+    editor->selectAll();
+    QTest::keyClicks(editor, "Banana split");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!list.IsEditing());
+    EXPECT_EQ(edited, (std::vector<std::pair<std::string, std::string>> {{"Cherry", "Banana"}}));
+    EXPECT_EQ(captions(), (std::vector<std::string> {"Apple", "Banana", "Melon"}));
+    EXPECT_EQ(item("Banana")->Data(), 1);
+    EXPECT_EQ(ended, 1);
+
+    // The handler puts the old caption back; Escape takes nothing but still ends the edit.
+    list.EditCaption(*item("Apple"));
+    ASSERT_NE(openEditor(list), nullptr);
+    openEditor(list)->setText("no");
+    QTest::keyClick(openEditor(list), Qt::Key_Return);
+    QTRY_VERIFY(!list.IsEditing());
+    EXPECT_EQ(captions(), (std::vector<std::string> {"Apple", "Banana", "Melon"}));
+    list.EditCaption(*item("Apple"));
+    QTest::keyClick(openEditor(list), Qt::Key_Escape);
+    QTRY_VERIFY(!list.IsEditing());
+    EXPECT_EQ(edited.size(), 2u);
+    EXPECT_EQ(ended, 3);
+
+    // An item the handler refuses opens no editor; a refill takes an open one away.
+    list.EditCaption(*item("Melon"));
+    EXPECT_FALSE(list.IsEditing());
+    list.EditCaption(*item("Apple"));
+    ASSERT_TRUE(list.IsEditing());
+    list.Items().Clear();
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(ended, 4);
+    EXPECT_EQ(started, (std::vector<std::string> {"Cherry", "Apple", "Apple", "Melon", "Apple"}));
+}
+
+TEST_F(ListViewTest, KeysReachTheHandlerWithTheirModifiers) {
+    fill({"a", "b"});
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+    // (The modifier keys themselves arrive too.)
+    list.OnKeyDown = [&](int key, Qt::KeyboardModifiers modifiers) {
+        if (key == Qt::Key_Delete) keys.emplace_back(key, modifiers);
+    };
+    QTest::keyClick(list.viewport(), Qt::Key_Delete);
+    QTest::keyClick(list.viewport(), Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyClick(list.viewport(), Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
+    const std::vector<std::pair<int, Qt::KeyboardModifiers>> expected {
+        {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::ShiftModifier},
+        {Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier}};
+    EXPECT_EQ(keys, expected);
 }
 
 }  // namespace

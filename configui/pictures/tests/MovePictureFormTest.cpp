@@ -1,0 +1,100 @@
+// The move dialog offscreen over the catalogue: its design, "&Move" offered only while a
+// group is chosen, the move it makes, and the ways out that move nothing.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include "catalogue/PictureOperations.h"
+#include "catalogue/tests/CatalogueEditFixture.h"
+#include "configui/pictures/MovePictureForm.h"
+
+namespace parlune::test {
+namespace {
+
+class MovePictureFormTest : public CatalogueEditTest {
+protected:
+    void SetUp() override {
+        CatalogueEditTest::SetUp();
+        dialog = std::make_unique<TMovePictureForm>();
+        open({{"Beach", "1", {{"/p/a.bmp", "Sand"}, {"/p/b.bmp", "Waves"}}}, {"City", "1", {}}, {"Woods", "0", {}}});
+        selectGroupCaption("Beach");
+        selectPictures({"Waves"});
+    }
+    void TearDown() override {
+        dialog.reset();
+        CatalogueEditTest::TearDown();
+    }
+    // Opens the dialog through the move command and lets act answer it.
+    void moveAnswering(const std::function<void(TMovePictureForm&)>& act) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            seen = dialog->isVisible();
+            act(*dialog);
+        });
+        MovePictures();
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    void choose(const std::string& caption) {
+        moveGroups_().ClearSelection();
+        TListItem* item = moveGroups_().FindCaption(0, caption, false, true, false);
+        ASSERT_NE(item, nullptr);
+        item->SetSelected(true);
+    }
+    TListView& moveGroups_() { return *dialog->GroupsList; }
+
+    std::unique_ptr<TMovePictureForm> dialog;
+};
+
+TEST_F(MovePictureFormTest, LooksAsDesigned) {
+    EXPECT_EQ(dialog->windowTitle(), "Move Picture");
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_GE(dialog->width(), 209);
+    EXPECT_GE(dialog->height(), 321);
+    EXPECT_EQ(dialog->Label1->text(), "Select group to move picture(s) to :");
+    EXPECT_TRUE(dialog->GroupsList->MultiSelect());
+    EXPECT_TRUE(dialog->GroupsList->ReadOnly());
+    EXPECT_EQ(dialog->Button2->text(), "&Move");
+    EXPECT_EQ(dialog->Button1->text(), "&Cancel");
+    // The move command enters this dialog's list.
+    EXPECT_EQ(CatalogueDialogs.MoveGroupsList, dialog->GroupsList);
+}
+
+TEST_F(MovePictureFormTest, MoveIsOfferedOnlyWhileAGroupIsChosen) {
+    moveAnswering([&](TMovePictureForm& d) {
+        // The second group in caption order is preselected.
+        ASSERT_NE(d.GroupsList->Selected(), nullptr);
+        EXPECT_EQ(d.GroupsList->Selected()->Caption(), "City");
+        EXPECT_TRUE(d.Button2->isEnabled());
+        d.GroupsList->ClearSelection();
+        EXPECT_FALSE(d.Button2->isEnabled());
+        d.Button2Click();   // as a key could: nothing happens
+        EXPECT_TRUE(d.isVisible());
+        choose("Woods");
+        EXPECT_TRUE(d.Button2->isEnabled());
+        d.Button2->click();
+    });
+    EXPECT_EQ(storedDescs(1), std::vector<std::string> {"Sand"});
+    EXPECT_EQ(storedDescs(3), std::vector<std::string> {"Waves"});
+    EXPECT_EQ(CatalogueState.CurrentGroup, 3);
+}
+
+TEST_F(MovePictureFormTest, CancelEscapeAndTheCloseBoxMoveNothing) {
+    const std::pair<const char*, std::function<void(TMovePictureForm&)>> ways[] = {
+        {"Cancel", [](TMovePictureForm& d) { d.Button1->click(); }},
+        {"Escape", [](TMovePictureForm& d) { QTest::keyClick(d.GroupsList, Qt::Key_Escape); }},
+        {"close box", [](TMovePictureForm& d) { d.close(); }},
+    };
+    for (const auto& [name, act] : ways) {
+        SCOPED_TRACE(name);
+        selectPictures({"Waves"});
+        moveAnswering(act);
+        EXPECT_EQ(storedDescs(1), (std::vector<std::string> {"Sand", "Waves"}));
+        EXPECT_TRUE(storedDescs(2).empty());
+    }
+}
+
+}  // namespace
+}  // namespace parlune::test
