@@ -107,10 +107,7 @@ protected:
         received.clear();
     }
     void TearDown() override {
-        for (pid_t pid : children) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        for (pid_t pid : children) parlune::test::stopGuiProgram(pid);
     }
 
     pid_t start(const fs::path& program) {
@@ -122,7 +119,6 @@ protected:
     // Waits for the child's end; its exit code, or -1.
     int ended(pid_t pid) {
         const int code = parlune::test::waitForExit(pid, std::chrono::seconds(20), serveWindows);
-        if (code >= 0) children.erase(std::find(children.begin(), children.end(), pid));
         return code;
     }
 

@@ -61,10 +61,7 @@ protected:
     void TearDown() override {
         if (const HWND player = FindWindow(parlune::names::kPlayerClass, nullptr))
             PostMessage(player, WM_COMMAND, parlune::player::kCmdClose, 0);
-        for (pid_t pid : children) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+        for (pid_t pid : children) parlune::test::stopGuiProgram(pid);
     }
 
     pid_t start(const fs::path& program, const std::vector<std::string>& args) {
@@ -74,12 +71,24 @@ protected:
     }
     int ended(pid_t pid) {
         const int code = parlune::test::waitForExit(pid, 30s);
-        if (code >= 0) children.erase(std::find(children.begin(), children.end(), pid));
         return code;
     }
     bool waitUntil(const std::function<bool()>& condition) { return parlune::test::waitUntil(condition, 30s); }
     bool focused(const std::string& title) {
-        return waitUntil([&] { return typist->focusedWindowTitle() == title; });
+        const bool found = waitUntil([&] { return typist->focusedWindowTitle() == title; });
+        if (!found) ADD_FAILURE() << "waited for \"" << title << "\"; the focus is on \"" << typist->focusedWindowTitle() << "\"";
+        return found;
+    }
+    // Presses the key on the window of that title until done (a press that came before
+    // the window was ready is pressed again; only for keys that are safe to repeat).
+    bool pressUntil(unsigned long keysym, const std::vector<unsigned long>& modifiers, const std::string& title,
+                    const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (!focused(title)) return false;
+            typist->press(keysym, modifiers);
+            if (parlune::test::waitUntil(done, 5s)) return true;
+        }
+        return false;
     }
     // A window of that title other than the one given has the focus (a message box over
     // the setup window, which has the same caption).
@@ -115,10 +124,8 @@ TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) 
 
     // Install: accept the agreement, type the folder, OK, and OK to the completion message.
     const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
-    ASSERT_TRUE(focused(kLicenseTitle));
-    typist->press(XK_Return);
-    ASSERT_TRUE(focused(kSetupCaption));
-    typist->press(XK_b, {XK_Alt_L});
+    ASSERT_TRUE(pressUntil(XK_Return, {}, kLicenseTitle, [&] { return !typist->windowShown(kLicenseTitle); }));
+    ASSERT_TRUE(pressUntil(XK_b, {XK_Alt_L}, kSetupCaption, [&] { return typist->windowShown(kBrowseTitle); }));
     ASSERT_TRUE(focused(kBrowseTitle));
     typist->type(install.string());
     typist->press(XK_Return);

@@ -8,8 +8,9 @@
 #include <X11/keysym.h>
 
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -47,9 +48,30 @@ pid_t startGuiProgram(const std::filesystem::path& program, const std::vector<st
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, words.front().c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-    return pid;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A test that is itself killed (a time limit) takes the program with it: a window
+        // left on the display would cover it for every later test.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // A group of its own, which the programs it starts join: they are ended together.
+        ::setpgid(0, 0);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid < 0 ? 0 : pid;
+}
+
+void stopGuiProgram(pid_t pid) {
+    if (pid <= 0) return;
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    // The group outlives its first program while what that started runs on.
+    if (::kill(-pid, 0) == 0) ::kill(-pid, SIGTERM);
+    if (running) ::waitpid(pid, nullptr, 0);
+    waitUntil([&] { return ::kill(-pid, 0) != 0; }, std::chrono::seconds(5));
+    if (::kill(-pid, 0) == 0) ::kill(-pid, SIGKILL);
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
@@ -68,6 +90,14 @@ int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<
     if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit, serve)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
+
+// Windows come and go while a test looks at them: an error about one that has just gone
+// is no reason to end the test (Xlib's own handler would end the process).
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
 
 struct Typist::Impl {
     Display* display = nullptr;
@@ -96,6 +126,7 @@ std::unique_ptr<Typist> Typist::open(const std::string& display) {
     auto impl = std::make_unique<Impl>();
     impl->display = XOpenDisplay(display.c_str());
     if (!impl->display) return nullptr;
+    XSetErrorHandler(ignoreXErrors);
     return std::unique_ptr<Typist>(new Typist(std::move(impl)));
 }
 

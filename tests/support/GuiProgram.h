@@ -16,9 +16,14 @@
 namespace parlune::test {
 
 // Starts program with args on display; extra environment entries ("NAME=value") win over
-// the test's own. Returns the child's pid (0 when it could not start).
+// the test's own. It runs in a process group of its own (with the programs it starts) and
+// is killed when the test process dies. Returns the child's pid (0 when it could not start).
 pid_t startGuiProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::string& display, const std::vector<std::string>& environment = {});
+
+// Ends the program (unless the test has reaped it already) and everything it started that
+// is still running in its group.
+void stopGuiProgram(pid_t pid);
 
 // The child's exit code once it has ended within the limit, -1 otherwise (or when a
 // signal ended it); serve, when given, runs between looks (the test's own windows).
