@@ -91,6 +91,8 @@ int main(int argc, char** argv) {
     TSaverForm form;
     SaverForm = &form;
     form.OnEnd = [] { QApplication::quit(); };
+    // The whole screen also where no window manager acts on the full-screen request.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->geometry());
     form.showFullScreen();
     // Every key comes here while the saver shows, whichever window had the focus.
     QTimer::singleShot(0, &form, [&form] {

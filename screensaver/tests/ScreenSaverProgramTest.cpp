@@ -155,10 +155,10 @@ TEST_F(ScreenSaverProgram, ShowsEachPostedPictureAndEndsOnAKey) {
 
     readyPicture(pictures / "red.bmp", 2);
     ASSERT_TRUE(PostMessage(saverWindow, WM_KEYDOWN, pcChangeNow, pcChangeNow));
-    EXPECT_TRUE(waitUntil([&] { return centreColour() == 0xFF0000; }));
+    EXPECT_TRUE(waitUntil([&] { return centreColour() == 0xFF0000; })) << typist->describeScreen();
     readyPicture(pictures / "green.bmp", 1);
     ASSERT_TRUE(PostMessage(saverWindow, WM_KEYDOWN, pcChangeNow, pcChangeNow));
-    EXPECT_TRUE(waitUntil([&] { return centreColour() == 0x00FF00; }));
+    EXPECT_TRUE(waitUntil([&] { return centreColour() == 0x00FF00; })) << typist->describeScreen();
     EXPECT_FALSE(receivedCommand(pcScreenSaverEnded));
 
     typist->press(XK_space);
@@ -180,7 +180,7 @@ TEST_F(ScreenSaverProgram, AMouseMovementEndsItButANudgeDoesNot) {
     const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
     ASSERT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverStarted); }));
     // Shown over the whole screen (black until a picture comes).
-    ASSERT_TRUE(waitUntil([&] { return centreColour() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return centreColour() == 0; })) << typist->describeScreen();
     for (int x : {201, 202, 201}) {
         typist->movePointer(x, 200);
         waitUntil([] { return false; }, std::chrono::milliseconds(100));
@@ -222,7 +222,7 @@ TEST_F(ScreenSaverProgram, ThePlayersActivateScreenSaverFeedsItPictures) {
         const auto colour = centreColour();
         if (colour == 0xFF0000 || colour == 0x00FF00) seen.insert(colour);
         return seen.size() == 2;
-    }));
+    })) << typist->describeScreen();
 
     typist->press(XK_space);
     EXPECT_TRUE(waitUntil([] { return FindWindow(parlune::platform::kScreenSaverClass, nullptr) == 0; }));

@@ -71,29 +71,28 @@ protected:
     }
     int ended(pid_t pid) {
         const int code = parlune::test::waitForExit(pid, 30s);
+        if (code < 0) ADD_FAILURE() << "still running: " << typist->describeScreen();
         return code;
     }
     bool waitUntil(const std::function<bool()>& condition) { return parlune::test::waitUntil(condition, 30s); }
     bool focused(const std::string& title) {
         const bool found = waitUntil([&] { return typist->focusedWindowTitle() == title; });
-        if (!found) ADD_FAILURE() << "waited for \"" << title << "\"; the focus is on \"" << typist->focusedWindowTitle() << "\"";
+        if (!found) ADD_FAILURE() << "waited for \"" << title << "\"; " << typist->describeScreen();
         return found;
     }
-    // Presses the key on the window of that title until done (a press that came before
-    // the window was ready is pressed again; only for keys that are safe to repeat).
-    bool pressUntil(unsigned long keysym, const std::vector<unsigned long>& modifiers, const std::string& title,
-                    const std::function<bool()>& done) {
+    // Presses the key on the focused window of that title until the focus leaves that
+    // window: a press that came before the window took keys is pressed again, and a window
+    // that has gone gets no second one.
+    bool pressOn(const std::string& title, unsigned long keysym, const std::vector<unsigned long>& modifiers = {},
+                 std::chrono::seconds patience = 5s) {
+        if (!focused(title)) return false;
+        const unsigned long window = typist->focusedWindow();
         for (int attempt = 0; attempt < 5; ++attempt) {
-            if (!focused(title)) return false;
             typist->press(keysym, modifiers);
-            if (parlune::test::waitUntil(done, 5s)) return true;
+            if (parlune::test::waitUntil([&] { return typist->focusedWindow() != window; }, patience)) return true;
         }
+        ADD_FAILURE() << "the keys did not take on \"" << title << "\"; " << typist->describeScreen();
         return false;
-    }
-    // A window of that title other than the one given has the focus (a message box over
-    // the setup window, which has the same caption).
-    bool focusedOther(const std::string& title, unsigned long other) {
-        return waitUntil([&] { return typist->focusedWindow() != other && typist->focusedWindowTitle() == title; });
     }
 
     // Every file and folder of the home, less the data root's own (its Windows and
@@ -124,18 +123,15 @@ TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) 
 
     // Install: accept the agreement, type the folder, OK, and OK to the completion message.
     const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
-    ASSERT_TRUE(pressUntil(XK_Return, {}, kLicenseTitle, [&] { return !typist->windowShown(kLicenseTitle); }));
-    ASSERT_TRUE(pressUntil(XK_b, {XK_Alt_L}, kSetupCaption, [&] { return typist->windowShown(kBrowseTitle); }));
+    ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
     ASSERT_TRUE(focused(kBrowseTitle));
     typist->type(install.string());
-    typist->press(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return !typist->windowShown(kBrowseTitle); }));
-    ASSERT_TRUE(focused(kSetupCaption));
-    const unsigned long setupWindow = typist->focusedWindow();
-    typist->press(XK_Return);
-    ASSERT_TRUE(focusedOther(kSetupCaption, setupWindow));  // the completion message
+    ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
+    // OK; the copy may take a while before the completion message comes up over the window.
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
     EXPECT_EQ(installedDir(), install.string());
-    typist->press(XK_Return);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
     EXPECT_EQ(ended(setup), 0);
 
     ASSERT_TRUE(waitUntil([] { return FindWindow(parlune::names::kPlayerClass, nullptr) != 0; }));
@@ -165,8 +161,7 @@ TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) 
 
     // While the player runs, setup refuses to start.
     const pid_t refused = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
-    ASSERT_TRUE(focused("Setup Error"));
-    typist->press(XK_Return);
+    ASSERT_TRUE(pressOn("Setup Error", XK_Return));
     EXPECT_EQ(ended(refused), 0);
 
     // Close the player, then uninstall from the menu's entry.
@@ -177,12 +172,10 @@ TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) 
     const auto command = execArguments(uninstallEntry->at("Exec"));
     ASSERT_EQ(command.size(), 1u);
     const pid_t uninstall = start(command.front(), {});
-    ASSERT_TRUE(focused(kSetupCaption));  // "Are you sure ...?"
-    const unsigned long question = typist->focusedWindow();
-    typist->press(XK_Return);
-    ASSERT_TRUE(focusedOther(kSetupCaption, question));  // "Uninstallation complete."
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));  // "Are you sure ...?"
+    ASSERT_TRUE(focused(kSetupCaption));                      // "Uninstallation complete."
     EXPECT_FALSE(fs::exists(install));
-    typist->press(XK_Return);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
     EXPECT_EQ(ended(uninstall), 0);
 
     EXPECT_EQ(homeTree(), before);
@@ -197,7 +190,7 @@ TEST_F(SetupProgram, AnyOtherLetterCaseUninstalls) {
     const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-Install"});
     ASSERT_TRUE(focused(kSetupCaption));
     EXPECT_FALSE(typist->windowShown(kLicenseTitle));
-    typist->press(XK_Escape);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Escape));
     EXPECT_EQ(ended(setup), 0);
     EXPECT_EQ(homeTree(), before);
 }

@@ -200,4 +200,21 @@ bool Typist::windowShown(const std::string& title) {
     return shown;
 }
 
+std::string Typist::describeScreen() {
+    Display* d = m_impl->display;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::string text = "focus on \"" + focusedWindowTitle() + "\"; windows bottom to top:";
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return text;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+        text += " [\"" + m_impl->titleOf(children[i]) + "\" " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                "+" + std::to_string(a.x) + "+" + std::to_string(a.y) + (a.override_redirect ? " override" : "") + "]";
+    }
+    if (children) XFree(children);
+    return text;
+}
+
 }  // namespace parlune::test

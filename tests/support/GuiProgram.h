@@ -52,6 +52,9 @@ public:
     unsigned long focusedWindow();
     // Whether a top-level window with this exact title is mapped.
     bool windowShown(const std::string& title);
+    // The mapped top-level windows, bottom to top (title, place, size), and the focus:
+    // what a failed test shows to say what was on the screen.
+    std::string describeScreen();
 
 private:
     struct Impl;
