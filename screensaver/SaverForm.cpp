@@ -1,13 +1,18 @@
 #include "screensaver/SaverForm.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
 // A mouse that moved less than this was nudged, not used.
 constexpr int kMovementPixels = 4;
+// Moves reported while the window appears and takes the whole screen are the window's,
+// not the user's: the pointer's place is taken once this has passed.
+constexpr int kSettleMs = 500;
 
 }  // namespace
 
@@ -37,13 +42,13 @@ void TSaverForm::keyPressEvent(QKeyEvent*) { end(); }
 
 void TSaverForm::mousePressEvent(QMouseEvent*) { end(); }
 
-void TSaverForm::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->globalPosition().toPoint();
-    if (!m_firstPointer) {
-        m_firstPointer = at;
-        return;
-    }
-    if ((at - *m_firstPointer).manhattanLength() > kMovementPixels) end();
+void TSaverForm::showEvent(QShowEvent*) {
+    QTimer::singleShot(kSettleMs, this, [this] { m_firstPointer = QCursor::pos(); });
+}
+
+void TSaverForm::mouseMoveEvent(QMouseEvent*) {
+    // Where the pointer really is, asked of the display, against where it was.
+    if (m_firstPointer && (QCursor::pos() - *m_firstPointer).manhattanLength() > kMovementPixels) end();
 }
 
 void TSaverForm::end() {

@@ -179,8 +179,9 @@ TEST_F(ScreenSaverProgram, AMouseMovementEndsItButANudgeDoesNot) {
 
     const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
     ASSERT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverStarted); }));
-    // Shown over the whole screen (black until a picture comes).
+    // Shown over the whole screen (black until a picture comes), and settled.
     ASSERT_TRUE(waitUntil([&] { return centreColour() == 0; })) << typist->describeScreen();
+    waitUntil([] { return false; }, std::chrono::seconds(1));
     for (int x : {201, 202, 201}) {
         typist->movePointer(x, 200);
         waitUntil([] { return false; }, std::chrono::milliseconds(100));
