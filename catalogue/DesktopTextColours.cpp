@@ -4,32 +4,19 @@
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
 
-namespace {
-
-// The shell window's view's list, or 0 when any window of the chain is missing.
-HWND desktopIconList() {
-    const HWND shell = FindWindow(kDesktopShellClass, kDesktopShellTitle);
-    if (shell == 0) return 0;
-    const HWND view = FindWindowEx(shell, 0, kDesktopViewClass, "");
-    if (view == 0) return 0;
-    return FindWindowEx(view, 0, kDesktopListClass, "");
-}
-
-LPARAM colourParam(std::uint32_t colour) { return static_cast<LPARAM>(colour); }
-
-}  // namespace
-
 void ApplyDesktopTextColours() {
-    const HWND list = desktopIconList();
-    if (Settings.TransparentDesktopText) SendMessage(list, LVM_SETTEXTBKCOLOR, 0, colourParam(CLR_NONE));
-    if (Settings.UseDesktopBackground && !Settings.TransparentDesktopText) {
+    // No background and the desktop colour go before the text colour; the stored
+    // background after it.
+    parlune::platform::DesktopCaptionColours colours;
+    if (Settings.TransparentDesktopText) {
+        colours.backgroundBefore = CLR_NONE;
+    } else if (Settings.UseDesktopBackground) {
         const DWORD desktop = GetSysColor(COLOR_BACKGROUND);
-        SendMessage(list, LVM_SETTEXTBKCOLOR, 0, colourParam(desktop));
+        colours.backgroundBefore = desktop;
         Settings.DesktopTextBackgroundColour = static_cast<std::int32_t>(desktop);
+    } else {
+        colours.backgroundAfter = static_cast<std::uint32_t>(Settings.DesktopTextBackgroundColour);
     }
-    SendMessage(list, LVM_SETTEXTCOLOR, 0, colourParam(static_cast<std::uint32_t>(Settings.DesktopTextForeColour)));
-    if (!Settings.UseDesktopBackground && !Settings.TransparentDesktopText)
-        SendMessage(list, LVM_SETTEXTBKCOLOR, 0,
-                    colourParam(static_cast<std::uint32_t>(Settings.DesktopTextBackgroundColour)));
-    SendMessage(list, LVM_REDRAWITEMS, 0, 255);
+    colours.text = static_cast<std::uint32_t>(Settings.DesktopTextForeColour);
+    parlune::platform::setDesktopCaptionColours(colours);
 }

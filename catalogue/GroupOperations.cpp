@@ -81,7 +81,7 @@ void AddGroup() {
         name = prompt->Text();
         if (DialogCancelled || !GroupNameTaken(name)) break;
         // The prompt keeps what was typed.
-        ShowMessage("A group with that name already exists");
+        ShowMessage(kGroupNameTakenMessage);
     }
     if (DialogCancelled) return;
     if (state.NumberOfGroups + 1 > MaxGroups) {

@@ -9,5 +9,5 @@ void ShowMessage(const std::string& text) {
 }
 
 bool Confirm(const std::string& question) {
-    return MessageBox(0, question.c_str(), "Confirm", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(0, question.c_str(), kConfirmCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -321,10 +321,11 @@ void MoveSelectedPictures(std::int32_t target) {
             PutCatalogueField(cfInfo, 1, target, Variant(n));
             writePicture(target, n, path, desc, method);
         }
+        // Exactly the appended pictures are still selected: they leave the current group,
+        // in the same transaction, so no other program sees them in both groups.
+        if (list.Selected()) dropSelectedPictures(false);
         batch.commit();
     }
-    // Exactly the appended pictures are still selected: they leave the current group.
-    if (list.Selected()) dropSelectedPictures(false);
     GroupsListReady = false;
     state.CurrentGroup = target;
     FillPicturesList(state.CurrentGroup);

@@ -108,8 +108,7 @@ void LoadSettings() {
     VersionInfo = OSVERSIONINFO{};
     VersionInfo.dwOSVersionInfoSize = sizeof(OSVERSIONINFO);
     GetVersionEx(&VersionInfo);
-    if (!SettingsRegistry) throw ERegistryException("The settings registry is not open");
-    SettingsRegistry->SetRootKey(HKEY_CURRENT_USER);
+    OpenSettingsRegistry().SetRootKey(HKEY_CURRENT_USER);
     // All settings from one state of the store: a save by another program that commits
     // while they are read is seen whole or not at all.
     RegistrySnapshot snapshot;

@@ -8,12 +8,12 @@
 
 std::unique_ptr<TRegistry> SettingsRegistry;
 
-namespace {
-
-TRegistry& registry() {
+TRegistry& OpenSettingsRegistry() {
     if (!SettingsRegistry) throw ERegistryException("The settings registry is not open");
     return *SettingsRegistry;
 }
+
+namespace {
 
 std::string relativeSectionKey(const std::string& section) {
     return std::string(parlune::names::kSettingsRoot) + "\\" + section;
@@ -22,7 +22,7 @@ std::string relativeSectionKey(const std::string& section) {
 // Brings the registry object to the section's key. A failed open leaves the current key
 // where it was, which may be another section: callers must then not touch the current key.
 bool openSection(const std::string& section, bool canCreate) {
-    TRegistry& reg = registry();
+    TRegistry& reg = OpenSettingsRegistry();
     const std::string relative = relativeSectionKey(section);
     if (reg.CurrentPath() == relative) return true;
     return reg.OpenKey("\\" + relative, canCreate);
@@ -34,12 +34,12 @@ void openSectionForWriting(const std::string& section) {
 }
 
 bool openOtherKey(const std::string& key) {
-    TRegistry& reg = registry();
+    TRegistry& reg = OpenSettingsRegistry();
     return reg.CurrentPath() == key || reg.OpenKey(key, true);
 }
 
 void openSettingsRoot() {
-    if (!registry().OpenKey(std::string("\\") + parlune::names::kSettingsRoot, true))
+    if (!OpenSettingsRegistry().OpenKey(std::string("\\") + parlune::names::kSettingsRoot, true))
         throw ERegistryException(std::string("Failed to create key ") + parlune::names::kSettingsRoot);
 }
 
@@ -49,28 +49,28 @@ void openSettingsRoot() {
 // exists at all, which saves a registry query on every present value.
 bool GetSettingInt(const std::string& valueName, const std::string& section, int& target) {
     if (!openSection(section, false)) return false;
-    const std::string text = registry().ReadString(valueName);
-    if (text.empty() && !registry().ValueExists(valueName)) return false;
+    const std::string text = OpenSettingsRegistry().ReadString(valueName);
+    if (text.empty() && !OpenSettingsRegistry().ValueExists(valueName)) return false;
     target = StrToIntDef(text, 0);
     return true;
 }
 
 std::string GetSetting(const std::string& valueName, const std::string& section) {
     if (!openSection(section, false)) return {};
-    return registry().ReadString(valueName);
+    return OpenSettingsRegistry().ReadString(valueName);
 }
 
 bool GetSettingBool(const std::string& valueName, const std::string& section, bool& target) {
     if (!openSection(section, true)) return false;
-    const std::string text = registry().ReadString(valueName);
-    if (text.empty() && !registry().ValueExists(valueName)) return false;
+    const std::string text = OpenSettingsRegistry().ReadString(valueName);
+    if (text.empty() && !OpenSettingsRegistry().ValueExists(valueName)) return false;
     target = UpperCase(text) == "TRUE";
     return true;
 }
 
 void SaveSetting(const std::string& valueName, const std::string& section, const std::string& text) {
     openSectionForWriting(section);
-    registry().WriteString(valueName, text);
+    OpenSettingsRegistry().WriteString(valueName, text);
 }
 
 void SaveSettingBool(const std::string& valueName, const std::string& section, std::uint8_t b) {
@@ -79,18 +79,18 @@ void SaveSettingBool(const std::string& valueName, const std::string& section, s
 
 void WriteRegString(const std::string& key, const std::string& valueName, const std::string& text) {
     if (!openOtherKey(key)) throw ERegistryException("Failed to create key " + key);
-    registry().WriteString(valueName, text);
+    OpenSettingsRegistry().WriteString(valueName, text);
 }
 
 std::string ReadRegString(const std::string& key, const std::string& valueName) {
     if (!openOtherKey(key)) return {};
-    return registry().ReadString(valueName);
+    return OpenSettingsRegistry().ReadString(valueName);
 }
 
 void CreateSection(const std::string& section) {
     if (section.empty()) return;
     openSettingsRoot();
-    if (!registry().CreateKey(section)) throw ERegistryException("Failed to create key " + section);
+    if (!OpenSettingsRegistry().CreateKey(section)) throw ERegistryException("Failed to create key " + section);
 }
 
 void RenameSection(const std::string& oldSection, const std::string& newSection) {
@@ -98,12 +98,12 @@ void RenameSection(const std::string& oldSection, const std::string& newSection)
     // Working from the root also moves the current key off the section being moved, so
     // no later access can land in the key that the move removes.
     openSettingsRoot();
-    TRegistry& reg = registry();
+    TRegistry& reg = OpenSettingsRegistry();
     if (reg.KeyExists(oldSection) && !reg.KeyExists(newSection)) reg.MoveKey(oldSection, newSection, true);
 }
 
 void DeleteSection(const std::string& section) {
     if (section.empty()) return;
     openSettingsRoot();
-    registry().DeleteKey(section);
+    OpenSettingsRegistry().DeleteKey(section);
 }

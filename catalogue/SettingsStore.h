@@ -11,6 +11,9 @@
 
 // Created by the start-up (root key HKEY_CURRENT_USER) and freed when the program ends.
 extern std::unique_ptr<TRegistry> SettingsRegistry;
+// That object; ERegistryException "The settings registry is not open" before the
+// program has created it (or after it has freed it).
+TRegistry& OpenSettingsRegistry();
 
 // Readers never create a section (GetSettingBool excepted) and never raise for an absent
 // value; a value that is not text raises ERegistryException.

@@ -30,21 +30,14 @@ void onSignal(int signal) {
     [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
 }
 
-// The player draws the wallpaper and grabs its keys on an X display; without one Qt's X
-// platform would end it with abort(). Only a headless Qt platform (the tests') runs it
-// without a display.
-bool needsXDisplay() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    return !platform.startsWith("offscreen") && !platform.startsWith("minimal");
-}
-
 // What must be there before anything starts; false (with the reason logged) when not.
 bool canRun() {
-    if (needsXDisplay()) {
-        if (const auto why = parlune::platform::whyNoXDisplay()) {
-            parlune::log::error("The player needs an X display: {}", *why);
-            return false;
-        }
+    // The player draws the wallpaper and grabs its keys on an X display; without one Qt's
+    // X platform would end it with abort(). Only a headless Qt platform (the tests') runs
+    // it without a display.
+    if (const auto why = parlune::platform::whyNoDisplayFor(parlune::platform::DisplayNeed::XDisplay)) {
+        parlune::log::error("The player needs an X display: {}", *why);
+        return false;
     }
     try {
         parlune::platform::dataRoot();

@@ -7,6 +7,7 @@
 
 #include "catalogue/SettingsNames.h"
 #include "catalogue/WindowNames.h"
+#include "platform/registry/DesktopValueNames.h"
 #include "platform/system/ProgramNames.h"
 
 namespace parlune::player {
@@ -57,11 +58,11 @@ inline constexpr int kIconReverse = 105;
 inline constexpr int kIconFavourite = 122;
 
 // Registry: the install key below HKEY_LOCAL_MACHINE is shared with the installer (the
-// settings root with every program, in catalogue/SettingsNames.h).
+// settings root with every program, in catalogue/SettingsNames.h; the desktop's own
+// values in platform/registry/DesktopValueNames.h).
 using parlune::names::kInstallKey;
 using parlune::names::kInstalledDir;
 using parlune::names::kParluneHandle;
-inline constexpr char kWindowMetricsKey[] = "Control Panel\\Desktop\\WindowMetrics";
 
 // Files: the screen saver in the system folder and the help file in the install folder
 // (the programs' names are in platform/system/ProgramNames.h, the converted wallpaper's

@@ -87,8 +87,7 @@ void get_setting_string(std::string& target, const std::string& section, const s
 void save_setting_string(const std::string& section, const std::string& name, const std::string& text) {
     HKEY key = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, sectionPath(section), &key) != ERROR_SUCCESS) return;
-    RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                  static_cast<DWORD>(text.size() + 1));
+    RegSetText(key, name, text);
     RegCloseKey(key);
 }
 

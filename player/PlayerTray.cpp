@@ -97,7 +97,7 @@ std::array<std::uint8_t, 32> default_menu_font() {
 
 bool menu_font_is_default() {
     std::vector<std::uint8_t> font;
-    if (!read_binary_value(font, kWindowMetricsKey, "MenuFont") || font.size() < 32) return false;
+    if (!read_binary_value(font, kWindowMetricsKey, kMenuFontValue) || font.size() < 32) return false;
     const auto expected = default_menu_font();
     return std::equal(expected.begin(), expected.end(), font.begin());
 }

@@ -9,9 +9,11 @@
 #include "catalogue/ConvertRequest.h"
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/WallpaperValues.h"
 #include "platform/log/Log.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/windows/Windows.h"
@@ -23,27 +25,13 @@
 namespace parlune::player {
 namespace {
 
-// What the converter's output file looked like when the request was made, so that an
-// answer without a new file (a picture the converter could not read) is not applied.
-struct FileStamp {
-    bool exists = false;
-    std::filesystem::file_time_type time{};
-    std::uintmax_t size = 0;
-    bool operator==(const FileStamp&) const = default;
+// While a conversion is awaited: the converter's output file as it was when the request
+// was made (nothing when there was none), so that an answer without a new file (a picture
+// the converter could not read) is not applied.
+struct AwaitedConversion {
+    std::optional<parlune::platform::FileStamp> outputBefore;
 };
-std::optional<FileStamp> PendingConversion;
-
-FileStamp stampOf(const std::string& path) {
-    std::error_code error;
-    FileStamp stamp;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::is_regular_file(status)) return stamp;
-    stamp.time = std::filesystem::last_write_time(path, error);
-    if (error) return stamp;
-    stamp.size = std::filesystem::file_size(path, error);
-    stamp.exists = !error;
-    return stamp;
-}
+std::optional<AwaitedConversion> PendingConversion;
 
 void restore_tray_icon() { set_tray_icon(Suspended ? kIconSuspended : kIconNormal); }
 
@@ -89,7 +77,7 @@ std::string run_converter(const std::string& source, int effect) {
         save_setting_string(R::kSection, R::kBitMapObjectHandle, std::to_string(PlayerWindow));
         batch.commit();
     }
-    PendingConversion = stampOf(output);
+    PendingConversion = AwaitedConversion {parlune::platform::fileStamp(output)};
     forget_converter();
     const std::uint64_t started = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConverterProgram, {});
     if (started == 0) {
@@ -119,40 +107,7 @@ void forget_converter() {
 void write_desktop_value(const std::string& name, const std::string& text) {
     HKEY key = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, kDesktopKey, &key) != ERROR_SUCCESS) return;
-    RegSetValueEx(key, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                  static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(key);
-}
-
-DesktopValues read_desktop_values() {
-    DesktopValues values;
-    HKEY key = 0;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, kDesktopKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
-    for (auto& [name, value] : values.values) {
-        StoredValue stored;
-        DWORD size = 0;
-        if (RegQueryValueEx(key, name, &stored.type, nullptr, &size) != ERROR_SUCCESS) continue;
-        stored.bytes.resize(size);
-        if (RegQueryValueEx(key, name, &stored.type, stored.bytes.data(), &size) != ERROR_SUCCESS) continue;
-        stored.bytes.resize(size);
-        value = std::move(stored);
-    }
-    RegCloseKey(key);
-    return values;
-}
-
-void restore_desktop_values(const DesktopValues& values) {
-    HKEY key = 0;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, kDesktopKey, &key) != ERROR_SUCCESS) return;
-    // One commit, so no reader sees the values half put back.
-    RegistryBatch batch;
-    for (const auto& [name, value] : values.values) {
-        if (value)
-            RegSetValueEx(key, name, value->type, value->bytes.data(), static_cast<DWORD>(value->bytes.size()));
-        else
-            RegDeleteValue(key, name);
-    }
-    batch.commit();
+    RegSetText(key, name, text);
     RegCloseKey(key);
 }
 
@@ -160,7 +115,8 @@ void apply_wallpaper() {
     // A conversion that wrote no new file has nothing to show (the converter logged why).
     bool fresh = true;
     if (PendingConversion) {
-        fresh = stampOf(PreparedFile).exists && !(stampOf(PreparedFile) == *PendingConversion);
+        const auto now = parlune::platform::fileStamp(PreparedFile);
+        fresh = now && now != PendingConversion->outputBefore;
         PendingConversion.reset();
     }
     // A file that is not there (moved or deleted since it was catalogued) changes
@@ -172,7 +128,7 @@ void apply_wallpaper() {
         return;
     }
     if (!ScreenSaverMode) {
-        const DesktopValues before = read_desktop_values();
+        const auto before = parlune::platform::readWallpaperValues();
         write_desktop_value(kWallPaperValue, PreparedFile);
         if (const PictureRecord* record = picture_record(PlayerGroup, PlayerPicture + 1)) PreparedMethod = record->Flags;
         switch (PreparedMethod & 7) {
@@ -196,10 +152,7 @@ void apply_wallpaper() {
                                                                     : SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE;
         if (!playerSystem().setDeskWallpaper(PreparedFile, flags)) {
             // The desktop still shows the picture before: its values must say so.
-            restore_desktop_values(before);
-            parlune::log::warn("Cannot show \"{}\" as the wallpaper: the desktop could not read it (an empty or "
-                               "damaged picture?); the wallpaper stays as it was",
-                               PreparedFile);
+            parlune::platform::restoreRefusedWallpaper(before, PreparedFile);
             restore_tray_icon();
             return;
         }
@@ -215,17 +168,13 @@ void apply_wallpaper() {
 }
 
 void apply_desktop_text_colours() {
-    const HWND progman = FindWindow(kDesktopShellClass, kDesktopShellTitle);
-    const HWND view = progman ? FindWindowEx(progman, 0, kDesktopViewClass, "") : 0;
-    const HWND list = view ? FindWindowEx(view, 0, kDesktopListClass, "") : 0;
-    if (!list) return;
+    // Unlike the configuration program, only "True" and "False" exactly set a background.
     const std::string& transparent = Settings.TransparentDesktopText;
-    if (transparent == "True") SendMessage(list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(CLR_NONE));
-    SendMessage(list, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(static_cast<std::uint32_t>(Settings.DesktopTextForeColour)));
-    if (transparent == "False")
-        SendMessage(list, LVM_SETTEXTBKCOLOR, 0,
-                    static_cast<LPARAM>(static_cast<std::uint32_t>(Settings.DesktopTextBackgroundColour)));
-    SendMessage(list, LVM_REDRAWITEMS, 0, 255);
+    parlune::platform::DesktopCaptionColours colours;
+    if (transparent == "True") colours.backgroundBefore = CLR_NONE;
+    colours.text = static_cast<std::uint32_t>(Settings.DesktopTextForeColour);
+    if (transparent == "False") colours.backgroundAfter = static_cast<std::uint32_t>(Settings.DesktopTextBackgroundColour);
+    parlune::platform::setDesktopCaptionColours(colours);
 }
 
 }  // namespace parlune::player

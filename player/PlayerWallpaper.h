@@ -4,12 +4,7 @@
 // mode the hand-over to the screen saver.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/desktop/Desktop.h"
 #include "platform/registry/Registry.h"
@@ -25,18 +20,6 @@ void check_converter();
 void forget_converter();
 void write_desktop_value(const std::string& name, const std::string& text);
 
-// "WallPaper", "WallPaperStyle" and "TileWallPaper" as they stand, to be put back as
-// they were (type and bytes, or absent) when the desktop refuses a picture.
-struct StoredValue {
-    DWORD type = REG_SZ;
-    std::vector<std::uint8_t> bytes;
-};
-struct DesktopValues {
-    std::array<std::pair<const char*, std::optional<StoredValue>>, 3> values{
-        {{kWallPaperValue, {}}, {kWallPaperStyleValue, {}}, {kTileWallPaperValue, {}}}};
-};
-DesktopValues read_desktop_values();
-void restore_desktop_values(const DesktopValues& values);
 void apply_wallpaper();
 void apply_desktop_text_colours();
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The configuration program's benchmark: starts a private Xvfb when no display is given,
 # makes a 4000 x 3000 JPEG and the same picture as an LZW TIFF with ImageMagick, and runs
-# bench_configui (which writes its catalogues with configui_catalogue).
+# bench_configui (which writes its catalogues with configui_catalogue), then
+# bench_configui_edits (groups removed, folders dropped and pictures moved).
 set -euo pipefail
 bin=${PARLUNE_BIN_DIR:?run through bench/run.sh}
 work=${PARLUNE_BENCH_WORK:-$(mktemp -d)}
@@ -21,3 +22,5 @@ tiff="$work/configui/large.tif"
 export PARLUNE_BENCH_JPEG="$jpeg" PARLUNE_BENCH_TIFF="$tiff"
 rm -rf "$work/configui/root"
 PARLUNE_ROOT="$work/configui/root" QT_QPA_PLATFORM=offscreen "$bin/bench_configui"
+rm -rf "$work/configui/edits-root"
+PARLUNE_ROOT="$work/configui/edits-root" QT_QPA_PLATFORM=offscreen "$bin/bench_configui_edits"

@@ -17,7 +17,7 @@
 #include "catalogue/Wallpaper.h"
 #include "catalogue/tests/ConverterFolder.h"
 #include "catalogue/tests/SettingsFixture.h"
-#include "catalogue/tests/StandInDesktop.h"
+#include "platform/desktop/tests/StandInDesktop.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/system/Folders.h"
 #include "toolkit/app/Forms.h"

@@ -20,6 +20,7 @@
 #include "catalogue/tests/ScriptedDialogs.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/controls/FileListBox.h"
+#include "toolkit/graphics/BmpFile.h"
 #include "toolkit/sysutils/SysUtils.h"
 
 namespace parlune::test {
@@ -96,6 +97,15 @@ protected:
         const std::filesystem::path folder = freshFolder(folderName);
         for (const std::string& name : names) std::ofstream(folder / name) << name;
         return folder;
+    }
+    // A small BMP picture of that size (black), for the preview to draw.
+    static void writeBmp(const std::filesystem::path& path, int width, int height) {
+        TBitmap picture;
+        picture.SetPixelFormat(pf24bit);
+        picture.SetSize(width, height);
+        const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     // The chooser opens on folder and chooses these files (all of them when empty).
     void chooseFiles(const std::filesystem::path& folder, const std::vector<std::string>& names = {}) {

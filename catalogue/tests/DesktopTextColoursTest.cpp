@@ -7,7 +7,7 @@
 #include "catalogue/Settings.h"
 #include "catalogue/Wallpaper.h"
 #include "catalogue/tests/SettingsFixture.h"
-#include "catalogue/tests/StandInDesktop.h"
+#include "platform/desktop/tests/StandInDesktop.h"
 #include "platform/desktop/tests/DesktopRegistry.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "catalogue/PictureOperations.h"
 #include "catalogue/Preview.h"
 #include "catalogue/tests/CatalogueEditFixture.h"
-#include "toolkit/graphics/BmpFile.h"
 
 namespace parlune::test {
 namespace {
@@ -249,12 +248,7 @@ TEST_F(GroupOperations, APictureShownBeforeIsDrawnAgainInTheNewGroup) {
     unsetenv("DISPLAY");
     setenv("PARLUNE_SCREEN", "1024x768", 1);
     const fs::path folder = freshFolder("shown-again");
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(64, 48);
-    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
-    std::ofstream(folder / "sea.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    writeBmp(folder / "sea.bmp", 64, 48);
     open({{"Old", "1", {{(folder / "sea.bmp").string(), "Sea"}}}});
     selectGroupCaption("Old");
     ShowPicture(1, 1);

@@ -372,6 +372,7 @@ TEST_F(PictureOperations, DroppedFilesAreAddedWithoutAQuestion) {
         {"/p/photo.jpeg", false},
         {"/p/notes.txt", false},
         {"/p/other/beach.emf", false},   // "beach" is listed as "Beach"
+        {"/p/.bmp", true},               // too short a name to lose four characters: kept whole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -389,6 +390,7 @@ TEST_F(PictureOperations, DroppedFilesAreAddedWithoutAQuestion) {
         if (!c.added) continue;
         EXPECT_EQ(stored[2].path, c.path);
         EXPECT_EQ(stored[2].desc, DefaultDescription(fs::path(c.path).filename().string()));
+        EXPECT_FALSE(stored[2].desc.empty());
         EXPECT_EQ(CatalogueState.CurrentPicture, 3);
     }
     // A full group stops the drop.

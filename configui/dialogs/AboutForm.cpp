@@ -6,19 +6,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstring>
 #include <exception>
 
 #include "catalogue/JpegResource.h"
 #include "configui/dialogs/FormSize.h"
 #include "configui/dialogs/URLLabel.h"
 #include "toolkit/app/Application.h"
-#include "toolkit/graphics/Bitmap.h"
 
 TAboutForm* AboutForm = nullptr;
 
@@ -27,25 +23,13 @@ namespace {
 // The maker's home page, shown without its scheme: the label adds "http://".
 constexpr char kHomePage[] = "www.kestrum.example";
 
-// The picture's pixels as a Qt image (empty for an empty picture).
-QPixmap pixmapOf(const TPicture& picture) {
-    if (picture.Width() <= 0 || picture.Height() <= 0) return {};
-    TBitmap bitmap;
-    bitmap.Assign(picture.Graphic());
-    bitmap.SetPixelFormat(pf24bit);
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
-    const auto rowBytes = static_cast<std::size_t>(bitmap.Width()) * 3;
-    for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(image.scanLine(y), bitmap.ScanLine(y), rowBytes);
-    return QPixmap::fromImage(image);
-}
-
 }  // namespace
 
 TAboutForm::TAboutForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      BackGroundImage(new QLabel(this)),
+      BackGroundImage(new TImage(this)),
       Bevel1(new QFrame(this)),
-      LogoImage(new QLabel),
+      LogoImage(new TImage),
       OKButton(new QPushButton("&OK", this)),
       GroupBox1(new QGroupBox(this)),
       Panel1(new QFrame),
@@ -112,8 +96,8 @@ void TAboutForm::FormCreate() {
     } catch (const std::exception& error) {
         Application->ShowException(error);
     }
-    BackGroundImage->setPixmap(pixmapOf(BackGroundPicture));
-    LogoImage->setPixmap(pixmapOf(LogoPicture));
+    if (BackGroundPicture.Graphic()) BackGroundImage->ShowGraphic(*BackGroundPicture.Graphic());
+    if (LogoPicture.Graphic()) LogoImage->ShowGraphic(*LogoPicture.Graphic());
 }
 
 void TAboutForm::OKButtonClick() { done(QDialog::Accepted); }

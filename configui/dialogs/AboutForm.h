@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "toolkit/controls/Image.h"
 #include "toolkit/graphics/Picture.h"
 
 class QFrame;
@@ -20,10 +21,10 @@ public:
     int ShowModal() { return exec(); }
 
     // The image controls: each shows the picture beside it.
-    QLabel* BackGroundImage;
+    TImage* BackGroundImage;
     TPicture BackGroundPicture;
     QFrame* Bevel1;
-    QLabel* LogoImage;
+    TImage* LogoImage;
     TPicture LogoPicture;
     QPushButton* OKButton;
     QGroupBox* GroupBox1;

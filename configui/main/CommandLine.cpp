@@ -3,24 +3,16 @@
 // negative one, asks for no hand-back, silently.
 #include "configui/main/CommandLine.h"
 
-#include "catalogue/TextUtils.h"
 #include "configui/properties/ProgramArguments.h"
-#include "toolkit/sysutils/SysUtils.h"
 
 TCommandLine ReadCommandLine(const std::string& program, const std::vector<std::string>& arguments) {
     TCommandLine line;
     // Without arguments the program's own path stands for the last one.
     line.screenSaverSettingsMode =
         ScreenSaverSettingsArgument(arguments.empty() ? std::vector<std::string>{program} : arguments);
-    if (const auto handle = ConfigWindowArgument(arguments)) {
-        try {
-            const int window = TextToInt(*handle);
-            if (window >= 0) {
-                line.handBack = true;
-                line.handBackWindow = static_cast<HWND>(window);
-            }
-        } catch (const EConvertError&) {
-        }
+    if (const auto window = ConfigWindow(arguments)) {
+        line.handBack = true;
+        line.handBackWindow = *window;
     }
     return line;
 }

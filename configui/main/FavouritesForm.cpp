@@ -17,10 +17,14 @@
 #include "catalogue/Favourites.h"
 #include "catalogue/MainWindowControls.h"
 #include "configui/dialogs/FormSize.h"
-#include "configui/main/Guarded.h"
 #include "configui/main/MainForm.h"
+#include "platform/qt/EventGuard.h"
 
 TFavouritesForm* FavouritesForm = nullptr;
+
+using parlune::platform::guardedHandler;
+using parlune::platform::kEventHandler;
+using parlune::platform::runGuarded;
 
 namespace {
 
@@ -60,10 +64,10 @@ TFavouritesForm::TFavouritesForm(QWidget* owner)
     column->addLayout(buttons);
     setDesignedClientSize(*this, 278, 176);
 
-    PicturesList->OnChange = Guarded([this](TListItem* item, TItemChange change) { PicturesListChange(item, change); });
-    PicturesList->OnDblClick = Guarded([this] { PicturesListDblClick(); });
-    connect(RemoveButton, &QPushButton::clicked, this, Guarded([this] { RemoveButtonClick(); }));
-    connect(CloseButton, &QPushButton::clicked, this, Guarded([this] { CloseButtonClick(); }));
+    PicturesList->OnChange = guardedHandler([this](TListItem* item, TItemChange change) { PicturesListChange(item, change); });
+    PicturesList->OnDblClick = guardedHandler([this] { PicturesListDblClick(); });
+    connect(RemoveButton, &QPushButton::clicked, this, guardedHandler([this] { RemoveButtonClick(); }));
+    connect(CloseButton, &QPushButton::clicked, this, guardedHandler([this] { CloseButtonClick(); }));
 
     FavouritesFormControls.PicturesList = PicturesList;
 }
@@ -132,12 +136,12 @@ void TFavouritesForm::PicturesListDblClick() {
 
 void TFavouritesForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunGuarded([this] { FormActivate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(kEventHandler, [this] { FormActivate(); });
 }
 
 void TFavouritesForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        RunGuarded([this] { CloseButtonClick(); });
+        runGuarded(kEventHandler, [this] { CloseButtonClick(); });
         return;
     }
     QWidget::keyPressEvent(event);

@@ -29,14 +29,18 @@
 #include "configui/dialogs/TipForm.h"
 #include "configui/main/Artwork.h"
 #include "configui/main/FavouritesForm.h"
-#include "configui/main/Guarded.h"
 #include "configui/main/ProgramState.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/qt/EventGuard.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/controls/Scaling.h"
 #include "toolkit/sysutils/SysUtils.h"
 
 TMainForm* MainForm = nullptr;
+
+using parlune::platform::guardedHandler;
+using parlune::platform::kEventHandler;
+using parlune::platform::runGuarded;
 
 namespace {
 
@@ -45,7 +49,7 @@ namespace {
 LRESULT mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         if (auto* form = reinterpret_cast<TMainForm*>(GetWindowLongPtr(window, GWLP_USERDATA)))
-            RunGuarded([&] { form->close(); });
+            runGuarded(kEventHandler, [&] { form->close(); });
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
@@ -269,27 +273,27 @@ void TMainForm::layOut() {
 }
 
 void TMainForm::connectEvents() {
-    GroupsList->OnChange = Guarded([this](TListItem* item, TItemChange change) { GroupsListChange(item, change); });
-    PicturesList->OnChange = Guarded([this](TListItem* item, TItemChange change) { PicturesListChange(item, change); });
-    GroupsList->OnDblClick = Guarded([this] { GroupsListDblClick(); });
-    GroupsList->OnColumnClick = Guarded([this](int column) { GroupsListColumnClick(column); });
-    PicturesList->OnDblClick = Guarded([this] { PicturesListDblClick(); });
-    WallPaperPicture->OnDblClick = Guarded([this] { WallPaperPictureDblClick(); });
-    Application->OnRestore = Guarded([this] { AppRestore(); });
+    GroupsList->OnChange = guardedHandler([this](TListItem* item, TItemChange change) { GroupsListChange(item, change); });
+    PicturesList->OnChange = guardedHandler([this](TListItem* item, TItemChange change) { PicturesListChange(item, change); });
+    GroupsList->OnDblClick = guardedHandler([this] { GroupsListDblClick(); });
+    GroupsList->OnColumnClick = guardedHandler([this](int column) { GroupsListColumnClick(column); });
+    PicturesList->OnDblClick = guardedHandler([this] { PicturesListDblClick(); });
+    WallPaperPicture->OnDblClick = guardedHandler([this] { WallPaperPictureDblClick(); });
+    Application->OnRestore = guardedHandler([this] { AppRestore(); });
 
-    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
-    connect(CloseSettingsWindow1, &QAction::triggered, this, Guarded([this] { CloseSettingsWindow1Click(); }));
-    connect(SetasWallpaper1, &QAction::triggered, this, Guarded([this] { SetasWallpaper1Click(); }));
-    connect(ToggleFavouriteMenu, &QAction::triggered, this, Guarded([this] { ToggleFavouriteMenuClick(); }));
-    CentreToolButton->OnClick = Guarded([this] { CentreToolButtonClick(); });
-    TileToolButton->OnClick = Guarded([this] { TileToolButtonClick(); });
-    StretchToolButton->OnClick = Guarded([this] { StretchToolButtonClick(); });
-    RatioStretchToolButton->OnClick = Guarded([this] { RatioStretchToolButtonClick(); });
-    SharpenToolButton->OnClick = Guarded([this] { SharpenToolButtonClick(); });
-    SoftenToolButton->OnClick = Guarded([this] { SoftenToolButtonClick(); });
-    GreyScaleToolButton->OnClick = Guarded([this] { GreyScaleToolButtonClick(); });
-    ToolButton14->OnClick = Guarded([this] { ToolButton14Click(); });
+    connect(Button1, &QPushButton::clicked, this, guardedHandler([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, guardedHandler([this] { Button2Click(); }));
+    connect(CloseSettingsWindow1, &QAction::triggered, this, guardedHandler([this] { CloseSettingsWindow1Click(); }));
+    connect(SetasWallpaper1, &QAction::triggered, this, guardedHandler([this] { SetasWallpaper1Click(); }));
+    connect(ToggleFavouriteMenu, &QAction::triggered, this, guardedHandler([this] { ToggleFavouriteMenuClick(); }));
+    CentreToolButton->OnClick = guardedHandler([this] { CentreToolButtonClick(); });
+    TileToolButton->OnClick = guardedHandler([this] { TileToolButtonClick(); });
+    StretchToolButton->OnClick = guardedHandler([this] { StretchToolButtonClick(); });
+    RatioStretchToolButton->OnClick = guardedHandler([this] { RatioStretchToolButtonClick(); });
+    SharpenToolButton->OnClick = guardedHandler([this] { SharpenToolButtonClick(); });
+    SoftenToolButton->OnClick = guardedHandler([this] { SoftenToolButtonClick(); });
+    GreyScaleToolButton->OnClick = guardedHandler([this] { GreyScaleToolButtonClick(); });
+    ToolButton14->OnClick = guardedHandler([this] { ToolButton14Click(); });
     connectCommands();
 }
 
@@ -372,7 +376,7 @@ void TMainForm::FormClose() {
     PicturesListReady = false;
     FavouritesListReady = false;
     // Whatever the save meets, the window still closes and the program ends.
-    RunGuarded([] { SaveSettings(); });
+    runGuarded(kEventHandler, [] { SaveSettings(); });
     SettingsRegistry.reset();
     ClosingDown = true;
     Application->Terminate();
@@ -450,7 +454,7 @@ void TMainForm::applyCurrentPicture() {
     // a time): the picture is applied as soon as the converter is free.
     if (ConversionPending()) {
         if (m_applyTimer == 0)
-            m_applyTimer = parlune::platform::startCallbackTimer(50, Guarded([this] {
+            m_applyTimer = parlune::platform::startCallbackTimer(50, guardedHandler([this] {
                 if (ConversionPending()) return;
                 parlune::platform::stopCallbackTimer(m_applyTimer);
                 m_applyTimer = 0;
@@ -481,20 +485,20 @@ void TMainForm::ToggleFavouriteMenuClick() { ToggleFavourite(); }
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
-        RunGuarded([this] { FormClose(); });
+        runGuarded(kEventHandler, [this] { FormClose(); });
     }
     event->accept();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) RunGuarded([this] { FormActivate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(kEventHandler, [this] { FormActivate(); });
     // Minimising the window minimises the whole program; bringing it back is the
     // program's restore.
     if (event->type() == QEvent::WindowStateChange) {
         if (isMinimized()) {
             m_minimized = true;
-            RunGuarded([] { Application->Minimize(); });
+            runGuarded(kEventHandler, [] { Application->Minimize(); });
         } else if (m_minimized) {
             m_minimized = false;
             if (Application->OnRestore) Application->OnRestore();
@@ -504,5 +508,5 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) RunGuarded([this] { FormShow(); });
+    if (!event->spontaneous()) runGuarded(kEventHandler, [this] { FormShow(); });
 }

@@ -22,13 +22,17 @@
 #include "configui/dialogs/AboutForm.h"
 #include "configui/dialogs/TipForm.h"
 #include "configui/main/FavouritesForm.h"
-#include "configui/main/Guarded.h"
 #include "configui/main/MainForm.h"
 #include "configui/main/ProgramState.h"
 #include "configui/pictures/OpenPictureForm.h"
 #include "configui/properties/PropertiesForm.h"
+#include "platform/qt/EventGuard.h"
 #include "platform/shell/DroppedFiles.h"
 #include "toolkit/app/Application.h"
+
+using parlune::platform::guardedHandler;
+using parlune::platform::kEventHandler;
+using parlune::platform::runGuarded;
 
 namespace {
 
@@ -103,7 +107,7 @@ void TMainForm::connectCommands() {
         {Rename4, &TMainForm::Rename4Click},
     };
     for (const auto& [action, handler] : menu)
-        connect(action, &QAction::triggered, this, Guarded([this, handler = handler] { (this->*handler)(); }));
+        connect(action, &QAction::triggered, this, guardedHandler([this, handler = handler] { (this->*handler)(); }));
     const std::pair<TToolButton*, void (TMainForm::*)()> buttons[] = {
         {ToolButton1, &TMainForm::ToolButton1Click},
         {ToolButton2, &TMainForm::ToolButton2Click},
@@ -116,23 +120,23 @@ void TMainForm::connectCommands() {
         {ToolButton17, &TMainForm::ToolButton17Click},
     };
     for (const auto& [button, handler] : buttons)
-        button->OnClick = Guarded([this, handler = handler] { (this->*handler)(); });
+        button->OnClick = guardedHandler([this, handler = handler] { (this->*handler)(); });
 
     // Captions are renamed in place, within the catalogue's limit.
     GroupsList->SetReadOnly(false);
     GroupsList->SetEditMaxLength(static_cast<int>(MaxGroupNameLength));
     PicturesList->SetReadOnly(false);
     PicturesList->SetEditMaxLength(static_cast<int>(MaxPictureDescLength));
-    GroupsList->OnKeyDown = Guarded([this](int key, Qt::KeyboardModifiers shift) { GroupsListKeyDown(key, shift); });
-    PicturesList->OnKeyDown = Guarded([this](int key, Qt::KeyboardModifiers shift) { PicturesListKeyDown(key, shift); });
-    GroupsList->OnEditing = [this](TListItem* item, bool& allowEdit) { RunGuarded([&] { GroupsListEditing(item, allowEdit); }); };
-    PicturesList->OnEditing = [this](TListItem* item, bool& allowEdit) { RunGuarded([&] { PicturesListEditing(item, allowEdit); }); };
-    GroupsList->OnEdited = [this](TListItem* item, std::string& s) { RunGuarded([&] { GroupsListEdited(item, s); }); };
-    PicturesList->OnEdited = [this](TListItem* item, std::string& s) { RunGuarded([&] { PicturesListEdited(item, s); }); };
+    GroupsList->OnKeyDown = guardedHandler([this](int key, Qt::KeyboardModifiers shift) { GroupsListKeyDown(key, shift); });
+    PicturesList->OnKeyDown = guardedHandler([this](int key, Qt::KeyboardModifiers shift) { PicturesListKeyDown(key, shift); });
+    GroupsList->OnEditing = [this](TListItem* item, bool& allowEdit) { runGuarded(kEventHandler, [&] { GroupsListEditing(item, allowEdit); }); };
+    PicturesList->OnEditing = [this](TListItem* item, bool& allowEdit) { runGuarded(kEventHandler, [&] { PicturesListEditing(item, allowEdit); }); };
+    GroupsList->OnEdited = [this](TListItem* item, std::string& s) { runGuarded(kEventHandler, [&] { GroupsListEdited(item, s); }); };
+    PicturesList->OnEdited = [this](TListItem* item, std::string& s) { runGuarded(kEventHandler, [&] { PicturesListEdited(item, s); }); };
     // However an edit ends (Escape too), the Delete key works again.
     GroupsList->OnEditingEnded = [] { EditingCaption = false; };
     PicturesList->OnEditingEnded = [] { EditingCaption = false; };
-    PicturesList->OnColumnClick = Guarded([this](int column) { PicturesListColumnClick(column); });
+    PicturesList->OnColumnClick = guardedHandler([this](int column) { PicturesListColumnClick(column); });
 }
 
 // --- groups ------------------------------------------------------------------------------------
@@ -158,7 +162,7 @@ void TMainForm::GroupsListEdited(TListItem* item, std::string& s) {
     const std::int32_t group = item->Data() + 1;
     const TListItem* found = GroupsList->FindCaption(0, s, false, true, false);
     if (found && found != item) {
-        ShowMessage("A group with that name already exists");
+        ShowMessage(kGroupNameTakenMessage);
         s = item->Caption();
     } else if (s.empty()) {
         ShowMessage("You must enter a name.");
@@ -300,5 +304,5 @@ void TMainForm::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Handled once the drag is over, as a posted message would be: the operations may ask
     // questions, and the file manager waits for the drop's end until then.
-    QTimer::singleShot(0, this, Guarded([this, paths] { WMDropFiles(paths); }));
+    QTimer::singleShot(0, this, guardedHandler([this, paths] { WMDropFiles(paths); }));
 }

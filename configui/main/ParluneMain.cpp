@@ -24,7 +24,6 @@
 #include "configui/main/Artwork.h"
 #include "configui/main/CommandLine.h"
 #include "configui/main/FavouritesForm.h"
-#include "configui/main/Guarded.h"
 #include "configui/main/HackForm.h"
 #include "configui/main/MainForm.h"
 #include "configui/main/ProgramFrame.h"
@@ -32,16 +31,20 @@
 #include "configui/pictures/InputFormPrompt.h"
 #include "configui/pictures/MovePictureForm.h"
 #include "configui/pictures/OpenPictureForm.h"
+#include "configui/properties/ProgramArguments.h"
 #include "configui/properties/PropertiesForm.h"
 #include "configui/properties/ScreenSaverSettingsMode.h"
 #include "platform/log/Log.h"
+#include "platform/qt/EventGuard.h"
+#include "platform/qt/QtGuardedApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/system/ProgramNames.h"
+#include "platform/system/Screen.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/QtApplicationHooks.h"
 
-// Last: Xlib defines macros named like common words.
-#include <X11/Xlib.h>
+using parlune::platform::kEventHandler;
+using parlune::platform::runGuarded;
 
 namespace {
 
@@ -66,7 +69,7 @@ std::unique_ptr<QSocketNotifier> closeOnSignals() {
         int last = 0;
         for (ssize_t got; (got = ::read(SignalPipe[0], buffer, sizeof buffer)) > 0;) last = buffer[got - 1];
         if (MainForm && !ClosingDown) {
-            RunGuarded([] { MainForm->close(); });
+            runGuarded(kEventHandler, [] { MainForm->close(); });
         } else if (!MainForm && last > 0) {
             std::signal(last, SIG_DFL);
             std::raise(last);
@@ -75,31 +78,20 @@ std::unique_ptr<QSocketNotifier> closeOnSignals() {
     return notifier;
 }
 
-// Whether Qt will find a display to show the window on. Without one Qt's X platform
-// ends the process at once; the program says why and ends by itself instead, so the
-// hand-back still reaches a waiting player.
-bool displayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const std::string chosen = platform ? platform : "";
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!chosen.empty() && chosen != "xcb") || (chosen.empty() && wayland && *wayland)) return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
-}
-
 // Everything between the instance test and the hand-back.
 int runProgram(int argc, char** argv) {
-    if (!displayAvailable()) {
+    // Without a display Qt's X platform would end the process at once; the program says
+    // why and ends by itself instead, so the hand-back still reaches a waiting player.
+    if (parlune::platform::whyNoDisplayFor(parlune::platform::DisplayNeed::AnyDisplay)) {
         parlune::log::error("no display to show the configuration window on (DISPLAY is not set or does not answer)");
         return 1;
     }
-    TGuardedApplication app(argc, argv);
+    parlune::platform::QtGuardedApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ProgramIcon());
     parlune::platform::QtLoopHost loop;
     installQtApplicationHooks();
+    ShowHandlerErrors();
     const std::unique_ptr<QSocketNotifier> signalWatch = closeOnSignals();
     try {
         Application->Initialize();
@@ -142,7 +134,7 @@ int runProgram(int argc, char** argv) {
         HackForm->FormShow();
         HackForm->FormActivate();
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive && HackForm) RunGuarded([] { HackForm->FormActivate(); });
+            if (state == Qt::ApplicationActive && HackForm) runGuarded(kEventHandler, [] { HackForm->FormActivate(); });
         });
         Application->Run();
         HackForm = nullptr;
@@ -159,8 +151,10 @@ int runProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const TCommandLine commandLine = ReadCommandLine(argv[0], arguments);
+    // Recorded once: the forms read the same arguments (the properties dialog's "&Preview"
+    // tells the same player the hand-back does).
+    SetProgramArguments(std::vector<std::string>(argv + 1, argv + argc));
+    const TCommandLine commandLine = ReadCommandLine(argv[0], ProgramArguments());
     ScreenSaverSettingsMode = commandLine.screenSaverSettingsMode;
     return RunConfigurationProgram(commandLine, [&] { return runProgram(argc, argv); });
 }

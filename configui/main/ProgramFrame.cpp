@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "catalogue/WindowNames.h"
+#include "platform/qt/EventGuard.h"
 #include "platform/system/Instance.h"
+#include "toolkit/app/Application.h"
 
 int RunConfigurationProgram(const TCommandLine& commandLine, const std::function<int()>& body) {
     // A second configuration program ends at once, silently; one started for the screen
@@ -28,4 +31,16 @@ int RunConfigurationProgram(const TCommandLine& commandLine, const std::function
     if (commandLine.handBack)
         PostMessage(commandLine.handBackWindow, WM_KEYDOWN, parlune::names::pcConfigurationEnded, 0);
     return code;
+}
+
+void ShowHandlerErrors() {
+    parlune::platform::setEventErrorReporter([](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& shown) {
+            Application->ShowException(shown);
+        } catch (...) {
+            Application->ShowException(std::runtime_error("An unexpected error occurred"));
+        }
+    });
 }

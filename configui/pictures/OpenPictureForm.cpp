@@ -283,6 +283,8 @@ void TOpenPictureForm::FormActivate() {
     DriveComboBox1->clear();
     for (const TPicturePlace& place : m_places) DriveComboBox1->addItem(qs(place.caption));
     SetDirectory(folder);
+    // The files first: Ctrl+A and Enter choose them all at once.
+    FileListView->setFocus();
 }
 
 void TOpenPictureForm::DirectoryListBox1Change() {

@@ -1,9 +1,7 @@
-// The recorded command line and the two argument forms the forms look for.
+// The recorded command line and the argument forms the program looks for.
 #include "configui/properties/ProgramArguments.h"
 
-#include <QCoreApplication>
-#include <QStringList>
-
+#include "catalogue/TextUtils.h"
 #include "platform/system/ProgramNames.h"
 #include "toolkit/sysutils/SysUtils.h"
 
@@ -11,23 +9,14 @@ namespace {
 
 constexpr char kScreenSaverArgument[] = "/SCREENSAVER";
 
-std::optional<std::vector<std::string>>& recorded() {
-    static std::optional<std::vector<std::string>> arguments;
+std::vector<std::string>& recorded() {
+    static std::vector<std::string> arguments;
     return arguments;
 }
 
 }  // namespace
 
-const std::vector<std::string>& ProgramArguments() {
-    if (recorded()) return *recorded();
-    // Asked before the application exists: none yet, and nothing is kept.
-    static const std::vector<std::string> none;
-    if (!QCoreApplication::instance()) return none;
-    std::vector<std::string> arguments;
-    const QStringList all = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
-    return recorded().emplace(std::move(arguments));
-}
+const std::vector<std::string>& ProgramArguments() { return recorded(); }
 
 void SetProgramArguments(std::vector<std::string> arguments) { recorded() = std::move(arguments); }
 
@@ -38,4 +27,16 @@ bool ScreenSaverSettingsArgument(const std::vector<std::string>& arguments) {
 std::optional<std::string> ConfigWindowArgument(const std::vector<std::string>& arguments) {
     if (arguments.size() != 2 || !SameText(arguments[0], parlune::names::kConfigArgument)) return std::nullopt;
     return arguments[1];
+}
+
+std::optional<HWND> ConfigWindow(const std::vector<std::string>& arguments) {
+    const auto text = ConfigWindowArgument(arguments);
+    if (!text) return std::nullopt;
+    try {
+        const int window = TextToInt(*text);
+        if (window < 0) return std::nullopt;
+        return static_cast<HWND>(window);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
 }

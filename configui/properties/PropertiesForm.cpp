@@ -460,10 +460,8 @@ void TPropertiesForm::Button5Click() {
         return;
     }
     // Started by the player: it reloads its settings. A handle that is not a number names
-    // no window (0); a negative one is skipped, and the screen saver still starts.
-    if (const auto handle = ConfigWindowArgument(ProgramArguments())) {
-        const int window = StrToIntDef(*handle, 0);
-        if (window >= 0) PostMessage(static_cast<HWND>(window), WM_KEYDOWN, parlune::names::pcReloadSettings, 0);
-    }
+    // no window; a negative one is skipped, and the screen saver still starts.
+    if (const auto window = ConfigWindow(ProgramArguments()))
+        PostMessage(*window, WM_KEYDOWN, parlune::names::pcReloadSettings, 0);
     RunProgram(SystemDirectory() + parlune::names::kScreenSaverFile, "", "", SW_SHOW);
 }

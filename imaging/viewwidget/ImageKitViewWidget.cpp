@@ -7,8 +7,7 @@
 #include <QStyle>
 
 #include "imaging/viewwidget/ViewCursors.h"
-
-#include <cstring>
+#include "toolkit/controls/Image.h"
 
 TImageKitViewWidget::TImageKitViewWidget(TImageKitView& view, QWidget* parent)
     : QWidget(parent),
@@ -103,13 +102,7 @@ void TImageKitViewWidget::resizeEvent(QResizeEvent*) {
     placeBars();
 }
 
-QImage TImageKitViewWidget::surfaceImage() const {
-    const TBitmap& surface = m_view.Surface();
-    QImage image(surface.Width(), surface.Height(), QImage::Format_BGR888);
-    const auto rowBytes = static_cast<std::size_t>(surface.Width()) * 3;
-    for (int y = 0; y < surface.Height(); ++y) std::memcpy(image.scanLine(y), surface.ScanLine(y), rowBytes);
-    return image;
-}
+QImage TImageKitViewWidget::surfaceImage() const { return ImageOf(m_view.Surface()); }
 
 void TImageKitViewWidget::paintEvent(QPaintEvent*) {
     if (m_needsPaint) {

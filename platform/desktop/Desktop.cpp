@@ -25,14 +25,7 @@ std::string readUserText(const std::string& key, const std::string& name) {
     HKEY handle = 0;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return {};
     std::string text;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueEx(handle, name, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ && size > 0) {
-        std::vector<std::uint8_t> data(size);
-        if (RegQueryValueEx(handle, name, &type, data.data(), &size) == ERROR_SUCCESS && size <= data.size()) {
-            text.assign(reinterpret_cast<const char*>(data.data()), size);
-            if (const auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-        }
-    }
+    if (RegQueryText(handle, name, text) != ERROR_SUCCESS) text.clear();
     RegCloseKey(handle);
     return text;
 }
@@ -40,8 +33,7 @@ std::string readUserText(const std::string& key, const std::string& name) {
 void writeUserText(const std::string& key, const std::string& name, const std::string& text) {
     HKEY handle = 0;
     if (RegCreateKeyEx(HKEY_CURRENT_USER, key, &handle) != ERROR_SUCCESS) return;
-    RegSetValueEx(handle, name, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
-                  static_cast<DWORD>(text.size() + 1));
+    RegSetText(handle, name, text);
     RegCloseKey(handle);
 }
 

@@ -1,5 +1,5 @@
-// The desktop: the system wallpaper update, the desktop colour and the names of the
-// desktop's icon list. On Linux the wallpaper goes to the desktop the user runs: the
+// The desktop: the system wallpaper update and the desktop colour (the icon list is in
+// DesktopIconList.h). On Linux the wallpaper goes to the desktop the user runs: the
 // settings of a desktop that draws its own wallpaper (GNOME, Cinnamon, MATE, XFCE,
 // Plasma, LXQt), else the X root window (with the pixmap properties other desktop
 // clients read). No GUI library here: Xlib, RandR and GIO.
@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/desktop/DesktopIconList.h"
 #include "platform/desktop/DesktopKind.h"
 #include "platform/desktop/DesktopWorker.h"
+#include "platform/registry/DesktopValueNames.h"
 #include "platform/windows/Windows.h"
 
 // System parameter actions and their update flags.
@@ -21,28 +23,6 @@ inline constexpr UINT SPIF_SENDWININICHANGE = 2;  // tell running programs
 
 // System colour indexes.
 inline constexpr int COLOR_BACKGROUND = 1;
-
-// The desktop's icon list and the list-view messages sent to it. Linux desktops have no
-// such windows: look-ups find nothing unless a program registered a window tree of these
-// classes, and messages to a missing window have no effect.
-inline constexpr char kDesktopShellClass[] = "Progman";
-inline constexpr char kDesktopShellTitle[] = "Program Manager";
-inline constexpr char kDesktopViewClass[] = "SHELLDLL_DefView";
-inline constexpr char kDesktopListClass[] = "SysListView32";
-inline constexpr UINT LVM_FIRST = 0x1000;
-inline constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
-inline constexpr UINT LVM_SETTEXTCOLOR = LVM_FIRST + 36;
-inline constexpr UINT LVM_SETTEXTBKCOLOR = LVM_FIRST + 38;
-inline constexpr std::uint32_t CLR_NONE = 0xFFFFFFFFu;
-
-// The desktop values below HKEY_CURRENT_USER the wallpaper update reads.
-inline constexpr char kDesktopKey[] = "Control Panel\\Desktop";
-inline constexpr char kWallPaperValue[] = "WallPaper";
-inline constexpr char kWallPaperStyleValue[] = "WallPaperStyle";
-inline constexpr char kTileWallPaperValue[] = "TileWallPaper";
-// The desktop colour, as "R G B" decimal text; black when absent.
-inline constexpr char kColorsKey[] = "Control Panel\\Colors";
-inline constexpr char kBackgroundValue[] = "Background";
 
 // SPI_SETDESKWALLPAPER: param is the wallpaper file's path (a const char*; null or empty
 // removes the wallpaper); the placement comes from "WallPaperStyle" ("2" stretched) and

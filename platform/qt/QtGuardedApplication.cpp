@@ -1,17 +1,14 @@
-// Every event Qt delivers passes through notify, so one catch here covers every handler.
+// Every event Qt delivers passes through notify, so one guard here covers every handler.
 #include "platform/qt/QtGuardedApplication.h"
 
-#include "platform/log/Log.h"
+#include "platform/qt/EventGuard.h"
 
 namespace parlune::platform {
 
 bool QtGuardedApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        parlune::log::logCurrentException("A Qt event handler");
-        return false;
-    }
+    bool handled = false;
+    runGuarded("A Qt event handler", [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 }  // namespace parlune::platform

@@ -1,6 +1,7 @@
 // The QApplication of Parlune's Qt programs. Qt's event loop must never be unwound by an
 // exception: one that a slot, a timer, a socket notifier or any other event handler lets
-// out is logged here and the event counts as not handled, and the program goes on.
+// out goes to the event loop's guard (EventGuard.h: logged, and told to the program's
+// reporter), the event counts as not handled, and the program goes on.
 #pragma once
 
 #include <QApplication>

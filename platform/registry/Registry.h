@@ -59,6 +59,10 @@ LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, std::u
 // its terminating zero is longer than maxBytes, or the query's own error; text changes
 // only on success.
 LONG RegQueryText(HKEY key, const std::string& valueName, std::string& text, std::size_t maxBytes = SIZE_MAX);
+// Writes text as REG_SZ with its terminating zero, the form every program stores text in.
+// ERROR_INVALID_PARAMETER for text too long for a value's 32-bit size; else the write's
+// own result.
+LONG RegSetText(HKEY key, const std::string& valueName, const std::string& text);
 // REG_SZ data is text; its terminating zero (if any) is not stored, and a query adds one.
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const std::uint8_t* data, DWORD size);
 LONG RegDeleteValue(HKEY key, const std::string& valueName);

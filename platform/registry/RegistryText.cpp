@@ -1,5 +1,5 @@
-// Reading a text value whole: the one reader that every text read of the programs and of
-// the class library's registry object goes through.
+// Reading a text value whole and writing one: the one reader and the one writer that every
+// text value of the programs and of the class library's registry object goes through.
 #include <cstring>
 
 #include "platform/registry/Registry.h"
@@ -31,4 +31,10 @@ LONG RegQueryText(HKEY key, const std::string& valueName, std::string& text, std
         return ERROR_SUCCESS;
     }
     return ERROR_MORE_DATA;
+}
+
+LONG RegSetText(HKEY key, const std::string& valueName, const std::string& text) {
+    if (text.size() >= 0xFFFFFFFFu) return ERROR_INVALID_PARAMETER;  // no room for the zero in a DWORD size
+    return RegSetValueEx(key, valueName, REG_SZ, reinterpret_cast<const std::uint8_t*>(text.c_str()),
+                         static_cast<DWORD>(text.size() + 1));
 }

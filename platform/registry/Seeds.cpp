@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/registry/DesktopValueNames.h"
 #include "platform/root/DataRoot.h"
 
 namespace parlune::registry {
@@ -22,14 +23,13 @@ std::string defaultStartupFolder() { return xdg("XDG_CONFIG_HOME", ".config") + 
 
 std::vector<SeedValue> systemSeeds() {
     const std::string shellFolders = kShellFoldersKey;
-    const std::string desktop = "Control Panel\\Desktop";
     return {
         {CurrentUserKeyId, shellFolders, kProgramsFolderValue, defaultProgramsFolder()},
         {CurrentUserKeyId, shellFolders, kStartupFolderValue, defaultStartupFolder()},
         {CurrentUserKeyId, shellFolders, "Desktop", home() + "/Desktop"},
-        {CurrentUserKeyId, desktop, "WallPaper", ""},
-        {CurrentUserKeyId, desktop, "WallPaperStyle", "0"},
-        {CurrentUserKeyId, desktop, "TileWallPaper", "0"},
+        {CurrentUserKeyId, kDesktopKey, kWallPaperValue, ""},
+        {CurrentUserKeyId, kDesktopKey, kWallPaperStyleValue, "0"},
+        {CurrentUserKeyId, kDesktopKey, kTileWallPaperValue, "0"},
     };
 }
 

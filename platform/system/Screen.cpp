@@ -122,6 +122,18 @@ std::optional<std::string> whyNoXDisplay() {
     return std::nullopt;
 }
 
+std::optional<std::string> whyNoDisplayFor(DisplayNeed need) {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view platform = chosen ? chosen : "";
+    if (platform.starts_with("offscreen") || platform.starts_with("minimal")) return std::nullopt;
+    if (need == DisplayNeed::AnyDisplay) {
+        if (!platform.empty() && platform != "xcb") return std::nullopt;  // Qt's own choice decides
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (platform.empty() && wayland && *wayland) return std::nullopt;
+    }
+    return whyNoXDisplay();
+}
+
 ScreenInfo screenInfo() {
     if (auto info = fromDisplay())
         return *info;

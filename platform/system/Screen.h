@@ -54,4 +54,14 @@ ScreenInfo screenInfo();
 // DISPLAY names answers.
 std::optional<std::string> whyNoXDisplay();
 
+// What a Qt program needs to show itself: an X display (the player grabs keys and draws
+// on the root window), or any display Qt can use (a Wayland session, or the platform
+// QT_QPA_PLATFORM names, serves as well).
+enum class DisplayNeed { XDisplay, AnyDisplay };
+
+// Why a Qt program that needs this cannot start, checked before Qt starts (Qt's X platform
+// would abort the process); nothing when it can. A headless Qt platform
+// (QT_QPA_PLATFORM "offscreen..." or "minimal...") needs no display at all.
+std::optional<std::string> whyNoDisplayFor(DisplayNeed need);
+
 }  // namespace parlune::platform

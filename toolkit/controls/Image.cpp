@@ -1,4 +1,4 @@
-// The image control: a 24-bit bitmap painted row by row through a QImage.
+// The image control: a 24-bit bitmap painted through a QImage made row by row.
 #include "toolkit/controls/Image.h"
 
 #include <QImage>
@@ -25,15 +25,31 @@ void TImage::SetHint(const std::string& hint) {
     setToolTip(QString::fromStdString(hint));
 }
 
+QImage ImageOf(const TBitmap& bitmap) {
+    if (bitmap.Empty()) return {};
+    if (bitmap.PixelFormat() != pf24bit) {
+        TBitmap wide;
+        wide.Assign(bitmap);
+        wide.SetPixelFormat(pf24bit);
+        return ImageOf(wide);
+    }
+    // Rows of three bytes a pixel in blue, green, red order, as Qt's BGR888 keeps them.
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
+    const auto rowBytes = static_cast<std::size_t>(bitmap.Width()) * 3;
+    for (int y = 0; y < bitmap.Height(); ++y) std::memcpy(image.scanLine(y), bitmap.ScanLine(y), rowBytes);
+    return image;
+}
+
+void TImage::ShowGraphic(TGraphic& graphic) {
+    if (graphic.Empty()) return;
+    SetSize(graphic.Width(), graphic.Height());
+    Canvas().Draw(0, 0, graphic);
+}
+
 void TImage::paintEvent(QPaintEvent*) {
     if (m_picture.Empty()) return;
-    const int width = m_picture.Width();
-    const int height = m_picture.Height();
-    QImage shown(width, height, QImage::Format_BGR888);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(shown.scanLine(y), m_picture.ScanLine(y), static_cast<std::size_t>(width) * 3);
     QPainter painter(this);
-    painter.drawImage(0, 0, shown);
+    painter.drawImage(0, 0, ImageOf(m_picture));
 }
 
 void TImage::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -1,8 +1,9 @@
 // TImage: a control showing a bitmap of its own size that the program draws into through
 // its canvas; every drawing shows at the next repaint. Hiding it leaves its parent's
-// background showing.
+// background showing. And the one conversion of a class-library bitmap into a Qt image.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -10,6 +11,10 @@
 
 #include "toolkit/graphics/Bitmap.h"
 #include "toolkit/graphics/Canvas.h"
+
+// The bitmap's pixels as a Qt image of its size, read through a 24-bit copy when it has
+// another pixel format; an empty bitmap gives an empty image.
+QImage ImageOf(const TBitmap& bitmap);
 
 class TImage : public QWidget {
 public:
@@ -27,6 +32,9 @@ public:
     bool Visible() const { return !isHidden(); }
     void SetVisible(bool visible) { setVisible(visible); }
     void SetHint(const std::string& hint);
+    // Takes the graphic's size and shows it (nothing for an empty graphic, which leaves
+    // the control empty).
+    void ShowGraphic(TGraphic& graphic);
 
     std::function<void()> OnDblClick;
 

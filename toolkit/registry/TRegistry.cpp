@@ -123,9 +123,7 @@ std::string TRegistry::ReadString(const std::string& name) {
 }
 
 void TRegistry::WriteString(const std::string& name, const std::string& value) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.c_str());
-    if (value.size() >= 0xFFFFFFFFu ||
-        RegSetValueEx(valueKey(), name, REG_SZ, bytes, static_cast<DWORD>(value.size() + 1)) != ERROR_SUCCESS)
+    if (RegSetText(valueKey(), name, value) != ERROR_SUCCESS)
         throw ERegistryException("Failed to set data for '" + name + "'");
 }
 

@@ -17,9 +17,10 @@
 
 namespace {
 
-// How many different colours a picture has (a blank or failed picture has one or none).
-std::size_t colours(const QPixmap& pixmap) {
-    const QImage image = pixmap.toImage();
+// How many different colours an image control shows (a blank or failed picture has one
+// or none).
+std::size_t colours(TImage& control) {
+    const QImage image = control.grab().toImage();
     std::set<QRgb> seen;
     for (int y = 0; y < image.height(); y += 4)
         for (int x = 0; x < image.width(); x += 4) seen.insert(image.pixel(x, y));
@@ -41,10 +42,11 @@ TEST(AboutForm, ShowsItsPicturesAndTheHomePageLink) {
     // Each image control is its picture's size and shows it.
     EXPECT_EQ(form.BackGroundPicture.Width(), 320);
     EXPECT_EQ(form.BackGroundPicture.Height(), 200);
-    EXPECT_EQ(form.BackGroundImage->pixmap().size(), QSize(320, 200));
-    EXPECT_EQ(form.LogoImage->pixmap().size(), QSize(96, 96));
-    EXPECT_GT(colours(form.BackGroundImage->pixmap()), 8u);
-    EXPECT_GT(colours(form.LogoImage->pixmap()), 2u);
+    EXPECT_EQ(form.BackGroundImage->size(), QSize(320, 200));
+    EXPECT_EQ(form.LogoImage->size(), QSize(96, 96));
+    EXPECT_EQ(ImageOf(form.LogoImage->Picture()).size(), QSize(96, 96));
+    EXPECT_GT(colours(*form.BackGroundImage), 8u);
+    EXPECT_GT(colours(*form.LogoImage), 2u);
 
     EXPECT_EQ(form.URLLabel1->LabelType(), hmHTTP);
     EXPECT_EQ(form.URLLabel1->Link(), "http://" + form.URLLabel1->Caption());

@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "catalogue/Favourites.h"
+#include "catalogue/GroupOperations.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
 #include "configui/main/tests/MainWindowFixture.h"
-#include "toolkit/graphics/BmpFile.h"
 
 namespace parlune::test {
 namespace {
@@ -99,6 +99,21 @@ TEST_F(FavouritesFormTest, AnItemThatNoLongerNamesItsFavouriteChangesNothing) {
     EXPECT_EQ(storedPictures(2)[1].method, 0);
 }
 
+TEST_F(FavouritesFormTest, AnOpenWindowFollowsTheRenumberingOfGroups) {
+    openFavourites();
+    favouritesWindow->show();
+    // "Beach" goes: "City" becomes group 1, and the open list says so at once.
+    TListItem* beach = window->GroupsList->FindCaption(0, "Beach", false, true, false);
+    beach->SetSelected(true);
+    MessageBoxAnswers boxes {{true}};
+    RemoveGroup();
+    EXPECT_EQ(captions(list()), (std::vector<std::string> {"Lights", "Roofs"}));
+    selectFavourites({"Roofs"});
+    favouritesWindow->RemoveButton->click();
+    EXPECT_EQ(storedPictures(1)[1].method, 0);
+    EXPECT_EQ(storedPictures(1)[0].method, dmFavourite);
+}
+
 TEST_F(FavouritesFormTest, SelectingAFavouriteMovesTheMainWindowToIt) {
     openFavourites();
     selectFavourites({"Roofs"});
@@ -121,12 +136,7 @@ TEST_F(FavouritesFormTest, SelectingAFavouriteMovesTheMainWindowToIt) {
 }
 
 TEST_F(FavouritesFormTest, ADoubleClickAppliesTheFavourite) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(32, 24);
-    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
-    std::ofstream(folder / "c.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    writeBmp(folder / "c.bmp", 32, 24);
     openFavourites();
     selectFavourites({"Lights"});
     favouritesWindow->show();

@@ -1,13 +1,18 @@
 // The program's frame: a second start ends before the body without a hand-back; any other
-// run posts command 41 to the waiting window as it ends, also when the body raised.
+// run posts command 41 to the waiting window as it ends, also when the body raised; an
+// error a handler lets through is logged and shown, and the program goes on.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "catalogue/WindowNames.h"
 #include "configui/main/ProgramFrame.h"
+#include "platform/qt/EventGuard.h"
 #include "platform/system/Instance.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/app/Application.h"
 
 namespace {
 
@@ -94,6 +99,23 @@ TEST_F(ProgramFrame, ASecondStartEndsSilentlyUnlessItEditsTheScreenSaver) {
     keysReceived.clear();
     EXPECT_EQ(RunConfigurationProgram(handBack(), [&] { return ++ran, 0; }), 0);
     EXPECT_EQ(ran, 2);
+}
+
+TEST(ProgramHandlers, AnErrorAHandlerLetsThroughIsLoggedAndShown) {
+    std::vector<std::string> shown;
+    Application->OnShowException = [&](const std::exception& error) { shown.push_back(error.what()); };
+    ShowHandlerErrors();
+    int after = 0;
+    auto click = parlune::platform::guardedHandler([] { throw std::runtime_error("Stream read error"); });
+    click();
+    parlune::platform::runGuarded("The main window's activation", [] { throw 42; });
+    ++after;   // the program goes on
+    parlune::platform::setEventErrorReporter(nullptr);
+    Application->OnShowException = nullptr;
+    EXPECT_EQ(shown, (std::vector<std::string>{"Stream read error", "An unexpected error occurred"}));
+    EXPECT_EQ(after, 1);
+    EXPECT_EQ(parlune::test::logLinesWith("An event handler failed: Stream read error").size(), 1u);
+    EXPECT_EQ(parlune::test::logLinesWith("The main window's activation failed with an unknown exception").size(), 1u);
 }
 
 }  // namespace

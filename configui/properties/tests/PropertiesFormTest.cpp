@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "catalogue/tests/StandInDesktop.h"
+#include "platform/desktop/tests/StandInDesktop.h"
 #include "configui/properties/tests/PropertiesFixture.h"
 
 namespace {

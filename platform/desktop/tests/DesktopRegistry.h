@@ -19,6 +19,14 @@ inline void writeUserValue(const std::string& key, const std::string& name, cons
     RegCloseKey(handle);
 }
 
+// A value of any type, stored as these bytes.
+inline void writeUserBytes(const std::string& key, const std::string& name, DWORD type, const std::string& bytes) {
+    HKEY handle = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, key, &handle), ERROR_SUCCESS);
+    RegSetValueEx(handle, name, type, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+    RegCloseKey(handle);
+}
+
 inline std::optional<std::string> readUserValue(const std::string& key, const std::string& name) {
     HKEY handle = 0;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return std::nullopt;

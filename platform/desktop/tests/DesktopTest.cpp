@@ -112,6 +112,29 @@ TEST(DesktopColour, BackgroundComesFromTheColourSettings) {
     parlune::test::deleteUserValue(kColorsKey, kBackgroundValue);
 }
 
+// Either kind of text is read as the colour; a value of another type (written by some
+// other program) counts as absent, whatever its bytes say.
+TEST(DesktopColour, OnlyTextValuesAreRead) {
+    struct Case {
+        DWORD type;
+        std::string bytes;
+        DWORD expected;
+    };
+    const std::vector<Case> cases = {
+        {REG_SZ, std::string("1 2 3", 6), 0x00030201u},
+        {REG_SZ, "1 2 3", 0x00030201u},  // stored without its terminating zero
+        {REG_EXPAND_SZ, std::string("1 2 3", 6), 0x00030201u},
+        {REG_BINARY, std::string("1 2 3", 6), 0},
+        {REG_DWORD, std::string("\x01\x02\x03\x00", 4), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        parlune::test::writeUserBytes(kColorsKey, kBackgroundValue, c.type, c.bytes);
+        EXPECT_EQ(GetSysColor(COLOR_BACKGROUND), c.expected);
+    }
+    parlune::test::deleteUserValue(kColorsKey, kBackgroundValue);
+}
+
 TEST(DesktopIconList, LinuxDesktopsHaveNoneAndMessagesToItHaveNoEffect) {
     const HWND shell = FindWindow(kDesktopShellClass, kDesktopShellTitle);
     EXPECT_EQ(shell, 0u);

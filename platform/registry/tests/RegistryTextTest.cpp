@@ -1,8 +1,10 @@
-// Reading values as text: types, embedded zeros, long values and a caller's limit.
+// Reading values as text: types, embedded zeros, long values and a caller's limit; and
+// writing text as the programs store it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/tests/RegistryTestKeys.h"
@@ -60,6 +62,27 @@ TEST(RegistryText, ALimitCountsTheTerminatingZero) {
         EXPECT_EQ(RegQueryText(k.h, "Value", text, c.limit), c.result) << c.length << " in " << c.limit;
         EXPECT_EQ(text, c.result == ERROR_SUCCESS ? stored : "kept") << c.length << " in " << c.limit;
     }
+}
+
+TEST(RegistryText, WrittenTextIsStoredWithItsTerminatingZero) {
+    Key k;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\TextWriter", &k.h), ERROR_SUCCESS);
+    for (const std::string& text : {std::string(), std::string("True"), std::string("caf\xC3\xA9"), std::string(70000, 'w')}) {
+        SCOPED_TRACE(text.size());
+        ASSERT_EQ(RegSetText(k.h, "Value", text), ERROR_SUCCESS);
+        DWORD type = REG_NONE;
+        DWORD size = 0;
+        ASSERT_EQ(RegQueryValueEx(k.h, "Value", &type, nullptr, &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, REG_SZ);
+        ASSERT_EQ(size, text.size() + 1);
+        std::vector<std::uint8_t> stored(size);
+        ASSERT_EQ(RegQueryValueEx(k.h, "Value", &type, stored.data(), &size), ERROR_SUCCESS);
+        EXPECT_EQ(stored.back(), 0);
+        std::string back;
+        EXPECT_EQ(RegQueryText(k.h, "Value", back), ERROR_SUCCESS);
+        EXPECT_EQ(back, text);
+    }
+    EXPECT_EQ(RegSetText(0x1234, "Value", "x"), ERROR_INVALID_HANDLE);
 }
 
 }  // namespace

@@ -62,6 +62,55 @@ TEST(Screen, DeviceCapsOfTheScreenContext) {
     EXPECT_EQ(ReleaseDC(0, 12345), 0);
 }
 
+// Whether a Qt program may start: both programs ask before Qt does, the player for an X
+// display, the configuration program for any display Qt can use.
+TEST(Screen, WhyAQtProgramHasNoDisplay) {
+    using parlune::platform::DisplayNeed;
+    const struct {
+        const char* platform;  // QT_QPA_PLATFORM (nullptr: unset)
+        const char* wayland;   // WAYLAND_DISPLAY
+        const char* display;   // DISPLAY
+        DisplayNeed need;
+        const char* why;       // nullptr: it may start
+    } cases[] = {
+        {"offscreen", nullptr, nullptr, DisplayNeed::XDisplay, nullptr},
+        {"minimal", nullptr, nullptr, DisplayNeed::XDisplay, nullptr},
+        {"offscreen", nullptr, nullptr, DisplayNeed::AnyDisplay, nullptr},
+        {nullptr, nullptr, nullptr, DisplayNeed::XDisplay, "DISPLAY is not set; start it from an X session"},
+        {nullptr, nullptr, nullptr, DisplayNeed::AnyDisplay, "DISPLAY is not set; start it from an X session"},
+        {nullptr, "wayland-0", nullptr, DisplayNeed::XDisplay, "this Wayland session offers no X display"},
+        {nullptr, "wayland-0", nullptr, DisplayNeed::AnyDisplay, nullptr},
+        {"wayland", nullptr, nullptr, DisplayNeed::AnyDisplay, nullptr},
+        {"wayland", "wayland-0", nullptr, DisplayNeed::XDisplay, "this Wayland session offers no X display"},
+        {"xcb", "wayland-0", nullptr, DisplayNeed::AnyDisplay, "this Wayland session offers no X display"},
+        {"xcb", nullptr, ":4093", DisplayNeed::AnyDisplay, "the X display \":4093\" does not answer"},
+        {nullptr, nullptr, ":4093", DisplayNeed::XDisplay, "the X display \":4093\" does not answer"},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.platform ? c.platform : "-") + " " + (c.wayland ? c.wayland : "-") + " " +
+                     (c.display ? c.display : "-") + (c.need == DisplayNeed::XDisplay ? " X" : " any"));
+        set("QT_QPA_PLATFORM", c.platform);
+        set("WAYLAND_DISPLAY", c.wayland);
+        set("DISPLAY", c.display);
+        const auto why = parlune::platform::whyNoDisplayFor(c.need);
+        if (!c.why) {
+            EXPECT_FALSE(why) << *why;
+        } else {
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find(c.why), std::string::npos) << *why;
+        }
+    }
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DISPLAY");
+}
+
 TEST(Screen, UnreachableDisplayFallsBackToOverride) {
     setenv("DISPLAY", ":987", 1);  // nothing listens there
     setenv("PARLUNE_SCREEN", "800x600", 1);

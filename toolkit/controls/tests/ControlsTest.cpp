@@ -92,6 +92,45 @@ TEST(Image, DrawingShowsOnTheControlInItsColours) {
     EXPECT_FALSE(image.Visible());
 }
 
+// The one conversion into Qt's image: a 24-bit bitmap as it stands, rows top first; a
+// palette bitmap through its colours; an empty one empty. And a graphic shown whole.
+TEST(Image, BitmapsBecomeQtImagesInTheirColours) {
+    guiTestApplication();
+    TBitmap wide;
+    wide.SetPixelFormat(pf24bit);
+    wide.SetSize(3, 2);
+    wide.Canvas().Brush.Color = RGB(10, 20, 30);
+    wide.Canvas().FillRect(Rect(0, 0, 3, 2));
+    wide.Canvas().Brush.Color = RGB(250, 128, 1);
+    wide.Canvas().FillRect(Rect(2, 1, 3, 2));
+    const QImage image = ImageOf(wide);
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(10, 20, 30));
+    EXPECT_EQ(image.pixelColor(2, 1), QColor(250, 128, 1));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(10, 20, 30));
+
+    TBitmap palette;
+    palette.SetPixelFormat(pf8bit);
+    palette.SetSize(2, 1);
+    std::vector<TRGBQuad> colours(256);
+    colours[1] = TRGBQuad{200, 100, 50, 0};   // blue, green, red
+    palette.SetPalette(colours);
+    palette.ScanLine(0)[0] = 1;
+    palette.ScanLine(0)[1] = 0;
+    const QImage fromPalette = ImageOf(palette);
+    ASSERT_EQ(fromPalette.size(), QSize(2, 1));
+    EXPECT_EQ(fromPalette.pixelColor(0, 0), QColor(50, 100, 200));
+    EXPECT_EQ(fromPalette.pixelColor(1, 0), QColor(0, 0, 0));
+    EXPECT_EQ(palette.PixelFormat(), pf8bit);   // the bitmap itself is left as it was
+
+    EXPECT_TRUE(ImageOf(TBitmap()).isNull());
+
+    TImage control;
+    control.ShowGraphic(wide);
+    EXPECT_EQ(control.size(), QSize(3, 2));
+    EXPECT_EQ(control.grab().toImage().pixelColor(2, 1), QColor(250, 128, 1));
+}
+
 TEST(FileListBox, ListsTheFilesTheMaskNamesIgnoringCase) {
     const auto folder = parlune::test::freshFolder("files");
     for (const char* name : {"b.JPG", "a.bmp", "notes.txt", "c.tif", "d.tiff", "e.Pcx"})

@@ -1,0 +1,413 @@
+// The real parlune under the test display, edited as a user edits it, through XTest keys
+// and clicks and a file manager's drop (XDND): a folder dropped on the window becomes a
+// group; and a whole first session (a group made, pictures added through the chooser,
+// some moved to another group, one renamed, one removed to the trash, a folder dropped),
+// after which the player loads exactly that catalogue. Skipped without
+// PARLUNE_TEST_DISPLAY.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "catalogue/Messages.h"
+#include "catalogue/SettingsNames.h"
+#include "catalogue/WindowNames.h"
+#include "platform/desktop/tests/RootPixels.h"
+#include "platform/text/PercentEncoding.h"
+#include "player/PlayerSettings.h"
+#include "player/PlayerState.h"
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/graphics/BmpFile.h"
+#include "toolkit/graphics/Canvas.h"
+#include "toolkit/registry/TRegistry.h"
+
+// After the program's headers: Xlib defines macros named like some of their words.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "configui/main/tests/XdndDrop.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using parlune::names::kConfigurationTitle;
+using namespace std::chrono_literals;
+
+const std::string kRoot = parlune::names::kSettingsRoot;
+
+fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+}
+
+std::string readValue(const std::string& section, const std::string& name) {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly("\\" + kRoot + "\\" + section) || !registry.ValueExists(name)) return "<absent>";
+    return registry.ReadString(name);
+}
+
+void writeValue(const std::string& section, const std::string& name, const std::string& value) {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\" + kRoot + "\\" + section, true));
+    registry.WriteString(name, value);
+}
+
+// A 48 x 32 BMP of one colour.
+void writeBmp(const fs::path& path, TColor colour) {
+    TBitmap picture;
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(48, 32);
+    picture.Canvas().Brush.Color = colour;
+    picture.Canvas().FillRect(Rect(0, 0, 48, 32));
+    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A window may vanish between finding it and using it (a dialog closing): such a request
+// fails, which Xlib's own handler would turn into the end of the test program.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+std::string fileUri(const fs::path& path) {
+    return "file://" + parlune::platform::percentEncode(path.string(), "/");
+}
+
+class ParluneEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = parlune::test::testDisplay();
+        if (display.empty()) GTEST_SKIP() << "PARLUNE_TEST_DISPLAY is not set";
+        TRegistry registry;
+        registry.DeleteKey("\\" + kRoot);
+        writeValue("Properties", "ShowTipForm", "False");
+        x = XOpenDisplay(display.c_str());
+        ASSERT_NE(x, nullptr);
+        XSetErrorHandler(ignoreXErrors);
+    }
+    void TearDown() override {
+        for (pid_t pid : started) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (x) XCloseDisplay(x);
+    }
+
+    pid_t startParlune() {
+        std::vector<std::string> env {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = (binFolder() / "parlune").string();
+        char* argv[] = {program.data(), nullptr};
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return 0;
+        started.push_back(pid);
+        return pid;
+    }
+    int ended(pid_t pid) {
+        int status = -1;
+        if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+        started.erase(std::remove(started.begin(), started.end(), pid), started.end());
+        return status;
+    }
+
+    // --- the display, as the user sees and touches it -----------------------------------
+
+    // The shown top-level window of that title, or 0.
+    Window topLevel(const std::string& name) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+            for (unsigned i = count; i-- > 0 && !found;) {
+                char* title = nullptr;
+                XWindowAttributes attributes;
+                if (XFetchName(x, children[i], &title) && title) {
+                    if (name == title && XGetWindowAttributes(x, children[i], &attributes) &&
+                        attributes.map_state == IsViewable)
+                        found = children[i];
+                    XFree(title);
+                }
+            }
+            XFree(children);
+        }
+        return found;
+    }
+    // Waits for the window (one other than before, when given) and gives it the keyboard
+    // (there is no window manager to).
+    Window focus(const std::string& name, Window before = 0) {
+        Window window = 0;
+        if (!waitUntil([&] { return (window = topLevel(name)) != 0 && window != before; })) {
+            ADD_FAILURE() << "no window \"" << name << "\"";
+            return 0;
+        }
+        XSetInputFocus(x, window, RevertToParent, CurrentTime);
+        XSync(x, False);
+        waitUntil([&] {
+            Window focused = 0;
+            int revert = 0;
+            XGetInputFocus(x, &focused, &revert);
+            return focused == window;
+        }, 5s);
+        // The program takes keys once it has made the window its active one, which Qt
+        // does a little after the focus arrives.
+        std::this_thread::sleep_for(800ms);
+        return window;
+    }
+    void key(KeySym symbol, std::initializer_list<KeySym> held = {}) {
+        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), True, CurrentTime);
+        const KeyCode code = XKeysymToKeycode(x, symbol);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(120ms);
+    }
+    void type(const std::string& text) {
+        for (const char c : text) {
+            const KeySym symbol = c == ' ' ? XK_space : XStringToKeysym(std::string(1, static_cast<char>(std::tolower(c))).c_str());
+            if (std::isupper(static_cast<unsigned char>(c)))
+                key(symbol, {XK_Shift_L});
+            else
+                key(symbol);
+        }
+    }
+    // A menu command through its access keys: Alt and the menu's letter, then the items'.
+    void menu(KeySym menuLetter, std::initializer_list<KeySym> items) {
+        focus(kConfigurationTitle);
+        key(menuLetter, {XK_Alt_L});
+        for (KeySym item : items) key(item);
+    }
+    QImage capture(Window window) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, window, &attributes);
+        XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image) return {};
+        QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
+        for (int yy = 0; yy < attributes.height; ++yy)
+            for (int xx = 0; xx < attributes.width; ++xx)
+                shot.setPixel(xx, yy, static_cast<QRgb>(XGetPixel(image, xx, yy) | 0xFF000000));
+        XDestroyImage(image);
+        return shot;
+    }
+    // Where the program's image number index shows in the window, top to bottom.
+    std::vector<QPoint> find(Window window, int index) {
+        static const QImage strip =
+            QImage(parlune::test::fixture("../configui/main/resources/images.png").string().c_str())
+                .convertToFormat(QImage::Format_ARGB32);
+        const QImage shot = capture(window);
+        const QImage icon = strip.copy(index * 16, 0, 16, 16);
+        std::vector<QPoint> opaque;
+        for (int yy = 0; yy < 16; ++yy)
+            for (int xx = 0; xx < 16; ++xx)
+                if (qAlpha(icon.pixel(xx, yy)) == 255) opaque.emplace_back(xx, yy);
+        auto close = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 12;
+        };
+        std::vector<QPoint> found;
+        for (int yy = 0; yy + 16 <= shot.height(); ++yy)
+            for (int xx = 0; xx + 16 <= shot.width(); ++xx)
+                if (std::all_of(opaque.begin(), opaque.end(), [&](const QPoint& p) {
+                        return close(shot.pixel(xx + p.x(), yy + p.y()), icon.pixel(p.x(), p.y()));
+                    }))
+                    found.emplace_back(xx, yy);
+        std::sort(found.begin(), found.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+        return found;
+    }
+    // Clicks the caption beside a list item's icon, with the keys held.
+    void click(Window window, QPoint icon, std::initializer_list<KeySym> held = {}) {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(x, window, DefaultRootWindow(x), icon.x() + 40, icon.y() + 8, &rootX, &rootY, &child);
+        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), True, CurrentTime);
+        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), False, CurrentTime);
+        XSync(x, False);
+        std::this_thread::sleep_for(300ms);
+    }
+    void dropFolder(Window window, const fs::path& folder) {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(x, window, &attributes);
+        EXPECT_TRUE(parlune::test::dropUriList(x, window, attributes.width / 2, attributes.height / 2,
+                                               "# dropped\r\n" + fileUri(folder) + "/\r\n"));
+    }
+
+    std::string display;
+    Display* x = nullptr;
+    std::vector<pid_t> started;
+};
+
+// Images of the lists in the program's image strip.
+constexpr int kGroupImage = 13;
+constexpr int kPictureImage = 16;
+
+TEST_F(ParluneEditing, AFolderDroppedFromAFileManagerBecomesAGroup) {
+    const fs::path folder = parlune::test::freshFolder("Sommer 2023 am M\xC3\xBCggelsee");
+    writeBmp(folder / "Boot.bmp", RGB(200, 30, 30));
+    writeBmp(folder / "\xC3\x9C" "fer.bmp", RGB(30, 200, 30));
+    std::ofstream(folder / "liste.txt") << "no picture";
+    const pid_t parlune = startParlune();
+    const Window window = focus(kConfigurationTitle);
+    ASSERT_NE(window, 0u);
+    dropFolder(window, folder);
+    EXPECT_TRUE(waitUntil([] { return readValue("Group1", "NumberOfPictures") == "2"; }));
+    EXPECT_EQ(readValue("Group Details", "NumberOfGroups"), "1");
+    EXPECT_EQ(readValue("Group1", "Name"), "Sommer 2023 am M\xC3\xBCggelsee");
+    EXPECT_EQ(readValue("Group1", "PictureDesc1"), "Boot");
+    EXPECT_EQ(readValue("Group1", "PictureName2"), (folder / "\xC3\x9C" "fer.bmp").string());
+    focus(kConfigurationTitle);
+    key(XK_c, {XK_Alt_L});   // "&Close"
+    EXPECT_EQ(ended(parlune), 0);
+}
+
+TEST_F(ParluneEditing, AFirstSessionIsWhatThePlayerLoads) {
+    const fs::path pictures = parlune::test::freshFolder("my pictures");
+    writeBmp(pictures / "Anemone.bmp", RGB(200, 40, 40));
+    writeBmp(pictures / "Birch.bmp", RGB(40, 200, 40));
+    writeBmp(pictures / "Cliff.bmp", RGB(40, 40, 200));
+    writeBmp(pictures / "Dune.bmp", RGB(200, 200, 40));
+    const fs::path dropped = parlune::test::freshFolder("Urlaub \xC3\x84gypten");
+    writeBmp(dropped / "Nil.bmp", RGB(10, 10, 10));
+    writeValue("Properties", "PictureLoadPath", pictures.string());
+    writeValue("Properties", "PictureFileDelete", "True");
+    const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";
+    fs::remove_all(trash.parent_path());
+
+    const pid_t parlune = startParlune();
+    const Window window = focus(kConfigurationTitle);
+    ASSERT_NE(window, 0u);
+
+    // A group: Edit > Group > Add, its name typed into the prompt.
+    menu(XK_e, {XK_g, XK_a});
+    focus("New Group");
+    type("Holiday");
+    key(XK_Return);
+    ASSERT_TRUE(waitUntil([] { return readValue("Group1", "Name") == "Holiday"; }));
+
+    // Pictures through the chooser: Edit > Picture > Add, every file chosen, each prompt
+    // answered with the proposed description.
+    menu(XK_e, {XK_p, XK_a});
+    focus("Open picture(s)");
+    key(XK_a, {XK_Control_L});
+    key(XK_Return);
+    for (int k = 1; k <= 4; ++k) {
+        focus("Add Picture");
+        key(XK_Return);
+        if (k < 4) {
+            ASSERT_TRUE(waitUntil([&] { return readValue("Group1", "NumberOfPictures") == std::to_string(k); }));
+        }
+    }
+    ASSERT_TRUE(waitUntil([] { return readValue("Group1", "NumberOfPictures") == "4"; }));
+
+    // A second group, then two pictures of the first moved there.
+    menu(XK_e, {XK_g, XK_a});
+    focus("New Group");
+    type("Work");
+    key(XK_Return);
+    ASSERT_TRUE(waitUntil([] { return readValue("Group2", "Name") == "Work"; }));
+    // (A selected item's icon is drawn tinted: only "Holiday" shows the plain one.)
+    std::vector<QPoint> groups;
+    ASSERT_TRUE(waitUntil([&] { return (groups = find(window, kGroupImage)).size() == 1; }));
+    click(window, groups[0]);   // "Holiday"
+    std::vector<QPoint> rows;
+    ASSERT_TRUE(waitUntil([&] { return !(rows = find(window, kPictureImage)).empty(); }));
+    click(window, rows[0]);     // into the pictures list, then by keys: Birch and Cliff
+    key(XK_Home);
+    key(XK_Down);
+    key(XK_Down, {XK_Shift_L});
+    menu(XK_e, {XK_p, XK_m});
+    focus("Move Picture");
+    key(XK_m, {XK_Alt_L});   // "&Move" to the group preselected, "Work"
+    ASSERT_TRUE(waitUntil([] { return readValue("Group2", "NumberOfPictures") == "2"; }));
+    // One transaction: the pictures left "Holiday" as they reached "Work".
+    EXPECT_EQ(readValue("Group1", "NumberOfPictures"), "2");
+
+    // The last picture moved is selected in "Work": renamed in place (F2 in the pictures
+    // list, which has the keyboard again when the dialog has gone).
+    focus(kConfigurationTitle);
+    key(XK_F2);
+    key(XK_a, {XK_Control_L});
+    type("Cliff at dawn");
+    key(XK_Return);
+    ASSERT_TRUE(waitUntil([] { return readValue("Group2", "PictureDesc2") == "Cliff at dawn"; }));
+
+    // "Birch" removed with Delete, its file to the trash (both questions answered Yes).
+    focus(kConfigurationTitle);
+    key(XK_Home);   // the pictures list has the keyboard since the rename
+    key(XK_Delete);
+    const Window first = focus(kConfirmCaption);
+    key(XK_Return);
+    focus(kConfirmCaption, first);
+    key(XK_Return);
+    ASSERT_TRUE(waitUntil([] { return readValue("Group2", "NumberOfPictures") == "1"; }));
+    EXPECT_FALSE(fs::exists(pictures / "Birch.bmp"));
+    EXPECT_TRUE(fs::exists(trash / "Birch.bmp"));
+
+    // A folder dropped from a file manager.
+    dropFolder(window, dropped);
+    ASSERT_TRUE(waitUntil([] { return readValue("Group Details", "NumberOfGroups") == "3"; }));
+
+    focus(kConfigurationTitle);
+    key(XK_c, {XK_Alt_L});   // "&Close"
+    EXPECT_EQ(ended(parlune), 0);
+
+    // The player loads exactly that.
+    using namespace parlune::player;
+    reset_player_state();
+    ConfigurationRunning = true;   // no timer or hot keys in this process
+    load_settings();
+    ASSERT_EQ(Settings.NumberOfGroups, 3);
+    struct Expected {
+        std::string group;
+        std::vector<std::pair<std::string, fs::path>> pictures;   // description, file
+    };
+    const std::vector<Expected> expected {
+        {"Holiday", {{"Anemone", pictures / "Anemone.bmp"}, {"Dune", pictures / "Dune.bmp"}}},
+        {"Work", {{"Cliff at dawn", pictures / "Cliff.bmp"}}},
+        {"Urlaub \xC3\x84gypten", {{"Nil", dropped / "Nil.bmp"}}},
+    };
+    for (int g = 1; g <= 3; ++g) {
+        const Expected& e = expected[static_cast<std::size_t>(g - 1)];
+        SCOPED_TRACE(e.group);
+        ASSERT_NE(picture_record(g, 1), nullptr);
+        EXPECT_EQ(picture_record(g, 1)->Text, e.group);
+        ASSERT_EQ(group_picture_count(g), static_cast<int>(e.pictures.size()));
+        EXPECT_TRUE(group_enabled(g));
+        for (std::size_t m = 1; m <= e.pictures.size(); ++m) {
+            const PictureRecord* record = picture_record(g, static_cast<int>(m) + 1);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->Detail, e.pictures[m - 1].first);
+            EXPECT_EQ(record->Text, e.pictures[m - 1].second.string());
+            EXPECT_EQ(record->Flags, 0);
+        }
+    }
+    EXPECT_EQ(TotalPictures, 4);
+    reset_player_state();
+}
+
+}  // namespace
