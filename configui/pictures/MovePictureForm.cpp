@@ -61,8 +61,10 @@ void TMovePictureForm::SetGroupImages(const QIcon& enabled, const QIcon& disable
         QPixmap pixmap(2 * size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.drawPixmap(0, 0, enabled.pixmap(size, size));
-        painter.drawPixmap(size, 0, disabled.pixmap(size, size));
+        // Each filling its place: the icons' 2x images carry a device pixel ratio of 2,
+        // which would draw them at half their size into a corner of it.
+        painter.drawPixmap(QRect(0, 0, size, size), enabled.pixmap(QSize(size, size), 1.0));
+        painter.drawPixmap(QRect(size, 0, size, size), disabled.pixmap(QSize(size, size), 1.0));
         return pixmap;
     };
     ImageList1 = TImageList();

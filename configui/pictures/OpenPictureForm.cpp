@@ -130,6 +130,8 @@ void TOpenPictureForm::createControls() {
     // The size panel is wider than designed, so that "Size : 4000x3000" fits.
     StatusBar1->AddPanel(400, "To select more than one picture, hold down the mouse button and drag.");
     StatusBar1->AddPanel(150, "Size :");
+    // The hint is the chooser's only help: the form is wide enough to show it whole.
+    StatusBar1->FitPanelText(0);
 }
 
 void TOpenPictureForm::layOut() {

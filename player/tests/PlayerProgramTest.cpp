@@ -4,24 +4,23 @@
 // PARLUNE_TEST_DISPLAY.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <thread>
 
 #include "platform/desktop/tests/RootPixels.h"
+#include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerSettings.h"
 #include "player/tests/PlayerTestSupport.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 // After the player's headers: Xlib defines macros named like its settings.
@@ -29,45 +28,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-extern char** environ;
-
 namespace parlune::player::test {
 namespace {
 
-std::filesystem::path binFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+using parlune::test::binaryDir;
+using parlune::test::waitUntil;
 
 // A 4 x 4 24-bit BMP of one colour (0x00RRGGBB).
-void writeBmp(const std::filesystem::path& path, std::uint32_t rgb) {
-    std::vector<std::uint8_t> bytes(54 + 4 * 12, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 4);
-    put32(22, 4);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    put32(34, 4 * 12);
-    for (std::size_t p = 54; p < bytes.size(); p += 3) {
-        bytes[p] = static_cast<std::uint8_t>(rgb);
-        bytes[p + 1] = static_cast<std::uint8_t>(rgb >> 8);
-        bytes[p + 2] = static_cast<std::uint8_t>(rgb >> 16);
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
+void writeBmp(const std::filesystem::path& path, std::uint32_t rgb) { parlune::test::writeSolidBmp(path, 4, 4, rgb); }
 
 std::string wallPaperValue() {
     HKEY key = 0;
@@ -106,7 +74,7 @@ protected:
                                           {(folder / "blue.bmp").string(), "blue", 2}}}});
         HKEY key = 0;
         ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, &key), ERROR_SUCCESS);
-        const std::string install = binFolder().string();
+        const std::string install = binaryDir().string();
         RegSetValueEx(key, kInstalledDir, REG_SZ, reinterpret_cast<const std::uint8_t*>(install.c_str()),
                       static_cast<DWORD>(install.size() + 1));
         RegCloseKey(key);
@@ -123,18 +91,12 @@ protected:
 
     pid_t startPlayer(std::vector<std::string> extraEnvironment = {}) {
         // The first of two same-named entries wins: the test's own come first.
-        std::vector<std::string> env = std::move(extraEnvironment);
-        env.push_back("DISPLAY=" + display);
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = (binFolder() / "parlune-player").string();
-        std::vector<char*> argv{program.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-        players.push_back(pid);
+        std::vector<std::string> first = std::move(extraEnvironment);
+        first.push_back("DISPLAY=" + display);
+        first.push_back("QT_QPA_PLATFORM=offscreen");
+        const pid_t pid = parlune::test::startProgram(binaryDir() / "parlune-player", {},
+                                                      parlune::test::childEnvironment(std::move(first)));
+        if (pid > 0) players.push_back(pid);
         return pid;
     }
 
@@ -276,26 +238,10 @@ TEST(PlayerWithoutDisplay, SaysWhyAndEnds) {
     const std::filesystem::path folder = parlune::test::freshFolder("no-display");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        std::vector<std::string> env = c.environment;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-                entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-                env.push_back(entry);
-        }
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = (binFolder() / "parlune-player").string();
-        std::vector<char*> argv{program.data(), nullptr};
-        const std::string errors = (folder / "stderr").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(spawned, 0);
+        const std::filesystem::path errors = folder / "stderr";
+        const pid_t pid = parlune::test::startProgram(binaryDir() / "parlune-player", {},
+                                                      parlune::test::environmentWithoutDisplay(c.environment), errors);
+        ASSERT_GT(pid, 0);
         int status = -1;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

@@ -15,6 +15,8 @@ public:
     explicit TStatusPanel(QLabel& label) : m_label(label) {}
     const std::string& Text() const { return m_text; }
     void SetText(const std::string& text);
+    // The width its text needs, frame and margins included.
+    int TextWidth() const;
 
 private:
     QLabel& m_label;
@@ -31,6 +33,9 @@ public:
     int PanelCount() const { return static_cast<int>(m_panels.size()); }
     // The panel at index (panels are counted from 0 at the left).
     TStatusPanel& Panel(int index) { return *m_panels.at(static_cast<std::size_t>(index)); }
+    // Makes the bar at least wide enough for the panel at index to show its present text
+    // whole in its share of the width (for a fixed text such as a form's hint).
+    void FitPanelText(int index);
 
 private:
     std::vector<std::unique_ptr<TStatusPanel>> m_panels;

@@ -48,6 +48,15 @@ TEST(AboutForm, ShowsItsPicturesAndTheHomePageLink) {
     EXPECT_GT(colours(*form.BackGroundImage), 8u);
     EXPECT_GT(colours(*form.LogoImage), 2u);
 
+    // Shown, nothing overlaps: the text panel stands below the picture and each wrapped
+    // text has the lines it needs.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_GT(form.GroupBox1->geometry().top(), form.BackGroundImage->geometry().bottom());
+    for (QLabel* label : {form.Label2, form.Label3})
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    form.hide();
+
     EXPECT_EQ(form.URLLabel1->LabelType(), hmHTTP);
     EXPECT_EQ(form.URLLabel1->Link(), "http://" + form.URLLabel1->Caption());
     EXPECT_FALSE(form.URLLabel1->Caption().empty());

@@ -25,10 +25,10 @@
 #include "configui/main/MainForm.h"
 #include "configui/main/ProgramState.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/tests/TestPicture.h"
 #include "tests/support/GuiTestApplication.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/app/Application.h"
-#include "toolkit/graphics/BmpFile.h"
 
 namespace parlune::test {
 namespace {
@@ -37,15 +37,10 @@ namespace fs = std::filesystem;
 
 constexpr TColor kGreen = RGB(30, 200, 60);
 
+// A 1024 x 768 BMP of one colour.
 std::string writeBmp(const fs::path& path, TColor colour) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(1024, 768);
-    picture.Canvas().Brush.Color = colour;
-    picture.Canvas().FillRect(Rect(0, 0, 1024, 768));
-    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
+    const std::uint32_t rgb = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    return writeSolidBmp(path, 1024, 768, rgb);
 }
 
 class MainFormTest : public SettingsTest {

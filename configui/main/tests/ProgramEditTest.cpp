@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <QImage>
@@ -17,30 +16,26 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <thread>
 
 #include "catalogue/Messages.h"
 #include "catalogue/SettingsNames.h"
 #include "catalogue/WindowNames.h"
 #include "platform/desktop/tests/RootPixels.h"
+#include "platform/desktop/tests/TestPicture.h"
 #include "platform/text/PercentEncoding.h"
 #include "player/PlayerSettings.h"
 #include "player/PlayerState.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/graphics/BmpFile.h"
-#include "toolkit/graphics/Canvas.h"
 #include "toolkit/registry/TRegistry.h"
 
 // After the program's headers: Xlib defines macros named like some of their words.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "configui/main/tests/ProgramWindows.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include "configui/main/tests/XdndDrop.h"
-
-extern char** environ;
 
 namespace {
 
@@ -50,16 +45,7 @@ using namespace std::chrono_literals;
 
 const std::string kRoot = parlune::names::kSettingsRoot;
 
-fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
+using parlune::test::waitUntil;
 
 std::string readValue(const std::string& section, const std::string& name) {
     TRegistry registry;
@@ -73,16 +59,8 @@ void writeValue(const std::string& section, const std::string& name, const std::
     registry.WriteString(name, value);
 }
 
-// A 48 x 32 BMP of one colour.
-void writeBmp(const fs::path& path, TColor colour) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(48, 32);
-    picture.Canvas().Brush.Color = colour;
-    picture.Canvas().FillRect(Rect(0, 0, 48, 32));
-    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+// A 48 x 32 BMP of one colour (0x00RRGGBB).
+void writeBmp(const fs::path& path, std::uint32_t rgb) { parlune::test::writeSolidBmp(path, 48, 32, rgb); }
 
 // A window may vanish between finding it and using it (a dialog closing): such a request
 // fails, which Xlib's own handler would turn into the end of the test program.
@@ -113,47 +91,21 @@ protected:
     }
 
     pid_t startParlune() {
-        std::vector<std::string> env {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"};
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = (binFolder() / "parlune").string();
-        char* argv[] = {program.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()) != 0) return 0;
-        started.push_back(pid);
+        const pid_t pid = parlune::test::startProgram(
+            parlune::test::binaryDir() / "parlune", {},
+            parlune::test::childEnvironment({"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"}));
+        if (pid > 0) started.push_back(pid);
         return pid;
     }
     int ended(pid_t pid) {
-        int status = -1;
-        if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
-        started.erase(std::remove(started.begin(), started.end(), pid), started.end());
+        const int status = parlune::test::exitStatus(pid);
+        if (status != -1) started.erase(std::remove(started.begin(), started.end(), pid), started.end());
         return status;
     }
 
     // --- the display, as the user sees and touches it -----------------------------------
 
-    // The shown top-level window of that title, or 0.
-    Window topLevel(const std::string& name) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
-            for (unsigned i = count; i-- > 0 && !found;) {
-                char* title = nullptr;
-                XWindowAttributes attributes;
-                if (XFetchName(x, children[i], &title) && title) {
-                    if (name == title && XGetWindowAttributes(x, children[i], &attributes) &&
-                        attributes.map_state == IsViewable)
-                        found = children[i];
-                    XFree(title);
-                }
-            }
-            XFree(children);
-        }
-        return found;
-    }
+    Window topLevel(const std::string& name) { return parlune::test::shownWindow(x, name); }
     // Waits for the window (one other than before, when given) and gives it the keyboard
     // (there is no window manager to).
     Window focus(const std::string& name, Window before = 0) {
@@ -199,55 +151,13 @@ protected:
         key(menuLetter, {XK_Alt_L});
         for (KeySym item : items) key(item);
     }
-    QImage capture(Window window) {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(x, window, &attributes);
-        XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (!image) return {};
-        QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
-        for (int yy = 0; yy < attributes.height; ++yy)
-            for (int xx = 0; xx < attributes.width; ++xx)
-                shot.setPixel(xx, yy, static_cast<QRgb>(XGetPixel(image, xx, yy) | 0xFF000000));
-        XDestroyImage(image);
-        return shot;
-    }
     // Where the program's image number index shows in the window, top to bottom.
     std::vector<QPoint> find(Window window, int index) {
-        static const QImage strip =
-            QImage(parlune::test::fixture("../configui/main/resources/images.png").string().c_str())
-                .convertToFormat(QImage::Format_ARGB32);
-        const QImage shot = capture(window);
-        const QImage icon = strip.copy(index * 16, 0, 16, 16);
-        std::vector<QPoint> opaque;
-        for (int yy = 0; yy < 16; ++yy)
-            for (int xx = 0; xx < 16; ++xx)
-                if (qAlpha(icon.pixel(xx, yy)) == 255) opaque.emplace_back(xx, yy);
-        auto close = [](QRgb a, QRgb b) {
-            return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
-                   std::abs(qBlue(a) - qBlue(b)) <= 12;
-        };
-        std::vector<QPoint> found;
-        for (int yy = 0; yy + 16 <= shot.height(); ++yy)
-            for (int xx = 0; xx + 16 <= shot.width(); ++xx)
-                if (std::all_of(opaque.begin(), opaque.end(), [&](const QPoint& p) {
-                        return close(shot.pixel(xx + p.x(), yy + p.y()), icon.pixel(p.x(), p.y()));
-                    }))
-                    found.emplace_back(xx, yy);
-        std::sort(found.begin(), found.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
-        return found;
+        return parlune::test::iconPositions(parlune::test::capture(x, window), index);
     }
     // Clicks the caption beside a list item's icon, with the keys held.
     void click(Window window, QPoint icon, std::initializer_list<KeySym> held = {}) {
-        int rootX = 0, rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(x, window, DefaultRootWindow(x), icon.x() + 40, icon.y() + 8, &rootX, &rootY, &child);
-        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), True, CurrentTime);
-        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        for (KeySym modifier : held) XTestFakeKeyEvent(x, XKeysymToKeycode(x, modifier), False, CurrentTime);
-        XSync(x, False);
+        parlune::test::click(x, window, icon + QPoint(40, 8), held);
         std::this_thread::sleep_for(300ms);
     }
     void dropFolder(Window window, const fs::path& folder) {
@@ -268,8 +178,8 @@ constexpr int kPictureImage = 16;
 
 TEST_F(ParluneEditing, AFolderDroppedFromAFileManagerBecomesAGroup) {
     const fs::path folder = parlune::test::freshFolder("Sommer 2023 am M\xC3\xBCggelsee");
-    writeBmp(folder / "Boot.bmp", RGB(200, 30, 30));
-    writeBmp(folder / "\xC3\x9C" "fer.bmp", RGB(30, 200, 30));
+    writeBmp(folder / "Boot.bmp", 0xC81E1E);
+    writeBmp(folder / "\xC3\x9C" "fer.bmp", 0x1EC81E);
     std::ofstream(folder / "liste.txt") << "no picture";
     const pid_t parlune = startParlune();
     const Window window = focus(kConfigurationTitle);
@@ -287,12 +197,12 @@ TEST_F(ParluneEditing, AFolderDroppedFromAFileManagerBecomesAGroup) {
 
 TEST_F(ParluneEditing, AFirstSessionIsWhatThePlayerLoads) {
     const fs::path pictures = parlune::test::freshFolder("my pictures");
-    writeBmp(pictures / "Anemone.bmp", RGB(200, 40, 40));
-    writeBmp(pictures / "Birch.bmp", RGB(40, 200, 40));
-    writeBmp(pictures / "Cliff.bmp", RGB(40, 40, 200));
-    writeBmp(pictures / "Dune.bmp", RGB(200, 200, 40));
+    writeBmp(pictures / "Anemone.bmp", 0xC82828);
+    writeBmp(pictures / "Birch.bmp", 0x28C828);
+    writeBmp(pictures / "Cliff.bmp", 0x2828C8);
+    writeBmp(pictures / "Dune.bmp", 0xC8C828);
     const fs::path dropped = parlune::test::freshFolder("Urlaub \xC3\x84gypten");
-    writeBmp(dropped / "Nil.bmp", RGB(10, 10, 10));
+    writeBmp(dropped / "Nil.bmp", 0x0A0A0A);
     writeValue("Properties", "PictureLoadPath", pictures.string());
     writeValue("Properties", "PictureFileDelete", "True");
     const fs::path trash = fs::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files";

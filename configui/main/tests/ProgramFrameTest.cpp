@@ -12,44 +12,25 @@
 #include "platform/qt/EventGuard.h"
 #include "platform/system/Instance.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WaitingWindow.h"
 #include "toolkit/app/Application.h"
 
 namespace {
 
-std::vector<WPARAM> keysReceived;
-
-LRESULT waitingWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN) keysReceived.push_back(wParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 class ProgramFrame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        keysReceived.clear();
-        WNDCLASS windowClass;
-        windowClass.lpfnWndProc = waitingWindowProcedure;
-        windowClass.lpszClassName = "Waiting Player";
-        RegisterClass(&windowClass);
-        waiting = CreateWindow("Waiting Player", "Waiting Player", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-        ASSERT_NE(waiting, 0u);
-    }
-    void TearDown() override { DestroyWindow(waiting); }
+    void SetUp() override { ASSERT_NE(waiting.handle(), 0u); }
 
-    std::vector<WPARAM> delivered() {
-        MSG message;
-        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
-        return keysReceived;
-    }
+    std::vector<WPARAM> delivered() { return waiting.commands(); }
     TCommandLine handBack(bool screenSaver = false) const {
         TCommandLine line;
         line.screenSaverSettingsMode = screenSaver;
         line.handBack = true;
-        line.handBackWindow = waiting;
+        line.handBackWindow = waiting.handle();
         return line;
     }
 
-    HWND waiting = 0;
+    parlune::test::WaitingWindow waiting;
 };
 
 TEST_F(ProgramFrame, TheHandBackIsPostedHoweverTheBodyEnds) {
@@ -66,8 +47,8 @@ TEST_F(ProgramFrame, TheHandBackIsPostedHoweverTheBodyEnds) {
         {"raises", true, true, 1, ended},
         {"no hand-back asked", false, false, 0, {}},
     };
+    std::size_t before = 0;
     for (const Case& c : cases) {
-        keysReceived.clear();
         TCommandLine line = handBack();
         line.handBack = c.handBack;
         int ran = 0;
@@ -78,7 +59,9 @@ TEST_F(ProgramFrame, TheHandBackIsPostedHoweverTheBodyEnds) {
         });
         EXPECT_EQ(ran, 1) << c.name;
         EXPECT_EQ(code, c.code) << c.name;
-        EXPECT_EQ(delivered(), c.expected) << c.name;
+        const std::vector<WPARAM> all = delivered();
+        EXPECT_EQ(std::vector<WPARAM>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.expected) << c.name;
+        before = all.size();
     }
 }
 
@@ -96,9 +79,9 @@ TEST_F(ProgramFrame, ASecondStartEndsSilentlyUnlessItEditsTheScreenSaver) {
     CloseHandle(first);
 
     // Once the first has ended, a start runs again.
-    keysReceived.clear();
     EXPECT_EQ(RunConfigurationProgram(handBack(), [&] { return ++ran, 0; }), 0);
     EXPECT_EQ(ran, 2);
+    EXPECT_EQ(delivered().size(), 2u);
 }
 
 TEST(ProgramHandlers, AnErrorAHandlerLetsThroughIsLoggedAndShown) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <QImage>
@@ -15,57 +14,37 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <thread>
 
 #include "catalogue/DisplayMethod.h"
 #include "catalogue/SettingsNames.h"
 #include "catalogue/WindowNames.h"
 #include "platform/desktop/tests/RootPixels.h"
+#include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
 #include "platform/windows/Windows.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TestEnvironment.h"
-#include "toolkit/graphics/BmpFile.h"
-#include "toolkit/graphics/Canvas.h"
+#include "tests/support/WaitingWindow.h"
 #include "toolkit/registry/TRegistry.h"
 
 // After the program's headers: Xlib defines macros named like some of their words.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "configui/main/tests/ProgramWindows.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using parlune::names::kConfigurationClass;
 using parlune::names::kConfigurationTitle;
-
-fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
+using parlune::test::binaryDir;
+using parlune::test::capture;
+using parlune::test::iconPositions;
+using parlune::test::waitUntil;
 
 // A 64 x 48 BMP of one colour (0x00RRGGBB).
-std::string writeBmp(const fs::path& path, std::uint32_t rgb) {
-    TBitmap picture;
-    picture.SetPixelFormat(pf24bit);
-    picture.SetSize(64, 48);
-    picture.Canvas().Brush.Color = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-    picture.Canvas().FillRect(Rect(0, 0, 64, 48));
-    const std::vector<std::uint8_t> bytes = writeBmpFile(picture);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-}
+std::string writeBmp(const fs::path& path, std::uint32_t rgb) { return parlune::test::writeSolidBmp(path, 64, 48, rgb); }
 
 const std::string kRoot = parlune::names::kSettingsRoot;
 
@@ -109,13 +88,6 @@ void writeCatalogue(const std::vector<Picture>& pictures) {
     writeValue("\\" + kRoot + "\\Properties", "ShowTipForm", "False");
 }
 
-// The window the test posts to, standing in for a waiting player.
-std::vector<WPARAM> keysReceived;
-LRESULT waitingWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_KEYDOWN) keysReceived.push_back(wParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 class ParluneProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,21 +117,13 @@ protected:
     }
 
     // platform "xcb" shows the window on the test display, "offscreen" keeps it off.
-    pid_t start(const std::string& program, std::vector<std::string> arguments, const std::string& platform) {
-        std::vector<std::string> env {"DISPLAY=" + display, "QT_QPA_PLATFORM=" + platform,
-                                      // Qt's X platform loads libraries that keep memory to the end.
-                                      "ASAN_OPTIONS=detect_leaks=0"};
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        arguments.insert(arguments.begin(), (binFolder() / program).string());
-        std::vector<char*> argv;
-        for (auto& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-        started.push_back(pid);
+    pid_t start(const std::string& program, const std::vector<std::string>& arguments, const std::string& platform) {
+        const pid_t pid = parlune::test::startProgram(
+            binaryDir() / program, arguments,
+            parlune::test::childEnvironment({"DISPLAY=" + display, "QT_QPA_PLATFORM=" + platform,
+                                             // Qt's X platform loads libraries that keep memory to the end.
+                                             "ASAN_OPTIONS=detect_leaks=0"}));
+        if (pid > 0) started.push_back(pid);
         return pid;
     }
     pid_t startParlune(std::vector<std::string> arguments = {}, const std::string& platform = "offscreen") {
@@ -167,87 +131,23 @@ protected:
     }
     // The exit status once the program has ended by itself (-1 when it does not end).
     int ended(pid_t pid, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        int status = -1;
-        if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) return -1;
-        started.erase(std::remove(started.begin(), started.end(), pid), started.end());
+        const int status = parlune::test::exitStatus(pid, limit);
+        if (status != -1) started.erase(std::remove(started.begin(), started.end(), pid), started.end());
         return status;
     }
     static HWND configurationWindow() { return FindWindow(kConfigurationClass, kConfigurationTitle); }
 
     // --- the display, as the user sees and touches it -------------------------------------
 
-    Window topLevel(const std::string& name) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                char* title = nullptr;
-                XWindowAttributes attributes;
-                if (XFetchName(x, children[i], &title) && title) {
-                    if (name == title && XGetWindowAttributes(x, children[i], &attributes) &&
-                        attributes.map_state == IsViewable)
-                        found = children[i];
-                    XFree(title);
-                }
-            }
-            XFree(children);
-        }
-        return found;
-    }
-    QImage capture(Window window) {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(x, window, &attributes);
-        XImage* image = XGetImage(x, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        QImage shot(attributes.width, attributes.height, QImage::Format_RGB32);
-        for (int yy = 0; yy < attributes.height; ++yy)
-            for (int xx = 0; xx < attributes.width; ++xx)
-                shot.setPixel(xx, yy, static_cast<QRgb>(XGetPixel(image, xx, yy) | 0xFF000000));
-        XDestroyImage(image);
-        return shot;
-    }
-    // The places where the program's image number index shows in the shot.
-    static std::vector<QPoint> find(const QImage& shot, int index) {
-        static const QImage strip = QImage(parlune::test::fixture("../configui/main/resources/images.png").string().c_str())
-                                        .convertToFormat(QImage::Format_ARGB32);
-        const QImage icon = strip.copy(index * 16, 0, 16, 16);
-        std::vector<QPoint> opaque;
-        for (int yy = 0; yy < 16; ++yy)
-            for (int xx = 0; xx < 16; ++xx)
-                if (qAlpha(icon.pixel(xx, yy)) == 255) opaque.emplace_back(xx, yy);
-        auto close = [](QRgb a, QRgb b) {
-            return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
-                   std::abs(qBlue(a) - qBlue(b)) <= 12;
-        };
-        std::vector<QPoint> found;
-        for (int yy = 0; yy + 16 <= shot.height(); ++yy)
-            for (int xx = 0; xx + 16 <= shot.width(); ++xx) {
-                bool match = true;
-                for (const QPoint& p : opaque)
-                    if (!close(shot.pixel(xx + p.x(), yy + p.y()), icon.pixel(p.x(), p.y()))) {
-                        match = false;
-                        break;
-                    }
-                if (match) found.emplace_back(xx, yy);
-            }
-        return found;
-    }
+    Window topLevel(const std::string& name) { return parlune::test::shownWindow(x, name); }
+    QImage capture(Window window) { return parlune::test::capture(x, window); }
     static int countColour(const QImage& shot, QRgb colour) {
         int count = 0;
         for (int yy = 0; yy < shot.height(); ++yy)
             for (int xx = 0; xx < shot.width(); ++xx) count += (shot.pixel(xx, yy) & 0xFFFFFF) == (colour & 0xFFFFFF);
         return count;
     }
-    void click(Window window, QPoint at) {
-        int rootX = 0, rootY = 0;
-        Window child = 0;
-        XTranslateCoordinates(x, window, DefaultRootWindow(x), at.x(), at.y(), &rootX, &rootY, &child);
-        XTestFakeMotionEvent(x, -1, rootX, rootY, CurrentTime);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
-    }
+    void click(Window window, QPoint at) { parlune::test::click(x, window, at); }
     void pressWithAlt(Window window, KeySym key) {
         // The program takes keys once it knows it has the focus.
         XSetInputFocus(x, window, RevertToParent, CurrentTime);
@@ -279,34 +179,24 @@ TEST_F(ParluneProgram, ASecondStartLeavesOneRunning) {
 }
 
 TEST_F(ParluneProgram, StartedByThePlayerItPostsCommand41WhenItClosesAndSaves) {
-    keysReceived.clear();
-    WNDCLASS windowClass;
-    windowClass.lpfnWndProc = waitingWindowProcedure;
-    windowClass.lpszClassName = "Waiting Player";
-    RegisterClass(&windowClass);
-    const HWND waiting = CreateWindow("Waiting Player", "Waiting Player", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    ASSERT_NE(waiting, 0u);
-    const pid_t parlune = startParlune({"Config", std::to_string(waiting)});
+    parlune::test::WaitingWindow waiting;
+    ASSERT_NE(waiting.handle(), 0u);
+    const pid_t parlune = startParlune({"Config", std::to_string(waiting.handle())});
     ASSERT_TRUE(waitUntil([] { return configurationWindow() != 0; }));
-    EXPECT_TRUE(keysReceived.empty());
+    EXPECT_TRUE(waiting.commands().empty());
     ASSERT_TRUE(PostMessage(configurationWindow(), WM_CLOSE, 0, 0));   // as its close box
     EXPECT_EQ(ended(parlune), 0);
-    EXPECT_TRUE(waitUntil([&] {
-        MSG message;
-        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
-        return !keysReceived.empty();
-    }));
-    EXPECT_EQ(keysReceived, std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
+    EXPECT_TRUE(waitUntil([&] { return !waiting.commands().empty(); }));
+    EXPECT_EQ(waiting.commands(), std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
     EXPECT_EQ(readValue("Properties", "CycleMethod"), "2");   // the whole tree was written
     EXPECT_EQ(configurationWindow(), 0u);
-    DestroyWindow(waiting);
 }
 
 TEST_F(ParluneProgram, OpensOnThePictureThePlayerApplied) {
     // The player applies a picture when it starts and records it when it ends.
     writeValue("\\" + kRoot + "\\Properties", "StartUpChange", "True");
     writeValue("\\" + kRoot + "\\Properties", "CycleMethod", "0");
-    writeValue("\\" + std::string(parlune::names::kInstallKey), parlune::names::kInstalledDir, binFolder().string(),
+    writeValue("\\" + std::string(parlune::names::kInstallKey), parlune::names::kInstalledDir, binaryDir().string(),
                HKEY_LOCAL_MACHINE);
     const pid_t player = start("parlune-player", {}, "offscreen");
     TRegistry desktop;
@@ -334,14 +224,13 @@ TEST_F(ParluneProgram, AUsersFirstClicksPreviewPlaceApplyAndClose) {
     ASSERT_TRUE(waitUntil([&] { return (window = topLevel(kConfigurationTitle)) != 0; }));
     // The pictures list in caption order: Blue, Green, Red; none selected yet.
     std::vector<QPoint> rows;
-    ASSERT_TRUE(waitUntil([&] { return (rows = find(capture(window), 16)).size() == 3; }));
-    std::sort(rows.begin(), rows.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    ASSERT_TRUE(waitUntil([&] { return (rows = iconPositions(capture(window), 16)).size() == 3; }));
     click(window, rows[2] + QPoint(40, 8));   // on the caption "Red"
     EXPECT_TRUE(waitUntil([&] { return countColour(capture(window), 0xDC1414) >= 100 * 80; }));
 
     // "Tile picture(s)": the stored display method of "Red" (picture 1) follows.
     std::vector<QPoint> tile;
-    ASSERT_TRUE(waitUntil([&] { return (tile = find(capture(window), 8)).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return (tile = iconPositions(capture(window), 8)).size() == 1; }));
     click(window, tile[0] + QPoint(8, 8));
     EXPECT_TRUE(waitUntil([] { return readValue("Group1", "DisplayMethod1") == "1"; }));
     EXPECT_EQ(readValue("Group1", "DisplayMethod2"), "2");
@@ -378,40 +267,16 @@ namespace {
 // Without any display the program says so and ends by itself (no crash), and a waiting
 // player still hears that it has ended.
 TEST(ParluneWithoutDisplay, EndsWithAMessageAndStillHandsBack) {
-    keysReceived.clear();
-    WNDCLASS windowClass;
-    windowClass.lpfnWndProc = waitingWindowProcedure;
-    windowClass.lpszClassName = "Waiting Player";
-    RegisterClass(&windowClass);
-    const HWND waiting = CreateWindow("Waiting Player", "Waiting Player", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-    ASSERT_NE(waiting, 0u);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) != 0 && entry.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            entry.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            env.push_back(entry);
-    }
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> arguments {(binFolder() / "parlune").string(), "Config", std::to_string(waiting)};
-    std::vector<char*> argv;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = -1;
-    ASSERT_TRUE(waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
+    parlune::test::WaitingWindow waiting;
+    ASSERT_NE(waiting.handle(), 0u);
+    const pid_t pid = parlune::test::startProgram(binaryDir() / "parlune", {"Config", std::to_string(waiting.handle())},
+                                                  parlune::test::environmentWithoutDisplay());
+    ASSERT_GT(pid, 0);
+    const int status = parlune::test::exitStatus(pid);
     EXPECT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(waitUntil([&] {
-        MSG message;
-        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
-        return !keysReceived.empty();
-    }));
-    EXPECT_EQ(keysReceived, std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
-    DestroyWindow(waiting);
+    EXPECT_TRUE(waitUntil([&] { return !waiting.commands().empty(); }));
+    EXPECT_EQ(waiting.commands(), std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // group is chosen, the move it makes, and the ways out that move nothing.
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 
@@ -47,6 +49,32 @@ protected:
 
     std::unique_ptr<TMovePictureForm> dialog;
 };
+
+// The group images come from the main window's list, whose 2x images carry a device pixel
+// ratio of 2 (as images loaded from "@2x" files do): each still fills its whole place.
+TEST_F(MovePictureFormTest, GroupImagesFillTheirPlaceAtEitherSize) {
+    auto icon = [](QColor colour) {
+        QPixmap small(16, 16);
+        small.fill(colour);
+        QPixmap large(32, 32);
+        large.fill(colour);
+        large.setDevicePixelRatio(2.0);
+        QIcon both;
+        both.addPixmap(small);
+        both.addPixmap(large);
+        return both;
+    };
+    dialog->SetGroupImages(icon(Qt::yellow), icon(Qt::gray));
+    for (const int size : {16, 32}) {
+        SCOPED_TRACE(size);
+        for (const auto& [index, colour] : {std::pair{0, QColor(Qt::yellow)}, std::pair{1, QColor(Qt::gray)}}) {
+            const QImage image = dialog->ImageList1.Icon(index).pixmap(QSize(size, size), 1.0).toImage();
+            ASSERT_EQ(image.size(), QSize(size, size));
+            EXPECT_EQ(image.pixelColor(1, 1), colour);
+            EXPECT_EQ(image.pixelColor(size - 2, size - 2), colour);
+        }
+    }
+}
 
 TEST_F(MovePictureFormTest, LooksAsDesigned) {
     EXPECT_EQ(dialog->windowTitle(), "Move Picture");

@@ -92,6 +92,13 @@ TEST_F(OpenPictureFormTest, LooksAsDesigned) {
     ASSERT_EQ(dialog->StatusBar1->PanelCount(), 2);
     EXPECT_EQ(dialog->StatusBar1->Panel(0).Text(), "To select more than one picture, hold down the mouse button and drag.");
     EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size :");
+    // The hint shows whole in the user's font.
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    const auto panels = dialog->StatusBar1->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 2);
+    EXPECT_GE(panels[0]->width(), panels[0]->sizeHint().width());
+    dialog->hide();
     EXPECT_EQ(dialog->FileListView->selectionMode(), QAbstractItemView::ExtendedSelection);
     const QStringList filters {"All picture formats",  "Windows Bitmap (*.bmp)", "Tiff (*.tif)", "Gif (*.gif)",
                                "Jpeg (*.jpg)", "PaintBrush (*.pcx)", "Windows Metafile", "Windows E-Metafile"};

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "platform/desktop/tests/StandInDesktop.h"
+#include "catalogue/tests/UnusualSettings.h"
 #include "configui/properties/tests/PropertiesFixture.h"
 
 namespace {
@@ -127,62 +128,17 @@ TEST_F(PropertiesForm, AClickWithoutASelectedItemTogglesNothing) {
 // Every field away from its default, through the dialog untouched: the same record and
 // the same tree come back.
 TEST_F(PropertiesForm, LoadThenStoreGivesBackEveryEditedSetting) {
-    TSettings s;
-    s.CycleMethod = 0;
-    s.Preview = false;
-    s.ChangeTimer = false;
+    TSettings s = unusualSettings();
+    // Within what the controls show: the longest interval the hours and minutes give, the
+    // longest saver interval, a filter the combo box offers, animation bits it has.
     s.ChangeInterval = 1439;
-    s.DisableScreenSaver = false;
-    s.HotKeySuspend = false;
-    s.SuspendModifier = 7;
     s.SuspendKeyCode = 'Q';
-    s.ReverseCycleModifier = 1;
-    s.ReverseCycleKeyCode = '1';
-    s.CycleModifier = 4;
-    s.CycleKeyCode = 127;
-    s.FavouritesCycleModifier = 0;
-    s.FavouritesCycleKeyCode = 'Z';
-    s.HotKeyCycle = false;
-    s.HotKeyReverseCycle = false;
-    s.StartUpChange = false;
-    s.DeletePictureConfirmation = false;
-    s.DeleteGroupConfirmation = false;
-    s.HotKeyFavouritesCycle = false;
-    s.CycleFavouritesOnly = true;
-    s.ShowStatusBar = false;
-    s.PictureFileDelete = true;
-    s.ResampleImage = false;
-    s.FastJPEGPreview = false;
-    s.NormalToolbarButtons = true;
-    s.HighQualityConversion = false;
-    s.ConvertTo8Bit = false;
-    s.SendToRecycleBin = false;
-    s.FastWallpaperChange = false;
-    s.TransparentDesktopText = true;
-    s.UseDesktopBackground = false;
-    s.DesktopTextBackgroundColour = 16777215;
-    s.DesktopTextForeColour = 0x00123456;
-    s.DeactivateOnMouseMove = false;
-    s.EnabledGroupsOnly = false;
     s.ScreenSaverCycleInterval = 3599;
     s.AnimationType = 0x55;
-    s.AnimationSpeed = 5;
-    s.PasswordEnabled = true;
-    s.BlendDissolveSpeed = 0;
-    s.Password = "p\xC3\xA4ss word";
-    s.SoftenFilter = {-50, 50, -1, 0, 2, 3, 4, 5, 6, -9};
-    s.SharpenFilter = {1, -2, 3, -4, 5, -6, 7, -8, 9, 0};
     s.ResampleFilterType = 3;
     // Values no control edits keep theirs.
-    s.SaveSettings = false;
-    s.SplashScreen = false;
-    s.AlphabeticalOrder = false;
-    s.ManyBitBitmap = false;
     s.PictureLoadPath = "/pictures/";
     s.TipIndex = 4;
-    s.ShowTipForm = false;
-    s.StretchEffect = true;
-    s.AllowHotKeys = true;
     Settings = s;
     open();
     pressOk();

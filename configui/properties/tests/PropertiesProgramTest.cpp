@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -32,6 +31,7 @@
 #include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/ProgramNames.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 // Last: Xlib defines macros named like words the headers above use.
@@ -45,8 +45,6 @@
 #undef Button4
 #undef Button5
 
-extern char** environ;
-
 // What Qt's X platform and the libraries below it keep to the end of the program.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libxkbcommon.so\nleak:libQt6XcbQpa.so\n";
@@ -56,20 +54,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+using parlune::test::binaryDir;
 
-void writeSolidBmp(const fs::path& file, std::uint32_t rgb) {
-    parlune::platform::Dib picture = parlune::test::patternPicture(4, 4);
-    for (int y = 0; y < 4; ++y) {
-        std::uint8_t* line = picture.row(y);
-        for (int x = 0; x < 4; ++x) {
-            line[3 * x] = rgb & 0xFF;
-            line[3 * x + 1] = (rgb >> 8) & 0xFF;
-            line[3 * x + 2] = (rgb >> 16) & 0xFF;
-        }
-    }
-    parlune::test::writePicture(picture, file);
-}
+void writeSolidBmp(const fs::path& file, std::uint32_t rgb) { parlune::test::writeSolidBmp(file, 4, 4, rgb); }
 
 // Waits, running the dialog's events, until the condition holds.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -142,19 +129,16 @@ protected:
     void startPlayer() {
         HKEY key = 0;
         ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, parlune::names::kInstallKey, &key), ERROR_SUCCESS);
-        const std::string install = binFolder().string();
+        const std::string install = binaryDir().string();
         RegSetValueEx(key, parlune::names::kInstalledDir, REG_SZ, reinterpret_cast<const std::uint8_t*>(install.c_str()),
                       static_cast<DWORD>(install.size() + 1));
         RegCloseKey(key);
-        // A player "minute" of one second; the test's own entries come first and win.
-        std::vector<std::string> env{"PARLUNE_PLAYER_MINUTE_MS=1000", "DISPLAY=" + display, "QT_QPA_PLATFORM=offscreen"};
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = (binFolder() / parlune::names::kPlayerProgram).string();
-        std::vector<char*> argv{program.data(), nullptr};
-        ASSERT_EQ(posix_spawn(&player, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        // A player "minute" of one second.
+        player = parlune::test::startProgram(
+            binaryDir() / parlune::names::kPlayerProgram, {},
+            parlune::test::childEnvironment(
+                {"PARLUNE_PLAYER_MINUTE_MS=1000", "DISPLAY=" + display, "QT_QPA_PLATFORM=offscreen"}));
+        ASSERT_GT(player, 0);
         ASSERT_TRUE(waitUntil([] { return FindWindow(parlune::names::kPlayerClass, nullptr) != 0; },
                               std::chrono::seconds(20)));
     }
@@ -260,16 +244,10 @@ TEST_F(OnTheTestDisplay, TheProgramsScreenSaverSettingsModeSavesWhenCancelled) {
     SaveSetting("CycleKeyCode", "Properties", "65");
 
     // Qt's X platform keeps memory to the end, which is not the program's.
-    std::vector<std::string> env{"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"};
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = (binFolder() / parlune::names::kConfigurationProgram).string();
-    std::string argument = "/screensaver";
-    std::vector<char*> argv{program.data(), argument.data(), nullptr};
-    pid_t configuration = 0;
-    ASSERT_EQ(posix_spawn(&configuration, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const pid_t configuration = parlune::test::startProgram(
+        binaryDir() / parlune::names::kConfigurationProgram, {"/screensaver"},
+        parlune::test::childEnvironment({"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"}));
+    ASSERT_GT(configuration, 0);
 
     // Escape closes the dialog as "&Cancel" does; pressed until the program has ended.
     const std::string command = "DISPLAY=" + display +

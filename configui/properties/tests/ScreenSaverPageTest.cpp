@@ -17,6 +17,7 @@
 #include "configui/properties/ScreenSaverSettingsMode.h"
 #include "configui/properties/tests/PropertiesFixture.h"
 #include "platform/windows/Windows.h"
+#include "tests/support/WaitingWindow.h"
 
 namespace {
 
@@ -189,36 +190,10 @@ private:
     std::filesystem::path m_log;
 };
 
-// A window of this program standing in for the waiting player.
-struct PlayerStandIn {
-    PlayerStandIn() {
-        WNDCLASS windowClass;
-        windowClass.lpfnWndProc = record;
-        windowClass.lpszClassName = "PreviewPlayerStandIn";
-        RegisterClass(&windowClass);
-        window = CreateWindow("PreviewPlayerStandIn", "", 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
-        received().clear();
-    }
-    ~PlayerStandIn() { DestroyWindow(window); }
-    static std::vector<std::pair<WPARAM, LPARAM>>& received() {
-        static std::vector<std::pair<WPARAM, LPARAM>> keys;
-        return keys;
-    }
-    static LRESULT record(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_KEYDOWN) received().emplace_back(wParam, lParam);
-        return DefWindowProc(w, message, wParam, lParam);
-    }
-    static void deliver() {
-        MSG message;
-        while (PeekMessage(&message, 0, 0, 0, PM_REMOVE)) DispatchMessage(&message);
-    }
-    HWND window = 0;
-};
-
 TEST_F(ScreenSaverPage, PreviewSavesTellsTheWaitingPlayerAndStartsTheSaver) {
     StandInSaver saver;
-    PlayerStandIn player;
-    SetProgramArguments({"config", std::to_string(player.window)});
+    parlune::test::WaitingWindow player;
+    SetProgramArguments({"config", std::to_string(player.handle())});
     open();
     form->PageControl1->setCurrentWidget(form->TabSheet4);
     type(form->SaverSecondsEdit, "40");
@@ -226,9 +201,8 @@ TEST_F(ScreenSaverPage, PreviewSavesTellsTheWaitingPlayerAndStartsTheSaver) {
     // Saved first, with what the controls hold.
     EXPECT_EQ(rawRead("ScreenSaver", "ScreenSaverCycleInterval"), "40");
     EXPECT_EQ(rawRead("Properties", "CycleKeyCode"), "123");
-    PlayerStandIn::deliver();
-    ASSERT_EQ(PlayerStandIn::received().size(), 1u);
-    EXPECT_EQ(PlayerStandIn::received()[0], std::make_pair(WPARAM{100}, LPARAM{0}));
+    ASSERT_EQ(player.keyDowns().size(), 1u);
+    EXPECT_EQ(player.keyDowns()[0], std::make_pair(WPARAM{100}, LPARAM{0}));
     // Started with no arguments; the dialog stays open.
     EXPECT_EQ(saver.starts(1), std::vector<std::string>{"started 0"});
     EXPECT_TRUE(form->isVisible());
@@ -236,13 +210,13 @@ TEST_F(ScreenSaverPage, PreviewSavesTellsTheWaitingPlayerAndStartsTheSaver) {
 
 TEST_F(ScreenSaverPage, PreviewWithoutAWaitingPlayerOnlySavesAndStartsTheSaver) {
     StandInSaver saver;
-    PlayerStandIn player;
+    parlune::test::WaitingWindow player;
     const std::vector<std::vector<std::string>> commandLines = {
         {},
         {"Config", "-5"},    // a negative handle: no post, but the saver still starts
         {"Config", "abc"},   // not a number: window 0, which nobody has
-        {"Config", std::to_string(player.window), "/SCREENSAVER"},   // three arguments
-        {"Configure", std::to_string(player.window)},
+        {"Config", std::to_string(player.handle()), "/SCREENSAVER"},   // three arguments
+        {"Configure", std::to_string(player.handle())},
     };
     std::size_t started = 0;
     for (const auto& arguments : commandLines) {
@@ -251,8 +225,7 @@ TEST_F(ScreenSaverPage, PreviewWithoutAWaitingPlayerOnlySavesAndStartsTheSaver) 
         form->Button5Click();
         ++started;
         EXPECT_EQ(saver.starts(started).size(), started) << arguments.size();
-        PlayerStandIn::deliver();
-        EXPECT_TRUE(PlayerStandIn::received().empty());
+        EXPECT_TRUE(player.keyDowns().empty());
         EXPECT_TRUE(rawRead("ScreenSaver", "AnimationType").has_value());
         EXPECT_TRUE(shown.empty());
     }

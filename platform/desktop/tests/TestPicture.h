@@ -1,10 +1,12 @@
 // Small pictures for the wallpaper tests: every pixel of the pattern has its own colour,
-// so a wrong offset or scale shows as a wrong colour.
+// so a wrong offset or scale shows as a wrong colour; and pictures of one colour, which
+// the programs' tests find on the screen.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/dib/Dib.h"
@@ -43,6 +45,21 @@ inline void writePicture(const parlune::platform::Dib& picture, const std::files
     bytes.insert(bytes.end(), picture.bits.begin(), picture.bits.end());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A 24-bit bitmap file of one colour (0x00RRGGBB); gives the file's path.
+inline std::string writeSolidBmp(const std::filesystem::path& file, int width, int height, std::uint32_t rgb) {
+    parlune::platform::Dib picture = patternPicture(width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* line = picture.row(y);
+        for (int x = 0; x < width; ++x) {
+            line[3 * x] = rgb & 0xFF;
+            line[3 * x + 1] = (rgb >> 8) & 0xFF;
+            line[3 * x + 2] = (rgb >> 16) & 0xFF;
+        }
+    }
+    writePicture(picture, file);
+    return file.string();
 }
 
 }  // namespace parlune::test

@@ -72,6 +72,20 @@ TEST(StatusBar, PanelsHoldTheirTextsAndShareTheWidthInProportion) {
     EXPECT_NEAR(labels[0]->width(), 400, 8);
     EXPECT_NEAR(labels[1]->width(), 100, 8);
     EXPECT_NEAR(labels[2]->width(), 50, 8);
+
+    // A fixed text kept whole: the bar's least width gives its panel room for all of it,
+    // the panels still sharing the width in proportion.
+    TStatusBar hinted;
+    hinted.AddPanel(100, "To select more than one picture, hold down the mouse button and drag.");
+    hinted.AddPanel(50, "Size :");
+    hinted.FitPanelText(0);
+    hinted.resize(hinted.minimumWidth(), 20);
+    hinted.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hinted));
+    const auto hints = hinted.findChildren<QLabel*>();
+    ASSERT_EQ(hints.size(), 2);
+    EXPECT_GE(hints[0]->width(), hints[0]->sizeHint().width());
+    EXPECT_NEAR(hints[1]->width() * 2, hints[0]->width(), 8);
 }
 
 TEST(Image, DrawingShowsOnTheControlInItsColours) {
