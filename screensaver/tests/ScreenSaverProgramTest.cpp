@@ -73,7 +73,12 @@ void serveWindows() {
 
 // Serves this program's windows while it waits.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    return parlune::test::waitUntil(condition, limit, serveWindows);
+    return parlune::test::waitUntil(
+        [&] {
+            serveWindows();
+            return condition();
+        },
+        limit);
 }
 
 // The commands a stand-in player window receives.

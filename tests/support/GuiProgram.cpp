@@ -17,8 +17,6 @@
 
 #include "tests/support/TestEnvironment.h"
 
-extern char** environ;
-
 namespace parlune::test {
 namespace {
 
@@ -34,12 +32,11 @@ std::filesystem::path leakSuppressions() {
 
 pid_t startGuiProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::string& display, const std::vector<std::string>& environment) {
-    // getenv takes the first of two same-named entries: the test's own come first.
-    std::vector<std::string> env = environment;
-    env.push_back("DISPLAY=" + display);
-    env.push_back("QT_QPA_PLATFORM=xcb");
-    env.push_back("LSAN_OPTIONS=suppressions=" + leakSuppressions().string());
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<std::string> first = environment;
+    first.push_back("DISPLAY=" + display);
+    first.push_back("QT_QPA_PLATFORM=xcb");
+    first.push_back("LSAN_OPTIONS=suppressions=" + leakSuppressions().string());
+    std::vector<std::string> env = childEnvironment(std::move(first));
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -74,20 +71,15 @@ void stopGuiProgram(pid_t pid) {
     if (::kill(-pid, 0) == 0) ::kill(-pid, SIGKILL);
 }
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
-               const std::function<void()>& serve) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (serve) serve();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& serve) {
     int status = 0;
-    if (!waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit, serve)) return -1;
+    const bool ended = waitUntil(
+        [&] {
+            if (serve) serve();
+            return ::waitpid(pid, &status, WNOHANG) == pid;
+        },
+        limit);
+    if (!ended) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProgram.h"
+
 namespace parlune::test {
 
 // Starts program with args on display; extra environment entries ("NAME=value") win over
@@ -28,10 +30,6 @@ void stopGuiProgram(pid_t pid);
 // The child's exit code once it has ended within the limit, -1 otherwise (or when a
 // signal ended it); serve, when given, runs between looks (the test's own windows).
 int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& serve = {});
-
-// Waits for condition, calling serve (when given) between looks.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
-               const std::function<void()>& serve = {});
 
 // A connection that presses keys and moves the pointer on the display.
 class Typist {
