@@ -4,6 +4,9 @@
 #include "catalogue/Settings.h"
 
 #include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueState.h"
@@ -93,6 +96,69 @@ void readFilterMatrices(TSettings& s) {
     }
 }
 
+// The settings record's stored fields, in the order a save writes them: the value's
+// name, its section and the field. Texts are read as stored (absent: empty). The filter
+// cells and the filter type, which the load treats on their own, are not listed.
+using StoredMember = std::variant<bool TSettings::*, std::int32_t TSettings::*, std::string TSettings::*>;
+struct StoredField {
+    const char* name;
+    const char* section;
+    StoredMember member;
+};
+const StoredField kStoredFields[] = {
+    {kCycleMethod, kProperties, &TSettings::CycleMethod},
+    {"SaveSettings", kProperties, &TSettings::SaveSettings},
+    {"Preview", kProperties, &TSettings::Preview},
+    {kChangeTimer, kProperties, &TSettings::ChangeTimer},
+    {kChangeInterval, kProperties, &TSettings::ChangeInterval},
+    {kDisableScreenSaver, kProperties, &TSettings::DisableScreenSaver},
+    {kHotKeySuspend, kProperties, &TSettings::HotKeySuspend},
+    {kSuspendModifier, kProperties, &TSettings::SuspendModifier},
+    {kSuspendKeyCode, kProperties, &TSettings::SuspendKeyCode},
+    {kReverseCycleModifier, kProperties, &TSettings::ReverseCycleModifier},
+    {kReverseCycleKeyCode, kProperties, &TSettings::ReverseCycleKeyCode},
+    {kCycleModifier, kProperties, &TSettings::CycleModifier},
+    {kCycleKeyCode, kProperties, &TSettings::CycleKeyCode},
+    {"TipIndex", kProperties, &TSettings::TipIndex},
+    {kFavouritesCycleModifier, kProperties, &TSettings::FavouritesCycleModifier},
+    {kFavouritesCycleKeyCode, kProperties, &TSettings::FavouritesCycleKeyCode},
+    {kHotKeyCycle, kProperties, &TSettings::HotKeyCycle},
+    {kHotKeyReverseCycle, kProperties, &TSettings::HotKeyReverseCycle},
+    {"PictureLoadPath", kProperties, &TSettings::PictureLoadPath},
+    {kStartUpChange, kProperties, &TSettings::StartUpChange},
+    {"SplashScreen", kProperties, &TSettings::SplashScreen},
+    {"DeletePictureConfirmation", kProperties, &TSettings::DeletePictureConfirmation},
+    {"DeleteGroupConfirmation", kProperties, &TSettings::DeleteGroupConfirmation},
+    {"AlphabeticalOrder", kProperties, &TSettings::AlphabeticalOrder},
+    {kHotKeyFavouritesCycle, kProperties, &TSettings::HotKeyFavouritesCycle},
+    {kCycleFavouritesOnly, kProperties, &TSettings::CycleFavouritesOnly},
+    {"ManyBitBitmap", kProperties, &TSettings::ManyBitBitmap},
+    {"ShowStatusBar", kProperties, &TSettings::ShowStatusBar},
+    {"ShowTipForm", kProperties, &TSettings::ShowTipForm},
+    {"PictureFileDelete", kProperties, &TSettings::PictureFileDelete},
+    {kResampleImage, kProperties, &TSettings::ResampleImage},
+    {"FastJPEGPreview", kProperties, &TSettings::FastJPEGPreview},
+    {"NormalToolbarButtons", kProperties, &TSettings::NormalToolbarButtons},
+    {"HighQualityConversion", kProperties, &TSettings::HighQualityConversion},
+    {kConvertTo8Bit, kProperties, &TSettings::ConvertTo8Bit},
+    {"SendToRecycleBin", kProperties, &TSettings::SendToRecycleBin},
+    {kFastWallpaperChange, kProperties, &TSettings::FastWallpaperChange},
+    {kTransparentDesktopText, kProperties, &TSettings::TransparentDesktopText},
+    {"UseDesktopBackground", kProperties, &TSettings::UseDesktopBackground},
+    {kDesktopTextBackgroundColour, kProperties, &TSettings::DesktopTextBackgroundColour},
+    {kDesktopTextForeColour, kProperties, &TSettings::DesktopTextForeColour},
+    {"DeactivateOnMouseMove", kScreenSaver, &TSettings::DeactivateOnMouseMove},
+    {"EnabledGroupsOnly", kScreenSaver, &TSettings::EnabledGroupsOnly},
+    {"AllowHotKeys", kScreenSaver, &TSettings::AllowHotKeys},
+    {kScreenSaverCycleInterval, kScreenSaver, &TSettings::ScreenSaverCycleInterval},
+    {"AnimationType", kScreenSaver, &TSettings::AnimationType},
+    {"AnimationSpeed", kScreenSaver, &TSettings::AnimationSpeed},
+    {"PasswordEnabled", kScreenSaver, &TSettings::PasswordEnabled},
+    {"Password", kScreenSaver, &TSettings::Password},
+    {"StretchEffect", kScreenSaver, &TSettings::StretchEffect},
+    {"BlendDissolveSpeed", kScreenSaver, &TSettings::BlendDissolveSpeed},
+};
+
 // An Active Desktop shows its web view inside the desktop's icon view; such a desktop
 // does not take the fast wallpaper change.
 bool activeDesktopShown() {
@@ -124,61 +190,23 @@ void LoadSettings() {
     if (c.NumberOfGroups < 0) c.NumberOfGroups = 0;
     if (c.NumberOfGroups > MaxGroups) c.NumberOfGroups = MaxGroups;
 
-    readInt(kCycleMethod, kProperties, s.CycleMethod);
-    readBool("SaveSettings", kProperties, s.SaveSettings);
-    readBool("Preview", kProperties, s.Preview);
-    readBool(kChangeTimer, kProperties, s.ChangeTimer);
-    readInt(kChangeInterval, kProperties, s.ChangeInterval);
-    readBool(kDisableScreenSaver, kProperties, s.DisableScreenSaver);
-    readBool(kHotKeySuspend, kProperties, s.HotKeySuspend);
-    readInt(kSuspendModifier, kProperties, s.SuspendModifier);
-    readInt(kSuspendKeyCode, kProperties, s.SuspendKeyCode);
-    readInt(kReverseCycleModifier, kProperties, s.ReverseCycleModifier);
-    readInt(kReverseCycleKeyCode, kProperties, s.ReverseCycleKeyCode);
-    readInt(kCycleModifier, kProperties, s.CycleModifier);
-    readInt(kCycleKeyCode, kProperties, s.CycleKeyCode);
-    readInt("TipIndex", kProperties, s.TipIndex);
+    for (const StoredField& stored : kStoredFields) {
+        std::visit(
+            [&](auto member) {
+                using Field = std::remove_reference_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<Field, bool>)
+                    readBool(stored.name, stored.section, s.*member);
+                else if constexpr (std::is_same_v<Field, std::int32_t>)
+                    readInt(stored.name, stored.section, s.*member);
+                else {
+                    (s.*member).clear();
+                    readText(stored.name, stored.section, s.*member);
+                }
+            },
+            stored.member);
+    }
+    // A negative index (damaged or hand-edited) is read as 0.
     if (s.TipIndex < 0) s.TipIndex = 0;
-    readInt(kFavouritesCycleModifier, kProperties, s.FavouritesCycleModifier);
-    readInt(kFavouritesCycleKeyCode, kProperties, s.FavouritesCycleKeyCode);
-    readBool(kHotKeyCycle, kProperties, s.HotKeyCycle);
-    readBool(kHotKeyReverseCycle, kProperties, s.HotKeyReverseCycle);
-    // Read as stored: an absent value is empty text (the chooser then opens the home folder).
-    s.PictureLoadPath.clear();
-    readText("PictureLoadPath", kProperties, s.PictureLoadPath);
-    readBool(kStartUpChange, kProperties, s.StartUpChange);
-    readBool("SplashScreen", kProperties, s.SplashScreen);
-    readBool("DeletePictureConfirmation", kProperties, s.DeletePictureConfirmation);
-    readBool("DeleteGroupConfirmation", kProperties, s.DeleteGroupConfirmation);
-    readBool("AlphabeticalOrder", kProperties, s.AlphabeticalOrder);
-    readBool(kHotKeyFavouritesCycle, kProperties, s.HotKeyFavouritesCycle);
-    readBool(kCycleFavouritesOnly, kProperties, s.CycleFavouritesOnly);
-    readBool("ManyBitBitmap", kProperties, s.ManyBitBitmap);
-    readBool("ShowStatusBar", kProperties, s.ShowStatusBar);
-    readBool("ShowTipForm", kProperties, s.ShowTipForm);
-    readBool("PictureFileDelete", kProperties, s.PictureFileDelete);
-    readBool(kResampleImage, kProperties, s.ResampleImage);
-    readBool("FastJPEGPreview", kProperties, s.FastJPEGPreview);
-    readBool("NormalToolbarButtons", kProperties, s.NormalToolbarButtons);
-    readBool("HighQualityConversion", kProperties, s.HighQualityConversion);
-    readBool(kConvertTo8Bit, kProperties, s.ConvertTo8Bit);
-    readBool("SendToRecycleBin", kProperties, s.SendToRecycleBin);
-    readBool(kFastWallpaperChange, kProperties, s.FastWallpaperChange);
-    readBool(kTransparentDesktopText, kProperties, s.TransparentDesktopText);
-    readBool("UseDesktopBackground", kProperties, s.UseDesktopBackground);
-    readInt(kDesktopTextBackgroundColour, kProperties, s.DesktopTextBackgroundColour);
-    readInt(kDesktopTextForeColour, kProperties, s.DesktopTextForeColour);
-    readBool("DeactivateOnMouseMove", kScreenSaver, s.DeactivateOnMouseMove);
-    readBool("EnabledGroupsOnly", kScreenSaver, s.EnabledGroupsOnly);
-    readBool("AllowHotKeys", kScreenSaver, s.AllowHotKeys);
-    readInt(kScreenSaverCycleInterval, kScreenSaver, s.ScreenSaverCycleInterval);
-    readInt("AnimationType", kScreenSaver, s.AnimationType);
-    readInt("AnimationSpeed", kScreenSaver, s.AnimationSpeed);
-    readBool("PasswordEnabled", kScreenSaver, s.PasswordEnabled);
-    readInt("BlendDissolveSpeed", kScreenSaver, s.BlendDissolveSpeed);
-    s.Password.clear();
-    readText("Password", kScreenSaver, s.Password);
-    readBool("StretchEffect", kScreenSaver, s.StretchEffect);
 
     readFilterMatrices(s);
     readInt(kResampleFilterType, kProperties, s.ResampleFilterType);
@@ -197,58 +225,19 @@ void SaveSettings() {
     writeInt(kNumberCycled, kData, c.NumberCycled);
     writeInt(kNumberOfGroups, kGroupDetails, c.NumberOfGroups);
 
-    writeInt(kCycleMethod, kProperties, s.CycleMethod);
-    writeBool("SaveSettings", kProperties, s.SaveSettings);
-    writeBool("Preview", kProperties, s.Preview);
-    writeBool(kChangeTimer, kProperties, s.ChangeTimer);
-    writeInt(kChangeInterval, kProperties, s.ChangeInterval);
-    writeBool(kDisableScreenSaver, kProperties, s.DisableScreenSaver);
-    writeBool(kHotKeySuspend, kProperties, s.HotKeySuspend);
-    writeInt(kSuspendModifier, kProperties, s.SuspendModifier);
-    writeInt(kSuspendKeyCode, kProperties, s.SuspendKeyCode);
-    writeInt(kReverseCycleModifier, kProperties, s.ReverseCycleModifier);
-    writeInt(kReverseCycleKeyCode, kProperties, s.ReverseCycleKeyCode);
-    writeInt(kCycleModifier, kProperties, s.CycleModifier);
-    writeInt(kCycleKeyCode, kProperties, s.CycleKeyCode);
-    writeInt("TipIndex", kProperties, s.TipIndex);
-    writeInt(kFavouritesCycleModifier, kProperties, s.FavouritesCycleModifier);
-    writeInt(kFavouritesCycleKeyCode, kProperties, s.FavouritesCycleKeyCode);
-    writeBool(kHotKeyCycle, kProperties, s.HotKeyCycle);
-    writeBool(kHotKeyReverseCycle, kProperties, s.HotKeyReverseCycle);
-    SaveSetting("PictureLoadPath", kProperties, s.PictureLoadPath);
-    writeBool(kStartUpChange, kProperties, s.StartUpChange);
-    writeBool("SplashScreen", kProperties, s.SplashScreen);
-    writeBool("DeletePictureConfirmation", kProperties, s.DeletePictureConfirmation);
-    writeBool("DeleteGroupConfirmation", kProperties, s.DeleteGroupConfirmation);
-    writeBool("AlphabeticalOrder", kProperties, s.AlphabeticalOrder);
-    writeBool(kHotKeyFavouritesCycle, kProperties, s.HotKeyFavouritesCycle);
-    writeBool(kCycleFavouritesOnly, kProperties, s.CycleFavouritesOnly);
-    writeBool("ManyBitBitmap", kProperties, s.ManyBitBitmap);
-    writeBool("ShowStatusBar", kProperties, s.ShowStatusBar);
-    writeBool("ShowTipForm", kProperties, s.ShowTipForm);
-    writeBool("PictureFileDelete", kProperties, s.PictureFileDelete);
-    writeBool(kResampleImage, kProperties, s.ResampleImage);
-    writeBool("FastJPEGPreview", kProperties, s.FastJPEGPreview);
-    writeBool("NormalToolbarButtons", kProperties, s.NormalToolbarButtons);
-    writeBool("HighQualityConversion", kProperties, s.HighQualityConversion);
-    writeBool(kConvertTo8Bit, kProperties, s.ConvertTo8Bit);
-    writeBool("SendToRecycleBin", kProperties, s.SendToRecycleBin);
-    writeBool(kFastWallpaperChange, kProperties, s.FastWallpaperChange);
-    writeBool(kTransparentDesktopText, kProperties, s.TransparentDesktopText);
-    writeBool("UseDesktopBackground", kProperties, s.UseDesktopBackground);
-    writeInt(kDesktopTextBackgroundColour, kProperties, s.DesktopTextBackgroundColour);
-    writeInt(kDesktopTextForeColour, kProperties, s.DesktopTextForeColour);
-
-    writeBool("DeactivateOnMouseMove", kScreenSaver, s.DeactivateOnMouseMove);
-    writeBool("EnabledGroupsOnly", kScreenSaver, s.EnabledGroupsOnly);
-    writeBool("AllowHotKeys", kScreenSaver, s.AllowHotKeys);
-    writeInt(kScreenSaverCycleInterval, kScreenSaver, s.ScreenSaverCycleInterval);
-    writeInt("AnimationType", kScreenSaver, s.AnimationType);
-    writeInt("AnimationSpeed", kScreenSaver, s.AnimationSpeed);
-    writeBool("PasswordEnabled", kScreenSaver, s.PasswordEnabled);
-    SaveSetting("Password", kScreenSaver, s.Password);
-    writeBool("StretchEffect", kScreenSaver, s.StretchEffect);
-    writeInt("BlendDissolveSpeed", kScreenSaver, s.BlendDissolveSpeed);
+    for (const StoredField& stored : kStoredFields) {
+        std::visit(
+            [&](auto member) {
+                using Field = std::remove_cvref_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<Field, bool>)
+                    writeBool(stored.name, stored.section, s.*member);
+                else if constexpr (std::is_same_v<Field, std::int32_t>)
+                    writeInt(stored.name, stored.section, s.*member);
+                else
+                    SaveSetting(stored.name, stored.section, s.*member);
+            },
+            stored.member);
+    }
 
     for (int n = 1; n <= 10; ++n) {
         writeInt(cellName(kSoftenFilterPrefix, n).c_str(), kProperties, s.SoftenFilter[n - 1]);

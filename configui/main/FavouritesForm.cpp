@@ -24,7 +24,7 @@ TFavouritesForm* FavouritesForm = nullptr;
 
 using parlune::platform::guardedHandler;
 using parlune::platform::kEventHandler;
-using parlune::platform::runGuarded;
+using parlune::log::guarded;
 
 namespace {
 
@@ -136,12 +136,12 @@ void TFavouritesForm::PicturesListDblClick() {
 
 void TFavouritesForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(kEventHandler, [this] { FormActivate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) guarded(kEventHandler, [this] { FormActivate(); });
 }
 
 void TFavouritesForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        runGuarded(kEventHandler, [this] { CloseButtonClick(); });
+        guarded(kEventHandler, [this] { CloseButtonClick(); });
         return;
     }
     QWidget::keyPressEvent(event);

@@ -40,7 +40,7 @@ TMainForm* MainForm = nullptr;
 
 using parlune::platform::guardedHandler;
 using parlune::platform::kEventHandler;
-using parlune::platform::runGuarded;
+using parlune::log::guarded;
 
 namespace {
 
@@ -49,7 +49,7 @@ namespace {
 LRESULT mainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         if (auto* form = reinterpret_cast<TMainForm*>(GetWindowLongPtr(window, GWLP_USERDATA)))
-            runGuarded(kEventHandler, [&] { form->close(); });
+            guarded(kEventHandler, [&] { form->close(); });
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);
@@ -376,7 +376,7 @@ void TMainForm::FormClose() {
     PicturesListReady = false;
     FavouritesListReady = false;
     // Whatever the save meets, the window still closes and the program ends.
-    runGuarded(kEventHandler, [] { SaveSettings(); });
+    guarded(kEventHandler, [] { SaveSettings(); });
     SettingsRegistry.reset();
     ClosingDown = true;
     Application->Terminate();
@@ -485,20 +485,20 @@ void TMainForm::ToggleFavouriteMenuClick() { ToggleFavourite(); }
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
         m_closed = true;
-        runGuarded(kEventHandler, [this] { FormClose(); });
+        guarded(kEventHandler, [this] { FormClose(); });
     }
     event->accept();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runGuarded(kEventHandler, [this] { FormActivate(); });
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) guarded(kEventHandler, [this] { FormActivate(); });
     // Minimising the window minimises the whole program; bringing it back is the
     // program's restore.
     if (event->type() == QEvent::WindowStateChange) {
         if (isMinimized()) {
             m_minimized = true;
-            runGuarded(kEventHandler, [] { Application->Minimize(); });
+            guarded(kEventHandler, [] { Application->Minimize(); });
         } else if (m_minimized) {
             m_minimized = false;
             if (Application->OnRestore) Application->OnRestore();
@@ -508,5 +508,5 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous()) runGuarded(kEventHandler, [this] { FormShow(); });
+    if (!event->spontaneous()) guarded(kEventHandler, [this] { FormShow(); });
 }

@@ -32,7 +32,7 @@
 
 using parlune::platform::guardedHandler;
 using parlune::platform::kEventHandler;
-using parlune::platform::runGuarded;
+using parlune::log::guarded;
 
 namespace {
 
@@ -129,10 +129,10 @@ void TMainForm::connectCommands() {
     PicturesList->SetEditMaxLength(static_cast<int>(MaxPictureDescLength));
     GroupsList->OnKeyDown = guardedHandler([this](int key, Qt::KeyboardModifiers shift) { GroupsListKeyDown(key, shift); });
     PicturesList->OnKeyDown = guardedHandler([this](int key, Qt::KeyboardModifiers shift) { PicturesListKeyDown(key, shift); });
-    GroupsList->OnEditing = [this](TListItem* item, bool& allowEdit) { runGuarded(kEventHandler, [&] { GroupsListEditing(item, allowEdit); }); };
-    PicturesList->OnEditing = [this](TListItem* item, bool& allowEdit) { runGuarded(kEventHandler, [&] { PicturesListEditing(item, allowEdit); }); };
-    GroupsList->OnEdited = [this](TListItem* item, std::string& s) { runGuarded(kEventHandler, [&] { GroupsListEdited(item, s); }); };
-    PicturesList->OnEdited = [this](TListItem* item, std::string& s) { runGuarded(kEventHandler, [&] { PicturesListEdited(item, s); }); };
+    GroupsList->OnEditing = [this](TListItem* item, bool& allowEdit) { guarded(kEventHandler, [&] { GroupsListEditing(item, allowEdit); }); };
+    PicturesList->OnEditing = [this](TListItem* item, bool& allowEdit) { guarded(kEventHandler, [&] { PicturesListEditing(item, allowEdit); }); };
+    GroupsList->OnEdited = [this](TListItem* item, std::string& s) { guarded(kEventHandler, [&] { GroupsListEdited(item, s); }); };
+    PicturesList->OnEdited = [this](TListItem* item, std::string& s) { guarded(kEventHandler, [&] { PicturesListEdited(item, s); }); };
     // However an edit ends (Escape too), the Delete key works again.
     GroupsList->OnEditingEnded = [] { EditingCaption = false; };
     PicturesList->OnEditingEnded = [] { EditingCaption = false; };

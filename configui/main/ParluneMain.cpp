@@ -44,7 +44,7 @@
 #include "toolkit/app/QtApplicationHooks.h"
 
 using parlune::platform::kEventHandler;
-using parlune::platform::runGuarded;
+using parlune::log::guarded;
 
 namespace {
 
@@ -69,7 +69,7 @@ std::unique_ptr<QSocketNotifier> closeOnSignals() {
         int last = 0;
         for (ssize_t got; (got = ::read(SignalPipe[0], buffer, sizeof buffer)) > 0;) last = buffer[got - 1];
         if (MainForm && !ClosingDown) {
-            runGuarded(kEventHandler, [] { MainForm->close(); });
+            guarded(kEventHandler, [] { MainForm->close(); });
         } else if (!MainForm && last > 0) {
             std::signal(last, SIG_DFL);
             std::raise(last);
@@ -134,7 +134,7 @@ int runProgram(int argc, char** argv) {
         HackForm->FormShow();
         HackForm->FormActivate();
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive && HackForm) runGuarded(kEventHandler, [] { HackForm->FormActivate(); });
+            if (state == Qt::ApplicationActive && HackForm) guarded(kEventHandler, [] { HackForm->FormActivate(); });
         });
         Application->Run();
         HackForm = nullptr;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "catalogue/WindowNames.h"
-#include "platform/qt/EventGuard.h"
+#include "platform/log/Log.h"
 #include "platform/system/Instance.h"
 #include "toolkit/app/Application.h"
 
@@ -34,7 +34,7 @@ int RunConfigurationProgram(const TCommandLine& commandLine, const std::function
 }
 
 void ShowHandlerErrors() {
-    parlune::platform::setEventErrorReporter([](std::exception_ptr error) {
+    parlune::log::setErrorReporter([](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& shown) {

@@ -94,6 +94,27 @@ void logCurrentException(std::string_view entry) noexcept {
     }
 }
 
+namespace {
+
+ErrorReporter& installedReporter() {
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+}  // namespace
+
+void setErrorReporter(ErrorReporter reporter) { installedReporter() = std::move(reporter); }
+
+void reportCurrentException(std::string_view entry) noexcept {
+    logCurrentException(entry);
+    if (!installedReporter()) return;
+    try {
+        installedReporter()(std::current_exception());
+    } catch (...) {
+        logCurrentException("Telling the user of an error");
+    }
+}
+
 void write(Level level, std::string_view message) {
     try {
         logger().log(levelOf(level), "{}", oneLine(message));

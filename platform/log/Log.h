@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -37,16 +39,26 @@ void error(fmt::format_string<Args...> format, Args&&... args) {
 // <what>"; never raises.
 void logCurrentException(std::string_view entry) noexcept;
 
-// Runs work, an entry from an event loop (a message handler, a Qt slot, a timer, a tray
-// callback): an exception it lets out is logged and goes no further, so the loop and the
-// program go on. Returns whether work ran to its end.
+// How a program tells its user, besides the log, of an error that an entry from its event
+// loop let out (the configuration program shows it in a message box; the player has
+// none). It may raise; what it raises is logged.
+using ErrorReporter = std::function<void(std::exception_ptr error)>;
+// Replaces the program's reporter; an empty one leaves the log alone to tell (the default).
+void setErrorReporter(ErrorReporter reporter);
+// Logs the exception being handled as logCurrentException does, then hands it to the
+// reporter; call it inside a catch block. Never raises.
+void reportCurrentException(std::string_view entry) noexcept;
+
+// Runs work, an entry from an event loop (a message handler, a Qt slot or event, a timer,
+// a tray callback): an exception it lets out is logged and reported and goes no further,
+// so the loop and the program go on. Returns whether work ran to its end.
 template <typename Work>
 bool guarded(std::string_view entry, Work&& work) noexcept {
     try {
         std::forward<Work>(work)();
         return true;
     } catch (...) {
-        logCurrentException(entry);
+        reportCurrentException(entry);
         return false;
     }
 }

@@ -253,13 +253,11 @@ LRESULT DispatchMessage(const MSG* message) {
     Session* session = Session::current();
     if (!session || !message) return 0;
     // An exception must not unwind through the loop that called us (Qt's among them):
-    // the handler's failure is logged and the loop goes on with the next message.
-    try {
-        return session->dispatch(*message);
-    } catch (...) {
-        parlune::log::logCurrentException("A window's message handler");
-        return 0;
-    }
+    // the handler's failure is logged (and reported) and the loop goes on with the next
+    // message.
+    LRESULT result = 0;
+    parlune::log::guarded("A window's message handler", [&] { result = session->dispatch(*message); });
+    return result;
 }
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, TIMERPROC timerProc) {

@@ -26,6 +26,7 @@
 #include "platform/text/PercentEncoding.h"
 #include "player/PlayerSettings.h"
 #include "player/PlayerState.h"
+#include "configui/main/tests/StoredSetting.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/registry/TRegistry.h"
@@ -48,9 +49,7 @@ const std::string kRoot = parlune::names::kSettingsRoot;
 using parlune::test::waitUntil;
 
 std::string readValue(const std::string& section, const std::string& name) {
-    TRegistry registry;
-    if (!registry.OpenKeyReadOnly("\\" + kRoot + "\\" + section) || !registry.ValueExists(name)) return "<absent>";
-    return registry.ReadString(name);
+    return parlune::test::storedSetting(section, name);
 }
 
 void writeValue(const std::string& section, const std::string& name, const std::string& value) {

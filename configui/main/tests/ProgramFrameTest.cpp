@@ -91,9 +91,9 @@ TEST(ProgramHandlers, AnErrorAHandlerLetsThroughIsLoggedAndShown) {
     int after = 0;
     auto click = parlune::platform::guardedHandler([] { throw std::runtime_error("Stream read error"); });
     click();
-    parlune::platform::runGuarded("The main window's activation", [] { throw 42; });
+    parlune::log::guarded("The main window's activation", [] { throw 42; });
     ++after;   // the program goes on
-    parlune::platform::setEventErrorReporter(nullptr);
+    parlune::log::setErrorReporter(nullptr);
     Application->OnShowException = nullptr;
     EXPECT_EQ(shown, (std::vector<std::string>{"Stream read error", "An unexpected error occurred"}));
     EXPECT_EQ(after, 1);

@@ -23,6 +23,7 @@
 #include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
 #include "platform/windows/Windows.h"
+#include "configui/main/tests/StoredSetting.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitingWindow.h"
@@ -49,9 +50,7 @@ std::string writeBmp(const fs::path& path, std::uint32_t rgb) { return parlune::
 const std::string kRoot = parlune::names::kSettingsRoot;
 
 std::string readValue(const std::string& section, const std::string& name) {
-    TRegistry registry;
-    if (!registry.OpenKeyReadOnly("\\" + kRoot + "\\" + section) || !registry.ValueExists(name)) return "<absent>";
-    return registry.ReadString(name);
+    return parlune::test::storedSetting(section, name);
 }
 
 // The desktop's "WallPaper" value.

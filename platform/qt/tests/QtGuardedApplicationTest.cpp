@@ -40,7 +40,7 @@ TEST(QtGuardedApplication, AnExceptionFromASlotIsLoggedAndTheLoopGoesOn) {
 TEST(QtGuardedApplication, AProgramsReporterHearsOfEveryErrorAfterTheLog) {
     qtTestApplication();
     std::vector<std::string> reported;
-    parlune::platform::setEventErrorReporter([&](std::exception_ptr error) {
+    parlune::log::setErrorReporter([&](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
@@ -62,7 +62,7 @@ TEST(QtGuardedApplication, AProgramsReporterHearsOfEveryErrorAfterTheLog) {
     QTimer::singleShot(2, [&] { noArguments(true); });   // a signal's argument it does not take
     QTimer::singleShot(20, [] { QCoreApplication::exit(0); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    parlune::platform::setEventErrorReporter(nullptr);
+    parlune::log::setErrorReporter(nullptr);
 
     EXPECT_EQ(reported, (std::vector<std::string>{"an unwrapped slot's fault", "a wrapped handler's fault"}));
     EXPECT_EQ(item, 42);
