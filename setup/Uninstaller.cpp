@@ -102,10 +102,11 @@ InstallationFolders installationFolders(const std::string& installFolder) {
     return folders;
 }
 
-std::string uninstallFromLog(const std::string& logPath, const InstallationFolders& folders) {
+std::string uninstallFromLog(const std::string& logPath, const std::function<InstallationFolders()>& installation) {
     const auto entries = readUninstallLog(logPath);
     if (!entries) return "Unable to open file " + logPath + ".\r";
 
+    const InstallationFolders folders = installation();
     const Roots roots(folders);
     std::string errors;
     std::vector<std::string> logFolders;
@@ -151,7 +152,8 @@ void RunUninstall() {
         return;
     std::string folder = SourceDir;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::string errors = uninstallFromLog(SourceDir + kUninstallLog, installationFolders(folder));
+    const std::string errors =
+        uninstallFromLog(SourceDir + kUninstallLog, [&] { return installationFolders(folder); });
     if (!errors.empty()) parlune::log::error("setup: uninstalling from {}: {}", folder, errors);
     const std::string text =
         errors.empty() ? "Uninstallation complete."

@@ -3,6 +3,7 @@
 // own folders are removed, one by one, never a folder with what it holds.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ InstallationFolders installationFolders(const std::string& installFolder);
 // holds, the install folder, the start-up folder, and the folders above them that an
 // install made), and last the install folder when it is empty. Every line is attempted;
 // returns the error list, each entry ending in CR (empty when all went well).
-std::string uninstallFromLog(const std::string& logPath, const InstallationFolders& folders);
+// The folders are asked for only once the log has been read, so a missing log leaves
+// every folder as it was (none is made to compare with).
+std::string uninstallFromLog(const std::string& logPath, const std::function<InstallationFolders()>& folders);
 
 }  // namespace parlune::setup
 

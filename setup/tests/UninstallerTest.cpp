@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 
 class UninstallTest : public EngineTest {
 protected:
-    std::string uninstall() { return uninstallFromLog((install / kUninstallLog).string(), installationFolders(install.string())); }
+    std::string uninstall() {
+        return uninstallFromLog((install / kUninstallLog).string(), [&] { return installationFolders(install.string()); });
+    }
 
     // Writes a log of the given lines with the given line end, into a fresh install folder.
     void writeLog(const std::vector<std::string>& lines, const std::string& ending = "\r\n") {
