@@ -48,7 +48,7 @@ void TSaverForm::showEvent(QShowEvent*) {
 
 void TSaverForm::mouseMoveEvent(QMouseEvent*) {
     // Where the pointer really is, asked of the display, against where it was.
-    if (m_firstPointer && (QCursor::pos() - *m_firstPointer).manhattanLength() > kMovementPixels) end();
+    if (EndOnMouseMove && m_firstPointer && (QCursor::pos() - *m_firstPointer).manhattanLength() > kMovementPixels) end();
 }
 
 void TSaverForm::end() {

@@ -1,5 +1,6 @@
 // The screen saver's full-screen window: the picture on black, no cursor. A key, a mouse
-// button or a mouse movement of more than a few pixels ends the screen saver.
+// button or (unless the settings say otherwise) a mouse movement of more than a few
+// pixels ends the screen saver.
 #pragma once
 
 #include <QImage>
@@ -17,6 +18,8 @@ public:
 
     // Called once, when the user ends the screen saver.
     std::function<void()> OnEnd;
+    // When false, only a key or a mouse button ends it.
+    bool EndOnMouseMove = true;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

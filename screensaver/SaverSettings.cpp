@@ -1,6 +1,7 @@
 #include "screensaver/SaverSettings.h"
 
 #include "catalogue/SettingsNames.h"
+#include "platform/text/AsciiCase.h"
 #include "toolkit/registry/TRegistry.h"
 #include "toolkit/sysutils/SysUtils.h"
 
@@ -19,6 +20,19 @@ SaverPicture readSaverPicture() {
         // A value of another type: nothing to show.
     }
     return picture;
+}
+
+bool readEndOnMouseMove() {
+    using namespace parlune::names;
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    if (!registry.OpenKeyReadOnly(std::string(kSettingsRoot) + "\\" + kScreenSaver)) return true;
+    try {
+        if (!registry.ValueExists(kDeactivateOnMouseMove)) return true;
+        return parlune::platform::asciiSameText(registry.ReadString(kDeactivateOnMouseMove), "True");
+    } catch (const ERegistryException&) {
+        return true;  // a value of another type: the default
+    }
 }
 
 }  // namespace parlune::screensaver

@@ -14,4 +14,8 @@ struct SaverPicture {
 // Read afresh from the settings tree; a missing or malformed "DisplayType" reads as 0.
 SaverPicture readSaverPicture();
 
+// Whether a mouse movement ends the screen saver: true unless the properties dialog
+// stored anything but "True" (in any letter case), as the configuration program reads it.
+bool readEndOnMouseMove();
+
 }  // namespace parlune::screensaver

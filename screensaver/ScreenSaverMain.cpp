@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     TSaverForm form;
     SaverForm = &form;
     form.OnEnd = [] { QApplication::quit(); };
+    form.EndOnMouseMove = parlune::screensaver::readEndOnMouseMove();
     // The whole screen also where no window manager acts on the full-screen request.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) form.setGeometry(screen->geometry());
     form.showFullScreen();

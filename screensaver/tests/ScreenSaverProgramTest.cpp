@@ -19,6 +19,7 @@
 #include "catalogue/SettingsNames.h"
 #include "catalogue/WindowNames.h"
 #include "platform/desktop/tests/RootPixels.h"
+#include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
 #include "platform/screensaver/ScreenSaver.h"
 #include "platform/system/Folders.h"
@@ -43,28 +44,8 @@ using parlune::player::test::writeCatalogue;
 
 fs::path binFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// A 4 x 4 24-bit BMP of one colour (0x00RRGGBB).
-void writeBmp(const fs::path& path, std::uint32_t rgb) {
-    std::vector<std::uint8_t> bytes(54 + 4 * 12, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 4);
-    put32(22, 4);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    for (std::size_t p = 54; p < bytes.size(); p += 3) {
-        bytes[p] = static_cast<std::uint8_t>(rgb);
-        bytes[p + 1] = static_cast<std::uint8_t>(rgb >> 8);
-        bytes[p + 2] = static_cast<std::uint8_t>(rgb >> 16);
-    }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+// A 4 x 4 picture of one colour (0x00RRGGBB).
+void writeBmp(const fs::path& path, std::uint32_t rgb) { parlune::test::writeSolidBmp(path, 4, 4, rgb); }
 
 void serveWindows() {
     MSG message;
@@ -193,6 +174,28 @@ TEST_F(ScreenSaverProgram, AMouseMovementEndsItButANudgeDoesNot) {
     }
     EXPECT_FALSE(receivedCommand(pcScreenSaverEnded));
     typist->movePointer(400, 300);
+    EXPECT_EQ(ended(saver), 0);
+    EXPECT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverEnded); }));
+    DestroyWindow(player);
+}
+
+TEST_F(ScreenSaverProgram, WithMouseMovementSwitchedOffOnlyAKeyEndsIt) {
+    setValue(kScreenSaver, kDeactivateOnMouseMove, "False");
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = standInPlayer;
+    windowClass.lpszClassName = kPlayerClass;
+    RegisterClass(&windowClass);
+    const HWND player = CreateWindow(kPlayerClass, kPlayerTitle, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    typist->movePointer(200, 200);
+
+    const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
+    ASSERT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverStarted); }));
+    ASSERT_TRUE(waitUntil([&] { return centreColour() == 0; })) << typist->describeScreen();
+    waitUntil([] { return false; }, std::chrono::seconds(1));
+    typist->movePointer(600, 500);
+    waitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_FALSE(receivedCommand(pcScreenSaverEnded));
+    typist->press(XK_space);
     EXPECT_EQ(ended(saver), 0);
     EXPECT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverEnded); }));
     DestroyWindow(player);
