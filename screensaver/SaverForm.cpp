@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "platform/log/Log.h"
+
 namespace {
 
 // A mouse that moved less than this was nudged, not used.
@@ -38,9 +40,15 @@ void TSaverForm::paintEvent(QPaintEvent*) {
     painter.drawImage(at, m_screen);
 }
 
-void TSaverForm::keyPressEvent(QKeyEvent*) { end(); }
+void TSaverForm::keyPressEvent(QKeyEvent* event) {
+    parlune::log::info("screen saver: ended by the key {:#x}", event->key());
+    end();
+}
 
-void TSaverForm::mousePressEvent(QMouseEvent*) { end(); }
+void TSaverForm::mousePressEvent(QMouseEvent*) {
+    parlune::log::info("screen saver: ended by a mouse button");
+    end();
+}
 
 void TSaverForm::showEvent(QShowEvent*) {
     QTimer::singleShot(kSettleMs, this, [this] { m_firstPointer = QCursor::pos(); });
@@ -48,7 +56,12 @@ void TSaverForm::showEvent(QShowEvent*) {
 
 void TSaverForm::mouseMoveEvent(QMouseEvent*) {
     // Where the pointer really is, asked of the display, against where it was.
-    if (EndOnMouseMove && m_firstPointer && (QCursor::pos() - *m_firstPointer).manhattanLength() > kMovementPixels) end();
+    if (!EndOnMouseMove || !m_firstPointer) return;
+    const QPoint now = QCursor::pos();
+    if ((now - *m_firstPointer).manhattanLength() <= kMovementPixels) return;
+    parlune::log::info("screen saver: ended by the mouse, moved from {},{} to {},{}", m_firstPointer->x(),
+                       m_firstPointer->y(), now.x(), now.y());
+    end();
 }
 
 void TSaverForm::end() {

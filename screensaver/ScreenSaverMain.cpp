@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "catalogue/WindowNames.h"
+#include "platform/log/Log.h"
 #include "platform/qt/QtGuardedApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/screensaver/ScreenSaver.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         char buffer[16];
         while (::read(SignalPipe[0], buffer, sizeof buffer) > 0) {
         }
+        parlune::log::info("screen saver: ended by a signal");
         QApplication::quit();
     });
 
