@@ -21,6 +21,7 @@
 #include "player/PlayerSettings.h"
 #include "player/tests/PlayerTestSupport.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/GuiProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 // After the player's headers: Xlib defines macros named like its settings.
@@ -205,16 +206,14 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     // keeps memory to the end, which is not the player's.
     const pid_t player = startPlayer({"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(player, 0);
-    // The box carries the player's caption; Return closes it. (A key left down on the
-    // shared test display by another program may close it first: either way the
-    // player must end by itself.)
-    const std::string command = "DISPLAY=" + display +
-                                " timeout 5 xdotool search --sync --name '^Parlune Player$' windowfocus key Return"
-                                " >/dev/null 2>&1";
+    // The box carries the player's caption; Return closes it, pressed again until the
+    // player has ended (a press that comes before the box takes keys is lost).
+    const auto typist = parlune::test::Typist::open(display);
+    ASSERT_TRUE(typist);
     int status = -1;
     bool ended = false;
     for (int attempt = 0; attempt < 6 && !ended; ++attempt) {
-        [[maybe_unused]] const int pressed = std::system(command.c_str());
+        if (waitUntil([&] { return typist->giveFocus(kPlayerTitle); }, std::chrono::seconds(5))) typist->press(XK_Return);
         ended = waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; }, std::chrono::seconds(2));
     }
     ASSERT_TRUE(ended);

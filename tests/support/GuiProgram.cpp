@@ -96,6 +96,29 @@ struct Typist::Impl {
     ~Impl() {
         if (display) XCloseDisplay(display);
     }
+    // The mapped top-level window of that title (the topmost of several), or 0.
+    Window shown(const std::string& title) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+                titleOf(children[i]) == title)
+                found = children[i];
+        }
+        if (children) XFree(children);
+        return found;
+    }
+    void releaseHeldKeys() {
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        for (int code = 8; code < 256; ++code)
+            if (keys[code / 8] & (1 << (code % 8))) XTestFakeKeyEvent(display, static_cast<unsigned>(code), False, CurrentTime);
+        XSync(display, False);
+    }
     std::string titleOf(Window window) {
         std::string title;
         const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
@@ -119,6 +142,7 @@ std::unique_ptr<Typist> Typist::open(const std::string& display) {
     impl->display = XOpenDisplay(display.c_str());
     if (!impl->display) return nullptr;
     XSetErrorHandler(ignoreXErrors);
+    impl->releaseHeldKeys();
     return std::unique_ptr<Typist>(new Typist(std::move(impl)));
 }
 
@@ -176,20 +200,14 @@ std::string Typist::focusedWindowTitle() {
     return window ? m_impl->titleOf(window) : std::string();
 }
 
-bool Typist::windowShown(const std::string& title) {
-    Display* d = m_impl->display;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
-    bool shown = false;
-    for (unsigned i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable)
-            shown = m_impl->titleOf(children[i]) == title;
-    }
-    if (children) XFree(children);
-    return shown;
+bool Typist::windowShown(const std::string& title) { return m_impl->shown(title) != 0; }
+
+bool Typist::giveFocus(const std::string& title) {
+    const Window window = m_impl->shown(title);
+    if (!window) return false;
+    XSetInputFocus(m_impl->display, window, RevertToParent, CurrentTime);
+    XSync(m_impl->display, False);
+    return true;
 }
 
 std::string Typist::describeScreen() {

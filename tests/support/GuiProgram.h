@@ -31,7 +31,10 @@ void stopGuiProgram(pid_t pid);
 // signal ended it); serve, when given, runs between looks (the test's own windows).
 int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& serve = {});
 
-// A connection that presses keys and moves the pointer on the display.
+// A connection that presses keys and moves the pointer on the display. Opening one lets go
+// of every key still down on the display: a key left down by an earlier test (its program
+// pressed it through XTest and something else released it, or nothing did) would repeat
+// into the windows of this one.
 class Typist {
 public:
     static std::unique_ptr<Typist> open(const std::string& display);
@@ -50,6 +53,9 @@ public:
     unsigned long focusedWindow();
     // Whether a top-level window with this exact title is mapped.
     bool windowShown(const std::string& title);
+    // Gives the keyboard to the mapped top-level window of that title (there is no window
+    // manager to); false when there is none.
+    bool giveFocus(const std::string& title);
     // The mapped top-level windows, bottom to top (title, place, size), and the focus:
     // what a failed test shows to say what was on the screen.
     std::string describeScreen();

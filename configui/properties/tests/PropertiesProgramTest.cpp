@@ -32,6 +32,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/ProgramNames.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/GuiProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 // Last: Xlib defines macros named like words the headers above use.
@@ -250,14 +251,14 @@ TEST_F(OnTheTestDisplay, TheProgramsScreenSaverSettingsModeSavesWhenCancelled) {
     ASSERT_GT(configuration, 0);
 
     // Escape closes the dialog as "&Cancel" does; pressed until the program has ended.
-    const std::string command = "DISPLAY=" + display +
-                                " timeout 10 xdotool search --sync --name '^Parlune properties$' windowfocus"
-                                " key Escape >/dev/null 2>&1";
+    const auto typist = parlune::test::Typist::open(display);
+    ASSERT_TRUE(typist);
     int status = -1;
     bool ended = false;
     for (int attempt = 0; attempt < 6 && !ended; ++attempt) {
         EXPECT_EQ(FindWindow(parlune::names::kConfigurationClass, nullptr), 0u);
-        [[maybe_unused]] const int pressed = std::system(command.c_str());
+        if (waitUntil([&] { return typist->giveFocus("Parlune properties"); }, std::chrono::seconds(10)))
+            typist->press(XK_Escape);
         ended = waitUntil([&] { return waitpid(configuration, &status, WNOHANG) == configuration; },
                           std::chrono::seconds(3));
     }
