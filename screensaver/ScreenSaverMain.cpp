@@ -6,15 +6,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "catalogue/WindowNames.h"
 #include "platform/log/Log.h"
+#include "platform/qt/QtEndSignals.h"
 #include "platform/qt/QtGuardedApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/screensaver/ScreenSaver.h"
@@ -27,13 +23,7 @@ namespace {
 
 using namespace parlune::names;
 
-int SignalPipe[2] = {-1, -1};
 TSaverForm* SaverForm = nullptr;
-
-void onSignal(int signal) {
-    const char byte = static_cast<char>(signal);
-    [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
-}
 
 // Shows the picture the player has just made ready.
 void showNextPicture() {
@@ -67,18 +57,8 @@ int main(int argc, char** argv) {
     parlune::platform::QtLoopHost loop;
 
     // Ended from outside (SIGTERM, SIGHUP, SIGINT), it still tells the player.
-    if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        struct sigaction action = {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
-    }
-    QSocketNotifier signalNotifier(SignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, [] {
-        char buffer[16];
-        while (::read(SignalPipe[0], buffer, sizeof buffer) > 0) {
-        }
-        parlune::log::info("screen saver: ended by a signal");
+    parlune::platform::QtEndSignals endSignals([](int signal) {
+        parlune::log::info("screen saver: ended by signal {}", signal);
         QApplication::quit();
     });
 

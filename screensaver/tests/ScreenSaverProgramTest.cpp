@@ -96,6 +96,15 @@ protected:
         for (pid_t pid : children) parlune::test::stopGuiProgram(pid);
     }
 
+    // A window of the player's class and title that records the commands it receives.
+    HWND standInPlayerWindow() {
+        WNDCLASS windowClass;
+        windowClass.lpfnWndProc = standInPlayer;
+        windowClass.lpszClassName = kPlayerClass;
+        RegisterClass(&windowClass);
+        return CreateWindow(kPlayerClass, kPlayerTitle, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    }
+
     pid_t start(const fs::path& program) {
         const pid_t pid = parlune::test::startGuiProgram(program, {}, display);
         if (pid) children.push_back(pid);
@@ -126,11 +135,7 @@ protected:
 };
 
 TEST_F(ScreenSaverProgram, ShowsEachPostedPictureAndEndsOnAKey) {
-    WNDCLASS windowClass;
-    windowClass.lpfnWndProc = standInPlayer;
-    windowClass.lpszClassName = kPlayerClass;
-    RegisterClass(&windowClass);
-    const HWND player = CreateWindow(kPlayerClass, kPlayerTitle, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    const HWND player = standInPlayerWindow();
 
     const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
     ASSERT_TRUE(waitUntil([] { return receivedCommand(pcScreenSaverStarted); }));
@@ -156,11 +161,7 @@ TEST_F(ScreenSaverProgram, ShowsEachPostedPictureAndEndsOnAKey) {
 }
 
 TEST_F(ScreenSaverProgram, AMouseMovementEndsItButANudgeDoesNot) {
-    WNDCLASS windowClass;
-    windowClass.lpfnWndProc = standInPlayer;
-    windowClass.lpszClassName = kPlayerClass;
-    RegisterClass(&windowClass);
-    const HWND player = CreateWindow(kPlayerClass, kPlayerTitle, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    const HWND player = standInPlayerWindow();
     typist->movePointer(200, 200);
 
     const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
@@ -181,11 +182,7 @@ TEST_F(ScreenSaverProgram, AMouseMovementEndsItButANudgeDoesNot) {
 
 TEST_F(ScreenSaverProgram, WithMouseMovementSwitchedOffOnlyAKeyEndsIt) {
     setValue(kScreenSaver, kDeactivateOnMouseMove, "False");
-    WNDCLASS windowClass;
-    windowClass.lpfnWndProc = standInPlayer;
-    windowClass.lpszClassName = kPlayerClass;
-    RegisterClass(&windowClass);
-    const HWND player = CreateWindow(kPlayerClass, kPlayerTitle, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    const HWND player = standInPlayerWindow();
     typist->movePointer(200, 200);
 
     const pid_t saver = start(binFolder() / parlune::names::kScreenSaverFile);
