@@ -1,6 +1,6 @@
 // Shell links on a Linux desktop are desktop entries (freedesktop.org Desktop Entry
 // Specification 1.4): a program's entry runs it, a document's entry opens it with the
-// desktop's opener. Values are escaped as the specification's string type asks, and the
+// desktop's opener. Values are escaped as that format's string type asks, and the
 // Exec line quotes every argument, so paths with spaces, quotes, dollars or backslashes
 // reach the program whole.
 #pragma once
