@@ -49,6 +49,8 @@ inline constexpr char kSoftenFilterPrefix[] = "SoftenFilter";    // + 1..10
 inline constexpr char kScreenSaverCycleInterval[] = "ScreenSaverCycleInterval";
 inline constexpr char kScreenSaverFilename[] = "Filename";
 inline constexpr char kScreenSaverDisplayType[] = "DisplayType";
+// Whether a mouse movement ends the screen saver (a key always does).
+inline constexpr char kDeactivateOnMouseMove[] = "DeactivateOnMouseMove";
 
 // "WallPaper": the picture applied last.
 inline constexpr char kAppliedPicture[] = "AppliedPicture";

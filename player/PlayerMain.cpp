@@ -8,11 +8,10 @@
 
 #include <csignal>
 #include <exception>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/hotkeys/HotKeys.h"
 #include "platform/log/Log.h"
+#include "platform/qt/QtEndSignals.h"
 #include "platform/qt/QtGuardedApplication.h"
 #include "platform/qt/QtLoopHost.h"
 #include "platform/root/DataRoot.h"
@@ -22,13 +21,6 @@
 #include "player/PlayerState.h"
 
 namespace {
-
-int SignalPipe[2] = {-1, -1};
-
-void onSignal(int signal) {
-    const char byte = static_cast<char>(signal);
-    [[maybe_unused]] const auto written = ::write(SignalPipe[1], &byte, 1);
-}
 
 // What must be there before anything starts; false (with the reason logged) when not.
 bool canRun() {
@@ -60,20 +52,10 @@ int main(int argc, char** argv) {
 
     // SIGTERM, SIGHUP and SIGINT end the player as closing it does: its state is saved
     // once, its tray icon removed and its handle cleared.
-    if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        struct sigaction action = {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
-    }
-    QSocketNotifier signalNotifier(SignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, [] {
-        char buffer[16];
-        int last = 0;
-        for (ssize_t got; (got = ::read(SignalPipe[0], buffer, sizeof buffer)) > 0;) last = buffer[got - 1];
+    parlune::platform::QtEndSignals endSignals([](int last) {
         if (parlune::player::PlayerWindow && !parlune::player::player_shut_down()) {
             DestroyWindow(parlune::player::PlayerWindow);
-        } else if (!parlune::player::PlayerWindow && last > 0) {
+        } else if (!parlune::player::PlayerWindow) {
             // No player yet (a message box is up): nothing to save, end as the signal asks.
             std::signal(last, SIG_DFL);
             std::raise(last);

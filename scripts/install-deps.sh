@@ -6,7 +6,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libsqlite3-dev sqlite3
        libx11-dev libxss-dev libxtst-dev libxrandr-dev libglib2.0-dev libgtest-dev libspdlog-dev)
 tests=(xvfb xdotool x11-utils clang libclang-rt-14-dev imagemagick python3-pil
-       libtiff-tools netpbm libjpeg-turbo-progs
+       libtiff-tools netpbm libjpeg-turbo-progs desktop-file-utils
        x11-xserver-utils dbus-daemon libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data
        mate-desktop-common xfconf libxfconf-0-3)
 

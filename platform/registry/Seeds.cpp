@@ -17,11 +17,15 @@ std::string xdg(const char* name, const char* belowHome) {
 
 }  // namespace
 
+std::string defaultProgramsFolder() { return xdg("XDG_DATA_HOME", ".local/share") + "/applications"; }
+
+std::string defaultStartupFolder() { return xdg("XDG_CONFIG_HOME", ".config") + "/autostart"; }
+
 std::vector<SeedValue> systemSeeds() {
-    const std::string shellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    const std::string shellFolders = kShellFoldersKey;
     return {
-        {CurrentUserKeyId, shellFolders, "Programs", xdg("XDG_DATA_HOME", ".local/share") + "/applications"},
-        {CurrentUserKeyId, shellFolders, "Startup", xdg("XDG_CONFIG_HOME", ".config") + "/autostart"},
+        {CurrentUserKeyId, shellFolders, kProgramsFolderValue, defaultProgramsFolder()},
+        {CurrentUserKeyId, shellFolders, kStartupFolderValue, defaultStartupFolder()},
         {CurrentUserKeyId, shellFolders, "Desktop", home() + "/Desktop"},
         {CurrentUserKeyId, kDesktopKey, kWallPaperValue, ""},
         {CurrentUserKeyId, kDesktopKey, kWallPaperStyleValue, "0"},

@@ -269,8 +269,11 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
         return layout.escapeAnswer;
     }
-    QMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : ""), QString::fromUtf8(text ? text : ""),
-                    QMessageBox::NoButton);
+    // A carriage return breaks the line, as the system's message boxes did.
+    QString shown = QString::fromUtf8(text ? text : "");
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : ""), shown, QMessageBox::NoButton);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const auto& button : layout.buttons) {
         QPushButton* pushButton = box.addButton(standardButtonOf(button.answer));

@@ -78,7 +78,7 @@ inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 // A modal message box with the buttons and icon the type asks for (an unknown button set
-// shows OK); returns the button pressed. Escape and the window's close box answer Cancel
+// shows OK); a carriage return in the text breaks the line. Returns the button pressed. Escape and the window's close box answer Cancel
 // where the box has one, else No (MB_YESNO), else OK. Without a QApplication nothing can
 // be asked: the text goes to standard error and the answer is the one Escape would give.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);

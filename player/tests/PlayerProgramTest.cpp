@@ -22,7 +22,7 @@
 #include "player/PlayerSettings.h"
 #include "player/tests/PlayerTestSupport.h"
 #include "tests/support/ChildProgram.h"
-#include "tests/support/DisplayDriver.h"
+#include "tests/support/GuiProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 // After the player's headers: Xlib defines macros named like its settings.
@@ -81,7 +81,7 @@ protected:
         RegCloseKey(key);
         pixels = parlune::test::RootPixels::open(display);
         ASSERT_TRUE(pixels);
-        user = parlune::test::DisplayDriver::open(display);
+        user = parlune::test::Typist::open(display);
         ASSERT_NE(user, nullptr);
     }
     void TearDown() override {
@@ -114,7 +114,7 @@ protected:
     std::filesystem::path folder;
     std::vector<pid_t> players;
     std::unique_ptr<parlune::test::RootPixels> pixels;
-    std::unique_ptr<parlune::test::DisplayDriver> user;
+    std::unique_ptr<parlune::test::Typist> user;
 };
 
 TEST_F(PlayerProgram, ASecondStartLeavesOneRunning) {
@@ -204,7 +204,7 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     const pid_t player = startPlayer({"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(player, 0);
     // The box carries the player's caption; Return closes it, and the player ends by itself.
-    user->answer("Parlune Player", "");
+    user->answer(kPlayerTitle, "");
     int status = -1;
     const bool ended = waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; });
     ASSERT_TRUE(ended);

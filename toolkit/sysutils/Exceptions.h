@@ -21,6 +21,8 @@ class ERegistryException : public Exception { using Exception::Exception; };
 class EReadError : public Exception { using Exception::Exception; };
 // A file that cannot be opened or created.
 class EFOpenError : public Exception { using Exception::Exception; };
+// A file or folder that cannot be made.
+class EFCreateError : public Exception { using Exception::Exception; };
 // A picture or buffer larger than the library will allocate.
 class EOutOfResources : public Exception { using Exception::Exception; };
 // The silent exception: event handlers drop it without a message.

@@ -28,7 +28,7 @@
 #include "player/PlayerState.h"
 #include "configui/main/tests/StoredSetting.h"
 #include "tests/support/ChildProgram.h"
-#include "tests/support/DisplayDriver.h"
+#include "tests/support/GuiProgram.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/registry/TRegistry.h"
 
@@ -73,7 +73,7 @@ protected:
         TRegistry registry;
         registry.DeleteKey("\\" + kRoot);
         writeValue("Properties", "ShowTipForm", "False");
-        user = parlune::test::DisplayDriver::open(display);
+        user = parlune::test::Typist::open(display);
         ASSERT_NE(user, nullptr);
         x = user->connection();
     }
@@ -146,7 +146,7 @@ protected:
     }
 
     std::string display;
-    std::unique_ptr<parlune::test::DisplayDriver> user;
+    std::unique_ptr<parlune::test::Typist> user;
     Display* x = nullptr;
     std::vector<pid_t> started;
 };

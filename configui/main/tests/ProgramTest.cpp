@@ -26,7 +26,7 @@
 #include "platform/windows/Windows.h"
 #include "configui/main/tests/StoredSetting.h"
 #include "tests/support/ChildProgram.h"
-#include "tests/support/DisplayDriver.h"
+#include "tests/support/GuiProgram.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitingWindow.h"
 #include "toolkit/registry/TRegistry.h"
@@ -106,7 +106,7 @@ protected:
         blue = writeBmp(folder / "blue.bmp", 0x1428DC);
         green = writeBmp(folder / "green.bmp", 0x14C828);
         writeCatalogue({{red, "Red", dmStretch}, {blue, "Blue", dmStretch}, {green, "Green", dmStretch}});
-        user = parlune::test::DisplayDriver::open(display);
+        user = parlune::test::Typist::open(display);
         ASSERT_NE(user, nullptr);
         x = user->connection();
     }
@@ -162,7 +162,7 @@ protected:
     }
 
     std::string display;
-    std::unique_ptr<parlune::test::DisplayDriver> user;
+    std::unique_ptr<parlune::test::Typist> user;
     Display* x = nullptr;
     fs::path folder;
     std::string red, blue, green;

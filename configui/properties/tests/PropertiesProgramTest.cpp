@@ -33,7 +33,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/ProgramNames.h"
 #include "tests/support/ChildProgram.h"
-#include "tests/support/DisplayDriver.h"
+#include "tests/support/GuiProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 // Last: Xlib defines macros named like words the headers above use.
@@ -89,7 +89,7 @@ protected:
         xcbApplication();
         pixels = parlune::test::RootPixels::open(display);
         ASSERT_TRUE(pixels);
-        user = parlune::test::DisplayDriver::open(display);
+        user = parlune::test::Typist::open(display);
         ASSERT_NE(user, nullptr);
 
         RegDeleteKey(HKEY_CURRENT_USER, parlune::names::kSettingsRoot);
@@ -160,7 +160,7 @@ protected:
 
     std::string display;
     std::unique_ptr<parlune::test::RootPixels> pixels;
-    std::unique_ptr<parlune::test::DisplayDriver> user;
+    std::unique_ptr<parlune::test::Typist> user;
     pid_t player = 0;
     std::unique_ptr<TPropertiesForm> form;
 };

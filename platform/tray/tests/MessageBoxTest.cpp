@@ -112,4 +112,17 @@ TEST(MessageBox, IconAndDefaultButtonFollowTheType) {
     }
 }
 
+TEST(MessageBox, ACarriageReturnBreaksTheLine) {
+    parlune::test::widgetsTestApplication();
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        enter(*box);
+    });
+    EXPECT_EQ(MessageBox(0, "One\rTwo\r\nThree", "Setup", MB_OK), IDOK);
+    EXPECT_EQ(text, "One\nTwo\nThree");
+}
+
 }  // namespace

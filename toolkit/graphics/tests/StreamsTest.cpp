@@ -76,6 +76,8 @@ TEST(Streams, ReadRemainingLargeHoldsTheRestOfTheStreamAndMovesWhole) {
         TLargeBuffer assigned(16);
         assigned = std::move(moved);
         EXPECT_EQ(assigned.size(), size);
-        if (size > 0) EXPECT_EQ(assigned.data()[size - 1], bytes.back());
+        if (size > 0) {
+            EXPECT_EQ(assigned.data()[size - 1], bytes.back());
+        }
     }
 }

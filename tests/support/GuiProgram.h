@@ -1,20 +1,39 @@
-// The test display as a user sees and touches it, for tests that drive our real programs:
-// the shown windows, the keyboard focus, keys and clicks through XTest. Every step waits for
-// what it brings about (a window shown, a menu opened, the keyboard taken by the program)
-// instead of for a fixed time, so a loaded machine makes a test slower, never wrong.
+// Running a real Qt program of ours on the tests' X display and driving it as a user
+// would, through XTest: menus, dialogs, key presses, typed text, clicks, hot keys. The
+// child gets the display, the X platform, and leak reports that leave out the system
+// libraries' own (D-Bus and fontconfig keep caches for the life of a process).
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/ChildProgram.h"
+
 // Xlib's connection type, without Xlib's macros (they clash with words our headers use).
 struct _XDisplay;
 
 namespace parlune::test {
+
+// Starts program with args on display; extra environment entries ("NAME=value") win over
+// the test's own. It runs in a process group of its own (with the programs it starts) and
+// is killed when the test process dies. Returns the child's pid (0 when it could not start).
+pid_t startGuiProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::string& display, const std::vector<std::string>& environment = {});
+
+// Ends the program (unless the test has reaped it already) and everything it started that
+// is still running in its group.
+void stopGuiProgram(pid_t pid);
+
+// The child's exit code once it has ended within the limit, -1 otherwise (or when a
+// signal ended it); serve, when given, runs between looks (the test's own windows).
+int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& serve = {});
 
 // A mapped top-level window as the X server has it.
 struct ShownWindow {
@@ -27,18 +46,23 @@ struct ShownWindow {
     std::string type;
 };
 
-class DisplayDriver {
+// The display as a user sees and touches it: the shown windows, the keyboard focus, keys
+// and clicks through XTest. Every step waits for what it brings about (a window shown, a
+// menu opened, the keyboard taken by the program) instead of for a fixed time, so a loaded
+// machine makes a test slower, never wrong. Opening one puts the display at rest: keys and
+// buttons an earlier test left down (its program pressed one through XTest and something
+// else released it, or nothing did) would repeat into the windows of this one, and a lock
+// left on would change every letter.
+class Typist {
 public:
     // A connection of its own to the display, or nothing when the display does not answer.
-    // Keys and buttons an earlier program left down, and locks left on, are released first:
-    // tests share the display one after another.
-    static std::unique_ptr<DisplayDriver> open(const std::string& display);
-    ~DisplayDriver();
-    DisplayDriver(const DisplayDriver&) = delete;
-    DisplayDriver& operator=(const DisplayDriver&) = delete;
+    static std::unique_ptr<Typist> open(const std::string& display);
+    ~Typist();
+    Typist(const Typist&) = delete;
+    Typist& operator=(const Typist&) = delete;
 
     // The connection, for captures and protocols of the test's own (it is also where the
-    // driver's events arrive, so read only events of your own windows from it).
+    // typist's events arrive, so read only events of your own windows from it).
     _XDisplay* connection() const;
 
     // --- What shows -----------------------------------------------------------------------
@@ -46,16 +70,19 @@ public:
     std::vector<ShownWindow> shownWindows();
     // The topmost shown window of that title other than other, or 0.
     unsigned long shownWindow(const std::string& title, unsigned long other = 0);
+    // Whether a top-level window with this exact title is mapped.
     bool windowShown(const std::string& title) { return shownWindow(title) != 0; }
     // Waits for such a window; 0 when none showed within limit.
-    unsigned long waitForWindow(const std::string& title, std::chrono::milliseconds limit = std::chrono::seconds(20), unsigned long other = 0);
+    unsigned long waitForWindow(const std::string& title,
+                                std::chrono::milliseconds limit = std::chrono::seconds(20), unsigned long other = 0);
     // The shown menus: override-redirect windows that are not tooltips.
     std::vector<unsigned long> shownMenus();
-    // The top-level window that holds the keyboard focus (0 when none does), and its title.
-    unsigned long focusedWindow();
+    // The title of the window that has the keyboard focus, or of its nearest named parent.
     std::string focusedWindowTitle();
-    // The shown windows (title, place and size, override-redirect, type) and the focus: what
-    // a failed step says was on the screen.
+    // That named window (0 when none has the focus), to tell two windows of one title apart.
+    unsigned long focusedWindow();
+    // The shown windows, bottom to top (title, place and size, type, override-redirect), and
+    // the focus: what a failed test shows to say what was on the screen.
     std::string describeScreen();
 
     // --- The programs behind the windows ---------------------------------------------------
@@ -70,23 +97,24 @@ public:
     bool activate(unsigned long window);
 
     // --- Keys and the pointer -------------------------------------------------------------
-    // Presses and releases the key (an X keysym) with the held keys down meanwhile.
-    void press(unsigned long keysym, std::initializer_list<unsigned long> held = {});
-    // Types printable ASCII text, with Shift where the US keyboard needs it.
+    // Presses and releases the key of the X keysym, with the modifier keysyms held.
+    void press(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
+    // Types the text (letters, digits, blanks and the US keyboard's punctuation).
     void type(const std::string& text);
+    void movePointer(int x, int y);
     // A left click at that point of the window (window coordinates), with the held keys down.
-    void click(unsigned long window, int x, int y, std::initializer_list<unsigned long> held = {});
+    void click(unsigned long window, int x, int y, const std::vector<unsigned long>& modifiers = {});
     // Presses a key that another program may have grabbed as its hot key, with the focus on
-    // a window of the driver's own: true when a grab took it, false when it reached that
+    // a window of the typist's own: true when a grab took it, false when it reached that
     // window (no program holds the key yet, so nothing came of the press).
-    bool pressGrabbedKey(unsigned long keysym, std::initializer_list<unsigned long> held = {});
+    bool pressGrabbedKey(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
 
     // --- Steps of a user's session ----------------------------------------------------------
     // A command through the menu bar's access keys: Alt and the menu's letter, then each
     // item's key, each pressed once the menu it belongs to shows. With opens, the command's
-    // dialog of that title is waited for and returned; without, the menus closing. Done again
-    // from the start (after Escape closed what was open) when a menu or the dialog does not
-    // show. 0 (or, without opens, false as 0) when it never worked.
+    // dialog of that title is waited for and returned; without, the menus closing (1 then).
+    // Done again from the start (after Escape closed what was open) when a menu or the
+    // dialog does not show; 0 when it never worked.
     unsigned long menu(unsigned long window, unsigned long menuLetter, std::initializer_list<unsigned long> items,
                        const std::string& opens = {});
     // Closes the window of that title by keys, as a user answers a dialog: gives it the
@@ -99,7 +127,7 @@ public:
 
 private:
     struct Impl;
-    explicit DisplayDriver(std::unique_ptr<Impl> impl);
+    explicit Typist(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -1,14 +1,8 @@
-// Seeing and driving the test display through Xlib and XTest. The driver watches the root
-// window's children (maps and unmaps) and reads every event on its connection itself, so
-// a step can tell that a window went away even when its program showed it again at once.
-#include "tests/support/DisplayDriver.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <map>
-#include <set>
-
-#include "tests/support/ChildProgram.h"
+// Starting our Qt programs on the test display, and seeing and driving the display through
+// Xlib and XTest. The typist watches the root window's children (maps and unmaps) and reads
+// every event on its connection itself, so a step can tell that a window went away even when
+// its program showed it again at once.
+#include "tests/support/GuiProgram.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -17,14 +11,93 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "tests/support/TestEnvironment.h"
+
 namespace parlune::test {
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// Windows come and go while a test looks at them: a request about one that has just gone
-// fails, which Xlib's own handler would turn into the end of the test program.
+// Leaks of the system's libraries, reported in every Qt program on X; ours are still found.
+std::filesystem::path leakSuppressions() {
+    const auto file = testRoot() / "system-library-leaks.supp";
+    if (!std::filesystem::exists(file))
+        std::ofstream(file) << "leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libxcb\nleak:libX11.so\n";
+    return file;
+}
+
+}  // namespace
+
+pid_t startGuiProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::string& display, const std::vector<std::string>& environment) {
+    std::vector<std::string> first = environment;
+    first.push_back("DISPLAY=" + display);
+    first.push_back("QT_QPA_PLATFORM=xcb");
+    first.push_back("LSAN_OPTIONS=suppressions=" + leakSuppressions().string());
+    std::vector<std::string> env = childEnvironment(std::move(first));
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // A test that is itself killed (a time limit) takes the program with it: a window
+        // left on the display would cover it for every later test.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // A group of its own, which the programs it starts join: they are ended together.
+        ::setpgid(0, 0);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid < 0 ? 0 : pid;
+}
+
+void stopGuiProgram(pid_t pid) {
+    if (pid <= 0) return;
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    // The group outlives its first program while what that started runs on.
+    if (::kill(-pid, 0) == 0) ::kill(-pid, SIGTERM);
+    if (running) ::waitpid(pid, nullptr, 0);
+    waitUntil([&] { return ::kill(-pid, 0) != 0; }, std::chrono::seconds(5));
+    if (::kill(-pid, 0) == 0) ::kill(-pid, SIGKILL);
+}
+
+int waitForExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& serve) {
+    int status = 0;
+    const bool ended = waitUntil(
+        [&] {
+            if (serve) serve();
+            return ::waitpid(pid, &status, WNOHANG) == pid;
+        },
+        limit);
+    if (!ended) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+// Windows come and go while a test looks at them: an error about one that has just gone
+// is no reason to end the test (Xlib's own handler would end the process).
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 std::string hex(unsigned long id) {
@@ -35,7 +108,7 @@ std::string hex(unsigned long id) {
 
 }  // namespace
 
-struct DisplayDriver::Impl {
+struct Typist::Impl {
     Display* d = nullptr;
     Window root = 0;
     Atom utf8 = 0, netWmName = 0, netWmWindowType = 0, wmProtocols = 0, netWmPing = 0;
@@ -168,7 +241,7 @@ struct DisplayDriver::Impl {
     }
 };
 
-std::unique_ptr<DisplayDriver> DisplayDriver::open(const std::string& display) {
+std::unique_ptr<Typist> Typist::open(const std::string& display) {
     auto impl = std::make_unique<Impl>();
     impl->d = XOpenDisplay(display.c_str());
     if (!impl->d) return nullptr;
@@ -184,15 +257,15 @@ std::unique_ptr<DisplayDriver> DisplayDriver::open(const std::string& display) {
     // they send to the root window for a window manager's structure masks.
     XSelectInput(d, impl->root, SubstructureNotifyMask | StructureNotifyMask);
     impl->rest();
-    return std::unique_ptr<DisplayDriver>(new DisplayDriver(std::move(impl)));
+    return std::unique_ptr<Typist>(new Typist(std::move(impl)));
 }
 
-DisplayDriver::DisplayDriver(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
-DisplayDriver::~DisplayDriver() = default;
+Typist::Typist(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+Typist::~Typist() = default;
 
-_XDisplay* DisplayDriver::connection() const { return m_impl->d; }
+_XDisplay* Typist::connection() const { return m_impl->d; }
 
-std::vector<ShownWindow> DisplayDriver::shownWindows() {
+std::vector<ShownWindow> Typist::shownWindows() {
     Impl& i = *m_impl;
     std::vector<ShownWindow> shown;
     Window root = 0, parent = 0, *children = nullptr;
@@ -218,50 +291,49 @@ std::vector<ShownWindow> DisplayDriver::shownWindows() {
     return shown;
 }
 
-unsigned long DisplayDriver::shownWindow(const std::string& title, unsigned long other) {
+unsigned long Typist::shownWindow(const std::string& title, unsigned long other) {
     const std::vector<ShownWindow> shown = shownWindows();
     for (auto window = shown.rbegin(); window != shown.rend(); ++window)
         if (window->title == title && window->id != other) return window->id;
     return 0;
 }
 
-unsigned long DisplayDriver::waitForWindow(const std::string& title, std::chrono::milliseconds limit,
+unsigned long Typist::waitForWindow(const std::string& title, std::chrono::milliseconds limit,
                                            unsigned long other) {
     unsigned long window = 0;
     waitUntil([&] { return (window = shownWindow(title, other)) != 0; }, limit);
     return window;
 }
 
-std::vector<unsigned long> DisplayDriver::shownMenus() {
+std::vector<unsigned long> Typist::shownMenus() {
     std::vector<unsigned long> menus;
     for (const ShownWindow& window : shownWindows())
         if (window.overrideRedirect && window.type != "TOOLTIP") menus.push_back(window.id);
     return menus;
 }
 
-unsigned long DisplayDriver::focusedWindow() {
+unsigned long Typist::focusedWindow() {
     Impl& i = *m_impl;
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(i.d, &focus, &revert);
-    // The focus may sit on a window inside a top-level one: climb to the root's child.
     while (focus != None && focus != PointerRoot && focus != i.root) {
+        if (!i.titleOf(focus).empty()) return focus;
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(i.d, focus, &root, &parent, &children, &count)) return 0;
         if (children) XFree(children);
-        if (parent == i.root) return focus;
         focus = parent;
     }
     return 0;
 }
 
-std::string DisplayDriver::focusedWindowTitle() {
+std::string Typist::focusedWindowTitle() {
     const unsigned long window = focusedWindow();
     return window ? m_impl->titleOf(window) : std::string();
 }
 
-std::string DisplayDriver::describeScreen() {
+std::string Typist::describeScreen() {
     const unsigned long focus = focusedWindow();
     std::string text = "keyboard focus: " + (focus ? hex(focus) + " \"" + m_impl->titleOf(focus) + "\"" : "none") +
                        "\nshown windows, bottom to top:";
@@ -275,7 +347,7 @@ std::string DisplayDriver::describeScreen() {
     return text;
 }
 
-bool DisplayDriver::caughtUp(unsigned long window, std::chrono::milliseconds limit) {
+bool Typist::caughtUp(unsigned long window, std::chrono::milliseconds limit) {
     Impl& i = *m_impl;
     if (!i.speaksPing(window)) return false;
     const long token = ++i.lastPing;
@@ -297,7 +369,7 @@ bool DisplayDriver::caughtUp(unsigned long window, std::chrono::milliseconds lim
         limit);
 }
 
-bool DisplayDriver::activate(unsigned long window) {
+bool Typist::activate(unsigned long window) {
     Impl& i = *m_impl;
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (!waitUntil([&] { return i.viewable(window); }, 5s)) return false;
@@ -312,16 +384,16 @@ bool DisplayDriver::activate(unsigned long window) {
     return false;
 }
 
-void DisplayDriver::press(unsigned long keysym, std::initializer_list<unsigned long> held) {
+void Typist::press(unsigned long keysym, const std::vector<unsigned long>& modifiers) {
     Impl& i = *m_impl;
-    for (unsigned long key : held) i.fakeKey(key, true);
+    for (unsigned long key : modifiers) i.fakeKey(key, true);
     i.fakeKey(keysym, true);
     i.fakeKey(keysym, false);
-    for (auto key = std::rbegin(held); key != std::rend(held); ++key) i.fakeKey(*key, false);
+    for (auto key = modifiers.rbegin(); key != modifiers.rend(); ++key) i.fakeKey(*key, false);
     XSync(i.d, False);
 }
 
-void DisplayDriver::type(const std::string& text) {
+void Typist::type(const std::string& text) {
     Impl& i = *m_impl;
     for (const char c : text) {
         // Printable ASCII characters are their own keysyms.
@@ -332,23 +404,30 @@ void DisplayDriver::type(const std::string& text) {
             press(keysym);
         else
             press(keysym, {XK_Shift_L});
+        // Each key on its own, as a person types: the program sees them in order.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-void DisplayDriver::click(unsigned long window, int x, int y, std::initializer_list<unsigned long> held) {
+void Typist::movePointer(int x, int y) {
+    XTestFakeMotionEvent(m_impl->d, -1, x, y, CurrentTime);
+    XSync(m_impl->d, False);
+}
+
+void Typist::click(unsigned long window, int x, int y, const std::vector<unsigned long>& modifiers) {
     Impl& i = *m_impl;
     int rootX = 0, rootY = 0;
     Window child = 0;
     XTranslateCoordinates(i.d, window, i.root, x, y, &rootX, &rootY, &child);
-    for (unsigned long key : held) i.fakeKey(key, true);
+    for (unsigned long key : modifiers) i.fakeKey(key, true);
     XTestFakeMotionEvent(i.d, -1, rootX, rootY, CurrentTime);
     XTestFakeButtonEvent(i.d, 1, True, CurrentTime);
     XTestFakeButtonEvent(i.d, 1, False, CurrentTime);
-    for (auto key = std::rbegin(held); key != std::rend(held); ++key) i.fakeKey(*key, false);
+    for (auto key = modifiers.rbegin(); key != modifiers.rend(); ++key) i.fakeKey(*key, false);
     XSync(i.d, False);
 }
 
-bool DisplayDriver::pressGrabbedKey(unsigned long keysym, std::initializer_list<unsigned long> held) {
+bool Typist::pressGrabbedKey(unsigned long keysym, const std::vector<unsigned long>& modifiers) {
     Impl& i = *m_impl;
     i.makeWitness();
     if (!waitUntil([&] {
@@ -361,7 +440,7 @@ bool DisplayDriver::pressGrabbedKey(unsigned long keysym, std::initializer_list<
         return false;
     i.pump();
     i.witnessKeys.clear();
-    press(keysym, held);
+    press(keysym, modifiers);
     // The server has handled the press (press ends with a round trip): a key that no grab
     // took is already on its way to the witness.
     i.pump();
@@ -369,7 +448,7 @@ bool DisplayDriver::pressGrabbedKey(unsigned long keysym, std::initializer_list<
     return std::find(i.witnessKeys.begin(), i.witnessKeys.end(), code) == i.witnessKeys.end();
 }
 
-unsigned long DisplayDriver::menu(unsigned long window, unsigned long menuLetter,
+unsigned long Typist::menu(unsigned long window, unsigned long menuLetter,
                                   std::initializer_list<unsigned long> items, const std::string& opens) {
     auto closeMenus = [&] {
         for (int k = 0; k < 10 && !shownMenus().empty(); ++k) {
@@ -407,7 +486,7 @@ unsigned long DisplayDriver::menu(unsigned long window, unsigned long menuLetter
     return 0;
 }
 
-bool DisplayDriver::closeWith(const std::string& title, const std::function<void()>& keys, unsigned long other) {
+bool Typist::closeWith(const std::string& title, const std::function<void()>& keys, unsigned long other) {
     Impl& i = *m_impl;
     // The window the keys were last pressed in, and how often it had gone before.
     unsigned long pressed = 0;
@@ -435,7 +514,7 @@ bool DisplayDriver::closeWith(const std::string& title, const std::function<void
     return gone();
 }
 
-bool DisplayDriver::answer(const std::string& title, const std::string& text, unsigned long other) {
+bool Typist::answer(const std::string& title, const std::string& text, unsigned long other) {
     return closeWith(
         title,
         [&] {

@@ -1,0 +1,140 @@
+#include "setup/FileUtils.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/descriptors/FileDescriptor.h"
+
+namespace parlune::setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A file written beside its destination and renamed over it: closed and removed unless
+// it got there.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const fs::path& target)
+        : m_target(target), m_error("Cannot create file " + target.string()) {
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0) throw EFCreateError(m_error);
+        m_path = pattern;
+    }
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile() {
+        if (m_fd >= 0) ::close(m_fd);
+        if (!m_path.empty()) ::unlink(m_path.c_str());
+    }
+
+    void write(const char* data, std::size_t size) {
+        if (!writeAll(m_fd, data, size)) throw EFCreateError(m_error);
+    }
+    // Gives it its permission bits and puts it in place.
+    void commit(unsigned mode) {
+        const bool closed = ::fchmod(m_fd, mode) == 0 && ::close(std::exchange(m_fd, -1)) == 0;
+        if (!closed || ::rename(m_path.c_str(), m_target.c_str()) != 0) throw EFCreateError(m_error);
+        m_path.clear();
+    }
+
+private:
+    fs::path m_target;
+    std::string m_error;
+    std::string m_path;
+    int m_fd = -1;
+};
+
+}  // namespace
+
+void copyFile(const std::string& source, const std::string& destination) {
+    parlune::platform::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat from {};
+    if (!in.valid() || ::fstat(in.get(), &from) != 0 || !S_ISREG(from.st_mode))
+        throw EFOpenError("Cannot open file " + source);
+
+    fs::path target = destination;
+    std::error_code error;
+    if (fs::is_directory(target, error)) target /= fs::path(source).filename();
+
+    // Copying a file onto itself would truncate it first.
+    struct stat to {};
+    if (::stat(target.c_str(), &to) == 0 && to.st_dev == from.st_dev && to.st_ino == from.st_ino) return;
+
+    ReplacingFile copy(target);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EFOpenError("Cannot open file " + source);
+        }
+        if (got == 0) break;
+        copy.write(buffer, static_cast<std::size_t>(got));
+    }
+    copy.commit(from.st_mode & 0777);
+}
+
+void writeFile(const std::string& path, const std::string& text, unsigned mode) {
+    ReplacingFile file{fs::path(path)};
+    file.write(text.data(), text.size());
+    file.commit(mode);
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
+    parlune::platform::FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!in.valid() || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (got == 0) return text;
+        if (text.size() + static_cast<std::size_t>(got) > maxBytes) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::vector<std::string> forceDirectories(const std::string& folder) {
+    const std::string failure = "Unable to create directory " + folder;
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    if (trimmed.empty()) throw EFCreateError(failure);
+    const fs::path path = fs::path(trimmed).lexically_normal();
+    std::vector<fs::path> missing;
+    std::error_code error;
+    for (fs::path at = path; !fs::exists(at, error); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    std::vector<std::string> made;
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0777) == 0) made.push_back(it->string());
+        else if (errno != EEXIST) throw EFCreateError(failure);
+    }
+    if (!fs::is_directory(path, error)) throw EFCreateError(failure);
+    return made;
+}
+
+}  // namespace parlune::setup

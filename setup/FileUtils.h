@@ -1,0 +1,36 @@
+// The file utilities the installer uses: a byte copy that keeps the file's permission
+// bits, and folder creation that tells which folders it made.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/sysutils/Exceptions.h"
+
+namespace parlune::setup {
+
+// Copies the file source to destination (a file name, or a folder that then receives the
+// file under its own name). An existing destination is replaced whole, never written
+// through: the copy goes to a temporary file beside it that is renamed over it, so a
+// running program or a link at the destination is not disturbed. The permission bits go
+// with the copy (a program stays executable). A destination that is the source file
+// itself is left alone. Raises EFOpenError "Cannot open file <source>" when the source
+// cannot be read (a folder included), EFCreateError "Cannot create file <destination>"
+// when the copy cannot be written.
+void copyFile(const std::string& source, const std::string& destination);
+
+// Writes text as the file path with the permission bits mode, replacing what is there the
+// same way copyFile does. Raises EFCreateError "Cannot create file <path>".
+void writeFile(const std::string& path, const std::string& text, unsigned mode);
+
+// The whole file, when it can be read and holds at most maxBytes; nothing otherwise.
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes);
+
+// Makes folder and every missing parent. Returns the folders it made, outermost first
+// (none when the folder was there). Raises EFCreateError "Unable to create directory
+// <folder>" when a folder cannot be made or the path names something else.
+std::vector<std::string> forceDirectories(const std::string& folder);
+
+}  // namespace parlune::setup

@@ -1,0 +1,33 @@
+// The installer's file and link names. The uninstaller finds what to remove through the
+// log, and the build's distribution folder ships the documents under these names, so each
+// is spelled here once.
+#pragma once
+
+namespace parlune::setup {
+
+// The log of everything an install made, in the install folder.
+inline constexpr char kUninstallLog[] = "uninstall.log";
+
+// The product's name in captions; also the folder of links in the desktop's applications
+// menu, and the folder added to a chosen root folder.
+inline constexpr char kProductName[] = "Parlune Wallpaper Manager";
+inline constexpr const char* kMenuFolder = kProductName;
+// The caption of the setup window and of its messages.
+inline constexpr char kSetupCaption[] = "Parlune Wallpaper Manager Setup";
+// The name that stands for the login start-up folder.
+inline constexpr char kStartUpFolder[] = "StartUp";
+
+// Documents shipped beside the programs.
+inline constexpr char kLicenseFile[] = "License Agreement.txt";
+inline constexpr char kWhatsNewFile[] = "Whats New.txt";
+inline constexpr char kMakerPage[] = "Kestrum.htm";
+inline constexpr char kProductPage[] = "Kestrum Parlune.htm";
+
+// Link names.
+inline constexpr char kPlayerLink[] = "Parlune Player";
+inline constexpr char kHelpLink[] = "Parlune Help";
+inline constexpr char kProductPageLink[] = "Parlune Home Page";
+inline constexpr char kMakerPageLink[] = "Kestrum Home Page";
+inline constexpr char kUninstallLink[] = "Uninstall Parlune";
+
+}  // namespace parlune::setup

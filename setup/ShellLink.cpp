@@ -1,0 +1,84 @@
+#include "setup/ShellLink.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "platform/log/Log.h"
+#include "platform/registry/Seeds.h"
+#include "setup/DesktopEntry.h"
+#include "setup/FileUtils.h"
+#include "setup/Registration.h"
+#include "setup/SetupNames.h"
+#include "setup/UninstallLog.h"
+
+namespace parlune::setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string shellFolder(const char* valueName, std::string fallback) {
+    TRegistration registration;
+    std::string folder;
+    if (registration.OpenRootKey(HKEY_CURRENT_USER, parlune::registry::kShellFoldersKey))
+        folder = registration.ReadSubKeyString("", valueName);
+    if (folder.empty() || folder.front() != '/') folder = std::move(fallback);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+bool isExecutableFile(const std::string& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string programsFolder() {
+    return shellFolder(parlune::registry::kProgramsFolderValue, parlune::registry::defaultProgramsFolder());
+}
+
+std::string startUpFolder() {
+    return shellFolder(parlune::registry::kStartupFolderValue, parlune::registry::defaultStartupFolder());
+}
+
+std::string linkFolder(const std::string& folder) {
+    if (folder == kStartUpFolder) return startUpFolder();
+    const std::string programs = programsFolder();
+    if (folder.empty()) return programs;
+    return (programs == "/" ? "" : programs) + "/" + folder;
+}
+
+std::string linkFileName(const std::string& name) {
+    constexpr std::string_view extension = ".desktop";
+    if (name.size() > extension.size() && name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+        return name;
+    return name + std::string(extension);
+}
+
+}  // namespace parlune::setup
+
+void CreateShellLink(const std::string& target, const std::string& name, const std::string& description,
+                     const std::string& folder) {
+    using namespace parlune::setup;
+    const std::string links = linkFolder(folder);
+    if (name.empty() || target.empty()) {
+        logFolder(links);
+        return;
+    }
+    const std::string file = links + "/" + linkFileName(name);
+    AppendUninstallLog("File=" + file);
+    try {
+        for (const auto& made : forceDirectories(links)) logFolder(made);
+        DesktopEntry entry;
+        entry.name = name;
+        entry.comment = description;
+        if (isExecutableFile(target)) entry.exec = {target};
+        else entry.exec = {"xdg-open", target};
+        entry.workingFolder = fs::path(target).parent_path().string();
+        if (entry.workingFolder.empty() || entry.workingFolder.back() != '/') entry.workingFolder += '/';
+        writeFile(file, desktopEntryText(entry), 0644);
+    } catch (const Exception& error) {
+        // A link that cannot be made is passed over, as the shell's link calls were.
+        parlune::log::error("setup: the link {} was not made: {}", file, error.what());
+    }
+}

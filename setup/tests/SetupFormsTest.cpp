@@ -1,0 +1,262 @@
+// The three setup windows and the uninstaller's questions, offscreen: texts and states,
+// the licence's answers, the folder chooser's accepted and refused folders, the OK press
+// that installs and starts the player, and the one that stops at a missing document.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "platform/root/DataRoot.h"
+#include "setup/BrowseForm.h"
+#include "setup/InstallEngine.h"
+#include "setup/LicenseForm.h"
+#include "setup/SetupForm.h"
+#include "setup/SetupNames.h"
+#include "setup/SetupState.h"
+#include "setup/Uninstaller.h"
+#include "setup/tests/EngineTestFixture.h"
+#include "setup/tests/SetupTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/WidgetsTestApplication.h"
+#include "toolkit/app/Application.h"
+#include "toolkit/app/QtApplicationHooks.h"
+
+// Fontconfig keeps caches for the process that it never frees; they are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace parlune::setup::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& application() {
+    static QApplication& app = [] () -> QApplication& {
+        QApplication& created = parlune::test::widgetsTestApplication();
+        installQtApplicationHooks();
+        Application->Title = "Kestrum Setup Program";
+        return created;
+    }();
+    return app;
+}
+
+// What a message box showed.
+struct Box {
+    QString caption, text;
+};
+
+// Answers every message box that comes up with the button whose text is given (in
+// order; the last answer repeats) and records them.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::vector<QString> answers) : m_answers(std::move(answers)) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+    const std::vector<Box>& boxes() const { return m_boxes; }
+
+private:
+    void answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        m_boxes.push_back({box->windowTitle(), box->text()});
+        const QString wanted = m_answers[std::min(m_next++, m_answers.size() - 1)];
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == wanted) return button->click();
+        ADD_FAILURE() << "no button " << wanted.toStdString() << " on " << box->text().toStdString();
+        box->done(0);
+    }
+
+    std::vector<QString> m_answers;
+    std::size_t m_next = 0;
+    std::vector<Box> m_boxes;
+    QTimer m_timer;
+};
+
+bool waitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500 && !condition(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+class SetupFormsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        application();
+        EngineTest::SetUp();
+        std::ofstream(dist / kLicenseFile, std::ios::binary) << "MIT License\n\nPermission is hereby granted";
+    }
+    fs::path playerStarted() const { return parlune::platform::dataRoot() / "player-started"; }
+};
+
+TEST_F(SetupFormsTest, TheSetupWindowAtCreation) {
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    EXPECT_EQ(form.windowTitle(), "Parlune Wallpaper Manager Setup");
+    EXPECT_EQ(form.TitleLabel->text(), "Parlune Wallpaper Manager Version 3.60");
+    EXPECT_EQ(form.DescLabel->text(),
+              "Please choose a directory to install Parlune Wallpaper Manager to. Then select the options you require "
+              "and click OK to finish setup.");
+    EXPECT_FALSE(form.RestartCheck->isEnabled());
+    EXPECT_FALSE(form.RestartCheck->isChecked());
+    EXPECT_TRUE(form.ShortCutCheck->isChecked());
+    EXPECT_FALSE(form.DeskTopCheck->isEnabled());
+    EXPECT_FALSE(form.DeskTopCheck->isChecked());
+    EXPECT_EQ(form.InstallDirLabel->text().toStdString(), InstallDir);
+    EXPECT_EQ(license.windowTitle(), "Parlune Wallpaper Manager Software License Agreement");
+    EXPECT_EQ(license.LicenseMemo->toPlainText(), "MIT License\n\nPermission is hereby granted");
+    EXPECT_TRUE(license.LicenseMemo->isReadOnly());
+    EXPECT_EQ(browse.windowTitle(), "Choose Directory");
+}
+
+TEST_F(SetupFormsTest, AMissingAgreementShowsAnEmptyOne) {
+    fs::remove(dist / kLicenseFile);
+    TLicenseForm license;
+    EXPECT_EQ(license.LicenseMemo->toPlainText(), "");
+}
+
+TEST_F(SetupFormsTest, TheAgreementComesFirstAndNoEndsSetup) {
+    for (const bool accept : {true, false}) {
+        TLicenseForm license;
+        TBrowseForm browse;
+        TSetupForm form(license, browse);
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            shown = QApplication::activeModalWidget() == &license;
+            (accept ? license.YesButton : license.NoButton)->click();
+        });
+        form.show();
+        EXPECT_TRUE(waitFor([&] { return shown && !license.isVisible(); }));
+        EXPECT_EQ(form.isVisible(), accept);
+    }
+}
+
+TEST_F(SetupFormsTest, TheFolderChooserAcceptsMakesOrRefuses) {
+    TBrowseForm browse;
+    struct Case {
+        std::string typed;
+        std::optional<std::string> chosen;
+    };
+    const auto typedFolder = parlune::test::testRoot() / "scratch" / "typed" / "new folder";
+    const Case cases[] = {
+        {typedFolder.string() + "/", typedFolder.string()},
+        {"relative/folder", std::nullopt},
+        {(dist / kLicenseFile).string(), std::nullopt},
+        {"/", "/Parlune Wallpaper Manager"},
+        {"~/Programs/Parlune", (parlune::platform::homeFolder() / "Programs" / "Parlune").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        InstallDir = "/before";
+        BoxAnswerer answerer({"OK"});
+        QTimer::singleShot(50, [&] {
+            browse.PathEdit->setText(QString::fromStdString(c.typed));
+            browse.OKButton->click();
+            if (browse.isVisible()) browse.CancelButton->click();
+        });
+        const int result = browse.exec();
+        EXPECT_EQ(result == QDialog::Accepted, c.chosen.has_value());
+        EXPECT_EQ(InstallDir, c.chosen.value_or("/before"));
+        if (c.chosen) {
+            EXPECT_TRUE(answerer.boxes().empty());
+        } else {
+            ASSERT_EQ(answerer.boxes().size(), 1u);
+            EXPECT_EQ(answerer.boxes()[0].text, "Path entered is invalid.");
+            EXPECT_EQ(answerer.boxes()[0].caption, "Error");
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(typedFolder));
+    // The list's own folder needs nothing typed.
+    QTimer::singleShot(50, [&] {
+        browse.DirectoryListBox1->SetDirectory(dist.string());
+        browse.OKButton->click();
+    });
+    EXPECT_EQ(browse.exec(), QDialog::Accepted);
+    EXPECT_EQ(InstallDir, dist.string());
+}
+
+TEST_F(SetupFormsTest, OkInstallsReportsStartsThePlayerAndCloses) {
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    QTimer::singleShot(20, [&] { license.YesButton->click(); });
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    BoxAnswerer answerer({"OK"});
+    form.OKButton->click();
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(answerer.boxes()[0].caption, "Parlune Wallpaper Manager Setup");
+    EXPECT_EQ(answerer.boxes()[0].text, "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(installedDir(), install.string());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(playerStarted()); }));
+    // The player runs in the install folder.
+    EXPECT_EQ(linesOf(playerStarted()), std::vector<std::string>{install.string()});
+}
+
+TEST_F(SetupFormsTest, AMissingDocumentStopsWithTheErrorAndStartsNothing) {
+    fs::remove(dist / kProductPage);
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    QTimer::singleShot(20, [&] { license.YesButton->click(); });
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    BoxAnswerer answerer({"OK"});
+    form.OKButton->click();
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(answerer.boxes()[0].caption, "Kestrum Setup Program");
+    EXPECT_EQ(answerer.boxes()[0].text.toStdString(), "Cannot open file " + (install / kProductPage).string() + ".");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(installedDir(), std::nullopt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(playerStarted()));
+    form.close();
+}
+
+TEST_F(SetupFormsTest, TheUninstallerAsksFirst) {
+    runInstallSequence(false);
+    SourceDir = install.string() + "/";
+    {
+        BoxAnswerer answerer({"&No"});
+        RunUninstall();
+        ASSERT_EQ(answerer.boxes().size(), 1u);
+        EXPECT_EQ(answerer.boxes()[0].text,
+                  "Are you sure you want to remove Parlune Wallpaper Manager and all of its components?");
+        EXPECT_EQ(answerer.boxes()[0].caption, "Parlune Wallpaper Manager Setup");
+        EXPECT_TRUE(fs::exists(install / kUninstallLog));
+    }
+    {
+        BoxAnswerer answerer({"&Yes", "OK"});
+        RunUninstall();
+        ASSERT_EQ(answerer.boxes().size(), 2u);
+        EXPECT_EQ(answerer.boxes()[1].text, "Uninstallation complete.");
+        EXPECT_FALSE(fs::exists(install));
+    }
+    {
+        BoxAnswerer answerer({"&Yes", "OK"});
+        RunUninstall();
+        ASSERT_EQ(answerer.boxes().size(), 2u);
+        EXPECT_EQ(answerer.boxes()[1].text.toStdString(),
+                  "Uninstallation complete. One or more errors occured during uninstallation:\nUnable to open file " +
+                      install.string() + "/uninstall.log.\n");
+    }
+}
+
+}  // namespace
+}  // namespace parlune::setup::test

@@ -1,0 +1,41 @@
+// What the installer's tests share: a distribution folder of stand-in programs and the
+// shipped documents, the folder trees compared before and after, and a reader of desktop
+// entries that undoes their escaping and quoting the way the desktop does.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace parlune::setup::test {
+
+// Every file a distribution folder holds: the programs (small scripts; the player writes
+// one line to <data root>/player-started when run) and the documents.
+void makeDistFolder(const std::filesystem::path& folder);
+
+// The names a distribution folder holds.
+std::set<std::string> distNames();
+
+// Every file and folder below root, as paths relative to it.
+std::set<std::string> treeOf(const std::filesystem::path& root);
+
+// The lines of a text file without their ends ("\r\n" or "\n").
+std::vector<std::string> linesOf(const std::filesystem::path& file);
+
+// A desktop entry's keys with their values unescaped; nothing when the file does not
+// begin with the [Desktop Entry] group.
+std::optional<std::map<std::string, std::string>> readDesktopEntry(const std::filesystem::path& file);
+// An Exec value split into its arguments, quotes and escapes undone.
+std::vector<std::string> execArguments(const std::string& exec);
+
+// desktop-file-validate's complaints about the file (empty: valid); nothing when the tool
+// is not installed.
+std::optional<std::string> validateDesktopEntry(const std::filesystem::path& file);
+
+// "InstalledDir" as the player reads it; nothing when absent.
+std::optional<std::string> installedDir();
+
+}  // namespace parlune::setup::test
