@@ -237,7 +237,9 @@ TEST_F(Preview, WhatCannotBeShownReadsNotAvailableAndHidesThePreview) {
 }
 
 TEST_F(Preview, APreviewAskedForWhileAConversionWaitsIsDrawnAfterItNeverInsideIt) {
-    setenv("FAKE_CONVERT_DELAY_MS", "400", 1);
+    // The click comes 100 ms into a conversion that takes 2 s: inside its wait also on a
+    // loaded machine, where the converter may take long to start.
+    setenv("FAKE_CONVERT_DELAY_MS", "2000", 1);
     const std::string first = (pictures / "first.gif").string();
     const std::string second = (pictures / "second.gif").string();
     int conversionsSeenInside = -1;

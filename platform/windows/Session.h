@@ -86,12 +86,13 @@ public:
     // Takes everything waiting on the socket: posts are queued, sent messages served.
     void drainSocket();
     void clearWake();
+    // Makes the wake descriptor readable: the loop comes back for what is still queued.
+    void wake();
 
     int socketDescriptor() const { return m_socket.get(); }
     int wakeDescriptor() const { return m_wake.get(); }
 
 private:
-    void wake();
     void servePacket(const Packet& packet);
     bool sendPacket(const std::string& socketName, const Packet& packet);
     bool socketAddress(const std::string& socketName, sockaddr_un& address, unsigned& length) const;

@@ -5,6 +5,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
 
@@ -327,10 +328,21 @@ std::optional<int> pumpMessages() {
     Session* session = Session::current();
     if (!session) return std::nullopt;
     session->clearWake();
+    // A timer whose handler takes longer than its period is due again as soon as it
+    // returns: serving until the queue is empty would then never hand back, and the GUI
+    // library's own events (the signals that end the program, the tray, the X
+    // connection) would starve. After a slice the loop is woken again for the rest,
+    // once those have had their turn.
+    constexpr auto kSlice = std::chrono::milliseconds(50);
+    const auto start = std::chrono::steady_clock::now();
     MSG message;
     while (session->peek(&message, 0, 0, 0, true)) {
         if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
         DispatchMessage(&message);
+        if (std::chrono::steady_clock::now() - start >= kSlice) {
+            session->wake();
+            break;
+        }
     }
     return std::nullopt;
 }

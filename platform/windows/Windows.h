@@ -178,7 +178,8 @@ UINT_PTR startCallbackTimer(UINT elapseMs, std::function<void()> onTick);
 void stopCallbackTimer(UINT_PTR id);
 
 // The body of the message loop a GUI library runs instead of ours: takes what has
-// arrived on the socket, fires due timers and dispatches every queued message. Returns
+// arrived on the socket, fires due timers and dispatches the queued messages, for at
+// most a short slice (the wake descriptor then stays readable for the rest). Returns
 // the exit code once the quit message was taken, and otherwise nothing.
 std::optional<int> pumpMessages();
 // How long until the next timer is due (nothing when no timer runs).

@@ -89,7 +89,10 @@ protected:
         for (pid_t pid : players) {
             kill(pid, SIGTERM);
             int status = 0;
-            waitpid(pid, &status, 0);
+            if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+            }
         }
     }
 
@@ -168,7 +171,8 @@ TEST_F(PlayerProgram, TheTimerChangesTheRootWindowAndSigtermSavesOnce) {
     EXPECT_TRUE(waitUntil([&] { return rootColour() == 0x0000FF; }));
     kill(player, SIGTERM);
     int status = -1;
-    ASSERT_EQ(waitpid(player, &status, 0), player);
+    ASSERT_TRUE(waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; }))
+        << "SIGTERM did not end the player";
     players.clear();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(playerHandle(), 0u);

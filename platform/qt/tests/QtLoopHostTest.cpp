@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "QtTestApplication.h"
@@ -24,6 +25,8 @@ struct Recorder {
     int ticks = 0;
     QDialog* dialog = nullptr;
     int quitAfterTicks = 0;
+    std::chrono::milliseconds tickTakes{0};
+    int giveUpAfterTicks = 0;
 };
 Recorder recorder;
 
@@ -38,6 +41,8 @@ LRESULT recordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TIMER:
         ++recorder.ticks;
+        std::this_thread::sleep_for(recorder.tickTakes);
+        if (recorder.ticks == recorder.giveUpAfterTicks) PostQuitMessage(6);
         if (recorder.ticks == recorder.quitAfterTicks) {
             KillTimer(window, wParam);
             if (recorder.dialog)
@@ -114,6 +119,18 @@ TEST_F(QtLoopHostTest, TimerTicksInQtsMainLoopAndTheQuitMessageEndsIt) {
     QTimer::singleShot(std::chrono::seconds(20), [] { QCoreApplication::exit(99); });
     EXPECT_EQ(parlune::platform::loopHost().run(), 5);
     EXPECT_EQ(recorder.ticks, 2);
+}
+
+TEST_F(QtLoopHostTest, ATimerSlowerThanItsPeriodLeavesQtsEventsTheirTurn) {
+    // Each tick takes three periods: the timer is always due. Qt's own event (here the
+    // end of the loop, as a signal's handler would end it) must still come through.
+    recorder.tickTakes = std::chrono::milliseconds(30);
+    recorder.giveUpAfterTicks = 300;   // 9 s: the event never came
+    ASSERT_NE(SetTimer(m_window, 3, 10, nullptr), 0u);
+    QTimer::singleShot(std::chrono::milliseconds(200), [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(parlune::platform::loopHost().run(), 7);
+    EXPECT_LT(recorder.ticks, 300);
+    KillTimer(m_window, 3);
 }
 
 TEST_F(QtLoopHostTest, ProcessPendingServesOurQueueAndQtsEvents) {
