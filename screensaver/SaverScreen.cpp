@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dib/DibFile.h"
+#include "platform/log/Log.h"
 
 namespace parlune::screensaver {
 
@@ -56,20 +57,25 @@ ScreenPixels saverScreen(const Dib& picture, int displayType, int width, int hei
 Dib loadSaverPicture(const std::string& file) {
     // Larger than any bitmap the reader takes: such a file is not one.
     constexpr std::streamoff kLargestPicture = std::streamoff{1} << 31;
+    // Whatever cannot be shown leaves the screen black, and the log says why.
+    const auto nothing = [&](const std::string& why) {
+        parlune::log::warn("screen saver: cannot show {}: {}", file, why);
+        return Dib();
+    };
     std::ifstream in(file, std::ios::binary);
-    if (!in) return Dib();
+    if (!in) return nothing("it cannot be opened");
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size <= 0 || size > kLargestPicture) return Dib();
+    if (size <= 0 || size > kLargestPicture) return nothing("its size is " + std::to_string(size) + " bytes");
     in.seekg(0);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return Dib();
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nothing("it cannot be read");
     try {
         return parlune::platform::readDibFile(bytes);
-    } catch (const parlune::platform::DibFileError&) {
-        return Dib();
+    } catch (const parlune::platform::DibFileError& error) {
+        return nothing(error.what());
     } catch (const std::bad_alloc&) {
-        return Dib();
+        return nothing("there is not enough memory");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "screensaver/SaverSettings.h"
 
 #include "catalogue/SettingsNames.h"
+#include "platform/log/Log.h"
 #include "platform/text/AsciiCase.h"
 #include "toolkit/registry/TRegistry.h"
 #include "toolkit/sysutils/SysUtils.h"
@@ -16,8 +17,9 @@ SaverPicture readSaverPicture() {
     try {
         picture.file = registry.ReadString(kScreenSaverFilename);
         picture.displayType = TryStrToInt(registry.ReadString(kScreenSaverDisplayType)).value_or(0);
-    } catch (const ERegistryException&) {
+    } catch (const ERegistryException& error) {
         // A value of another type: nothing to show.
+        parlune::log::warn("screen saver: the picture to show cannot be read: {}", error.what());
     }
     return picture;
 }
@@ -30,8 +32,10 @@ bool readEndOnMouseMove() {
     try {
         if (!registry.ValueExists(kDeactivateOnMouseMove)) return true;
         return parlune::platform::asciiSameText(registry.ReadString(kDeactivateOnMouseMove), "True");
-    } catch (const ERegistryException&) {
-        return true;  // a value of another type: the default
+    } catch (const ERegistryException& error) {
+        // A value of another type: the default.
+        parlune::log::warn("screen saver: \"{}\" cannot be read: {}", kDeactivateOnMouseMove, error.what());
+        return true;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/log/Log.h"
 #include "platform/root/DataRoot.h"
 #include "setup/FileUtils.h"
 #include "setup/SetupNames.h"
@@ -76,7 +77,8 @@ std::optional<std::string> chooseInstallFolder(const std::string& listFolder, co
             try {
                 forceDirectories(path);
                 folder = path;
-            } catch (const Exception&) {
+            } catch (const Exception& error) {
+                parlune::log::warn("setup: the folder {} cannot be made: {}", path, error.what());
                 folder.clear();
             }
         }

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/log/Log.h"
 #include "setup/FileUtils.h"
 #include "setup/SetupNames.h"
 #include "setup/SetupPicture.h"
@@ -68,6 +69,7 @@ void TLicenseForm::FormCreate() {
     setWindowTitle(QString(parlune::setup::kProductName) + " Software License Agreement");
     // A missing or unreadable agreement shows an empty one.
     const auto text = parlune::setup::readWholeFile(SourceDir + parlune::setup::kLicenseFile, kLargestLicence);
+    if (!text) parlune::log::warn("setup: the licence agreement {} cannot be read", SourceDir + parlune::setup::kLicenseFile);
     LicenseMemo->setPlainText(text ? QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size())) : QString());
 }
 

@@ -1,5 +1,7 @@
 #include "setup/Registration.h"
 
+#include "platform/log/Log.h"
+
 bool TRegistration::OpenRootKey(HKEY root, const std::string& path) {
     SetRootKey(root);
     return OpenKey(path, true);
@@ -11,7 +13,9 @@ std::string TRegistration::ReadSubKeyString(const std::string& subKey, const std
     std::string text;
     try {
         text = ReadString(valueName);
-    } catch (const ERegistryException&) {
+    } catch (const ERegistryException& error) {
+        // Not text: read as missing, as an absent value is.
+        parlune::log::warn("setup: {} in {} is not text: {}", valueName, current, error.what());
         text.clear();
     }
     if (subKey.empty()) return text;

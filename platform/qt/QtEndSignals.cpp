@@ -1,9 +1,13 @@
 #include "platform/qt/QtEndSignals.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
+
+#include "platform/log/Log.h"
 
 namespace parlune::platform {
 namespace {
@@ -23,7 +27,10 @@ void onSignal(int signal) {
 QtEndSignals::QtEndSignals(std::function<void(int)> onEnd) : m_onEnd(std::move(onEnd)) {
     if (SignalPipe[0] >= 0) throw std::logic_error("the end signals are watched already");
     // Without a pipe the signals keep their default: the program still ends, unsaved.
-    if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        parlune::log::error("The end signals keep their default: no pipe ({})", std::strerror(errno));
+        return;
+    }
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
