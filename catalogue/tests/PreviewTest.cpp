@@ -237,8 +237,9 @@ TEST_F(Preview, WhatCannotBeShownReadsNotAvailableAndHidesThePreview) {
 }
 
 TEST_F(Preview, APreviewAskedForWhileAConversionWaitsIsDrawnAfterItNeverInsideIt) {
-    // The click comes 100 ms into a conversion that takes 2 s: inside its wait also on a
-    // loaded machine, where the converter may take long to start.
+    // The click comes once the first converter has taken its request and written its
+    // picture, while it still takes its 2 s to answer: inside the wait, however long the
+    // converter took to start on a loaded machine.
     setenv("FAKE_CONVERT_DELAY_MS", "2000", 1);
     const std::string first = (pictures / "first.gif").string();
     const std::string second = (pictures / "second.gif").string();
@@ -246,13 +247,16 @@ TEST_F(Preview, APreviewAskedForWhileAConversionWaitsIsDrawnAfterItNeverInsideIt
     bool tempThereInside = false;
     // Inside the first conversion's wait, as a click on another picture would.
     UINT_PTR timer = 0;
-    timer = parlune::platform::startCallbackTimer(100, [&] {
+    timer = parlune::platform::startCallbackTimer(10, [&] {
+        if (conversions() < 1) return;
         parlune::platform::stopCallbackTimer(timer);
+        timer = 0;
         render(dmCentre, second);
         conversionsSeenInside = conversions();
         tempThereInside = fs::exists(temp);
     });
     render(dmCentre, first);
+    if (timer) parlune::platform::stopCallbackTimer(timer);
     EXPECT_EQ(conversionsSeenInside, 1);   // the second did not start a converter of its own
     EXPECT_TRUE(tempThereInside);          // nor did it remove the first one's file
     EXPECT_EQ(conversions(), 1);
