@@ -27,12 +27,16 @@ public:
         while (m_count < size) {
             if (m_blockLeft == 0) {
                 if (m_zeroBlock || m_in.atEnd()) return -1;
-                m_blockLeft = m_in.u8();
-                if (m_blockLeft == 0) {
+                const unsigned stated = m_in.u8();
+                if (stated == 0) {
                     m_zeroBlock = true;
                     return -1;
                 }
-                if (m_in.remaining() < m_blockLeft) throw EInvalidGraphic("unrecognized GIF");
+                // A file that ends inside this sub-block (a download cut short) holds no
+                // more of the image: the bytes that are there end its data, as the end of
+                // the file between two sub-blocks does.
+                m_blockLeft = static_cast<unsigned>(std::min<std::size_t>(stated, m_in.remaining()));
+                if (m_blockLeft == 0) return -1;
             }
             m_bits |= std::uint32_t{m_in.u8()} << m_count;
             m_count += 8;
@@ -47,14 +51,8 @@ public:
     // Passes the rest of the image's sub-blocks unless the terminator was already read.
     void finish() {
         if (m_zeroBlock) return;
-        if (m_blockLeft > 0) {
-            if (m_in.remaining() < m_blockLeft) {
-                m_in.skip(m_in.remaining());
-                return;
-            }
-            m_in.skip(m_blockLeft);
-            m_blockLeft = 0;
-        }
+        m_in.skip(m_blockLeft);  // never more than the file holds
+        m_blockLeft = 0;
         SkipGifSubBlocks(m_in);
         m_zeroBlock = true;
     }

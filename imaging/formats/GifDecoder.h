@@ -1,10 +1,11 @@
 // DecodeGifImage: the variable-length-code LZW of GIF89a (section 22 and appendix F) for
 // one image's data, from its minimum-code-size byte, into a buffer of palette indices.
 //
-// Fatal (EInvalidGraphic "unrecognized GIF"): a data sub-block shorter than its stated
-// size, a minimum code size above 11. Tolerated: data that ends early or names a code
-// not yet in the table ends the image; the rest of its row has index 0 and the rows
-// not reached are not handed out.
+// Fatal (EInvalidGraphic "unrecognized GIF"): a minimum code size above 11. Tolerated:
+// data that ends early (its end code, or the end of the file: between two sub-blocks or
+// inside one, whose bytes there are taken as the data's last) or names a code not yet in
+// the table ends the image; the rest of its row has index 0 and the rows not reached are
+// not handed out.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,13 @@
 // GIF reader: one image of a GIF87a or GIF89a file into a new 24-bit bitmap.
 //
 // Fatal (EInvalidGraphic "unrecognized GIF"): a first three bytes other than "GIF", a
-// header or global colour table cut short, a data sub-block shorter than its size byte,
-// a minimum code size above 11, a chosen image above the picture cap or larger than its
-// remaining data could ever fill. Tolerated: a file
-// that ends without a trailer or inside a block ends the parse there, the images met so
-// far standing; pixels the data never reaches take colour index 0, and indices past the
-// colour table (or an image with no table at all) give black.
+// header or global colour table cut short, a minimum code size above 11, a chosen image
+// above the picture cap or larger than its remaining data could ever fill. Tolerated: a
+// file that ends without a trailer or inside a block ends the parse there, the images met
+// so far standing; a file that ends inside the chosen image's data (a download cut short:
+// before its first sub-block, between two, or inside one) ends that data where the file
+// ends, and what is there is decoded. Pixels the data never reaches take colour index 0,
+// and indices past the colour table (or an image with no table at all) give black.
 #include "imaging/formats/GifFilter.h"
 
 #include <array>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "imaging/formats/TiffFilter.h"
 #include "toolkit/graphics/Streams.h"
@@ -72,6 +73,25 @@ Bytes gifLiteralData(const std::vector<std::uint8_t>& indices, int minimum, std:
     }
     out.push_back(0);
     return out;
+}
+
+GifImageLayout gifFirstImageLayout(const Bytes& file) {
+    auto skipSubBlocks = [&](std::size_t at) {
+        while (file.at(at) != 0) at += 1 + file.at(at);
+        return at + 1;
+    };
+    std::size_t at = 13;
+    if (file.at(10) & 0x80) at += 3 * (2u << (file.at(10) & 7));
+    while (file.at(at) == 0x21) at = skipSubBlocks(at + 2);
+    if (file.at(at) != 0x2C) throw std::runtime_error("no image where the test expects one");
+    GifImageLayout layout;
+    layout.descriptor = at;
+    at += 10;
+    if (file.at(at - 1) & 0x80) at += 3 * (2u << (file.at(at - 1) & 7));
+    layout.data = at++;
+    for (; file.at(at) != 0; at += 1 + file.at(at)) layout.subBlocks.push_back(at);
+    layout.terminator = at;
+    return layout;
 }
 
 TiffBuilder& TiffBuilder::tag(std::uint16_t tag, std::uint16_t type, std::vector<std::uint32_t> values) {

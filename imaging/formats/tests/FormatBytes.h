@@ -24,6 +24,16 @@ Bytes bitString(const std::string& bits);
 // terminator): every index sent as a literal code, clear codes keeping the table small.
 Bytes gifLiteralData(const std::vector<std::uint8_t>& indices, int minimumCodeSize, std::size_t subBlock = 255);
 
+// Where the blocks of a well-formed GIF file's first image lie, as offsets from the
+// file's start, so a test can cut the file short at a chosen place.
+struct GifImageLayout {
+    std::size_t descriptor = 0;          // the image separator ','
+    std::size_t data = 0;                // the minimum-code-size byte
+    std::vector<std::size_t> subBlocks;  // the size byte of each data sub-block
+    std::size_t terminator = 0;          // the zero-length sub-block
+};
+GifImageLayout gifFirstImageLayout(const Bytes& file);
+
 // A TIFF written entry by entry. Values of more than four bytes go after the directory.
 class TiffBuilder {
 public:

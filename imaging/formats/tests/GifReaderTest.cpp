@@ -2,8 +2,13 @@
 // control extension, colour tables, interlacing, the LZW stream and the damage it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "imaging/formats/GifFilter.h"
 #include "imaging/formats/tests/FormatBytes.h"
+#include "tests/support/TestEnvironment.h"
 
 using namespace parlune::test;
 
@@ -63,6 +68,27 @@ std::string failure(const Bytes& file) {
         return e.what();
     }
     return "";
+}
+
+Bytes fixtureBytes(const std::string& name) {
+    std::ifstream in(fixture(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+Bytes cut(const Bytes& file, std::size_t size) { return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)); }
+
+// The pixels of a picture in the order its data holds them (interlaced rows by pass).
+std::vector<std::uint32_t> storedPixels(const TBitmap& bitmap, bool interlaced) {
+    static constexpr int kStart[4] = {0, 4, 2, 1};
+    static constexpr int kStep[4] = {8, 8, 4, 2};
+    std::vector<int> rows;
+    for (int pass = 0; pass < (interlaced ? 4 : 1); ++pass)
+        for (int y = interlaced ? kStart[pass] : 0; y < bitmap.Height(); y += interlaced ? kStep[pass] : 1)
+            rows.push_back(y);
+    std::vector<std::uint32_t> out;
+    for (const int y : rows)
+        for (int x = 0; x < bitmap.Width(); ++x) out.push_back(pixelAt(bitmap, x, y));
+    return out;
 }
 
 const Bytes kTrailer{0x3B};
@@ -170,9 +196,6 @@ TEST(GifReader, RefusedData) {
     bigMinimum[header().size() + 10] = 12;  // minimum code size 12
     EXPECT_EQ(failure(bigMinimum), "unrecognized GIF");
 
-    Bytes shortBlock = join({header(), Bytes{0x2C, 0, 0, 0, 0, 4, 0, 3, 0, 0, 2, 200, 1, 2, 3}});
-    EXPECT_EQ(failure(shortBlock), "unrecognized GIF");
-
     Bytes huge = join({header(), Bytes{0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 1, 0x44, 0}, kTrailer});
     EXPECT_EQ(failure(huge), "unrecognized GIF");
 }
@@ -199,4 +222,109 @@ TEST(GifReader, RowsTheDataNeverReachesTakeColourZero) {
         EXPECT_EQ(pixelAt(*r.bitmap, 0, 1), 0xFF0000u);
         EXPECT_EQ(pixelAt(*r.bitmap, 1, 2), 0xFF0000u);
     }
+}
+
+// A download cut short ends inside the image's data: in a sub-block (the last the file
+// has), between two, or before the first. The data ends where the file ends: the pixels
+// it reaches are those of the whole file, every pixel after them is colour 0, and the
+// more of the file there is, the more pixels are there.
+TEST(GifReader, AFileCutInsideItsImageDataShowsThePixelsItHolds) {
+    for (const char* name : {"gif/plain.gif", "gif/interlaced.gif", "gif/subblocks-3.gif", "gif/subblocks-1.gif",
+                             "gif/local-table.gif"}) {
+        SCOPED_TRACE(name);
+        const Bytes whole = fixtureBytes(name);
+        const GifImageLayout layout = gifFirstImageLayout(whole);
+        const Result full = read(whole);
+        ASSERT_NE(full.bitmap, nullptr);
+        const std::vector<std::uint32_t> expected = storedPixels(*full.bitmap, full.frame.interlaced);
+        // Colour 0 of the image's own table when it has one, else of the global table.
+        const bool local = whole[layout.descriptor + 9] & 0x80;
+        const std::size_t table = local ? layout.descriptor + 10 : 13;
+        const std::uint32_t colourZero = whole[table] << 16 | whole[table + 1] << 8 | whole[table + 2];
+
+        // How many pixels, in the order the data holds them, are those of the whole file.
+        auto reachedIn = [&](const Result& r) {
+            const std::vector<std::uint32_t> got = storedPixels(*r.bitmap, r.frame.interlaced);
+            const auto reached =
+                static_cast<std::size_t>(std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin());
+            for (std::size_t i = reached; i < got.size(); ++i) EXPECT_EQ(got[i], colourZero) << "pixel " << i;
+            return reached;
+        };
+        std::size_t before = 0;
+        for (std::size_t size = layout.data; size <= layout.terminator; ++size) {
+            SCOPED_TRACE("cut after " + std::to_string(size) + " bytes");
+            const Result r = read(cut(whole, size));
+            ASSERT_NE(r.bitmap, nullptr);
+            EXPECT_EQ(r.count, 1);
+            ASSERT_EQ(r.bitmap->Width(), full.bitmap->Width());
+            ASSERT_EQ(r.bitmap->Height(), full.bitmap->Height());
+            const std::size_t reached = reachedIn(r);
+            EXPECT_GE(reached, before);
+            before = reached;
+        }
+        // Every sub-block there, only the terminator missing: the whole picture.
+        EXPECT_EQ(before, expected.size());
+        // Halfway through the data: part of the picture, not all of it.
+        const Result r = read(cut(whole, (layout.data + layout.terminator) / 2));
+        ASSERT_NE(r.bitmap, nullptr);
+        const std::size_t reached = reachedIn(r);
+        EXPECT_GT(reached, 0u);
+        EXPECT_LT(reached, expected.size());
+    }
+}
+
+// Where else a cut falls decides what it gives: before the image's data begins there is
+// nothing to decode.
+TEST(GifReader, WhatACutGivesDependsOnWhereItFalls) {
+    const Bytes whole = fixtureBytes("gif/plain.gif");  // header, global table, graphic control, image
+    const GifImageLayout layout = gifFirstImageLayout(whole);
+    ASSERT_EQ(layout.descriptor, 213u);
+    enum Answer { Refused, NoPicture, Picture, WholePicture };
+    const struct {
+        const char* where;
+        std::size_t size;
+        Answer answer;
+    } cases[] = {
+        {"in the header", 10, Refused},
+        {"in the global colour table", 100, Refused},
+        {"in the graphic control extension", 208, NoPicture},
+        {"before the image separator", layout.descriptor, NoPicture},
+        {"in the image descriptor", layout.descriptor + 5, NoPicture},
+        {"before the minimum code size", layout.data, Picture},
+        {"after the first size byte", layout.subBlocks[0] + 1, Picture},
+        {"in the first sub-block", layout.subBlocks[0] + 100, Picture},
+        {"between two sub-blocks", layout.subBlocks[1], Picture},
+        {"in the last sub-block", layout.terminator - 3, Picture},
+        {"before the terminator", layout.terminator, WholePicture},
+        {"before the trailer", whole.size() - 1, WholePicture},
+    };
+    const Result full = read(whole);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const Bytes file = cut(whole, c.size);
+        if (c.answer == Refused) {
+            EXPECT_EQ(failure(file), "unrecognized GIF");
+            continue;
+        }
+        const Result r = read(file);
+        if (c.answer == NoPicture) {
+            EXPECT_EQ(r.bitmap, nullptr);
+            EXPECT_EQ(r.count, 0);
+            continue;
+        }
+        ASSERT_NE(r.bitmap, nullptr);
+        EXPECT_EQ(r.count, 1);
+        EXPECT_EQ(storedPixels(*r.bitmap, false) == storedPixels(*full.bitmap, false), c.answer == WholePicture);
+    }
+
+    // A sub-block whose stated size runs past the end of the file: its bytes there are data.
+    Bytes data = gifLiteralData(kPattern, 2);  // code size, one sub-block, terminator
+    data[1] = 200;
+    data.resize(2 + 3);  // three bytes: the codes clear, 0, 1, clear, 2, 3, clear, 3
+    const Result r = read(join({header(), Bytes{0x2C, 0, 0, 0, 0, 4, 0, 3, 0, 0}, data}));
+    ASSERT_NE(r.bitmap, nullptr);
+    EXPECT_EQ(pixelAt(*r.bitmap, 2, 0), 0x0000FFu);
+    EXPECT_EQ(pixelAt(*r.bitmap, 0, 1), 0xFFFFFFu);
+    EXPECT_EQ(pixelAt(*r.bitmap, 1, 1), 0xFF0000u);  // colour 0 where the whole file has blue
+    EXPECT_EQ(pixelAt(*r.bitmap, 3, 2), 0xFF0000u);
 }
