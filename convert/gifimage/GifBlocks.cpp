@@ -42,6 +42,17 @@ bool readFixedFields(TStream& stream, std::uint8_t* fields, std::size_t size) {
     return !block.empty();
 }
 
+// Reads up to count bytes; fewer only where the stream ends.
+std::size_t readUpTo(TStream& stream, std::uint8_t* buffer, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const std::int64_t got = stream.Read(buffer + done, static_cast<std::int64_t>(count - done));
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
 std::vector<std::string> readTextLines(TStream& stream) {
     std::vector<std::string> lines;
     for (auto block = readSubBlock(stream); !block.empty(); block = readSubBlock(stream))
@@ -99,9 +110,19 @@ TImageDescriptor::TImageDescriptor(TStream& stream, const TColorTable* globalTab
 }
 
 TRasterData::TRasterData(TStream& stream) {
-    MinimumCodeSize = readByte(stream);
-    for (auto block = readSubBlock(stream); !block.empty(); block = readSubBlock(stream))
-        Bytes.insert(Bytes.end(), block.begin(), block.end());
+    // Each read takes what the stream still holds, so its end ends the data.
+    std::uint8_t byte = 0;
+    if (readUpTo(stream, &byte, 1) == 0) return;
+    MinimumCodeSize = byte;
+    while (readUpTo(stream, &byte, 1) == 1 && byte != 0) {
+        const std::size_t at = Bytes.size();
+        Bytes.resize(at + byte);
+        const std::size_t got = readUpTo(stream, Bytes.data() + at, byte);
+        if (got < byte) {
+            Bytes.resize(at + got);
+            return;
+        }
+    }
 }
 
 TPlainTextExtension::TPlainTextExtension(TStream& stream) {

@@ -1,11 +1,13 @@
 // The blocks of a GIF stream (GIF89a sections 18 to 26): colour tables, image descriptors,
 // raster data and the four extensions. Each is read from the stream at its position;
-// a read past the end of the stream raises the stream's EReadError.
+// a read past the end of the stream raises the stream's EReadError, but for the raster
+// data, which ends where the stream ends.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,10 +63,12 @@ private:
 };
 
 // The LZW minimum code size and the data sub-blocks joined without their length bytes.
+// A file that ends inside the data (a download cut short: before the code size, between
+// two sub-blocks or inside one) ends the data there: the bytes that are there are the data.
 class TRasterData {
 public:
     explicit TRasterData(TStream& stream);
-    std::uint8_t MinimumCodeSize = 0;
+    std::optional<std::uint8_t> MinimumCodeSize;  // none when the file ends before it
     std::vector<std::uint8_t> Bytes;
 };
 

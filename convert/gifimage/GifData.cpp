@@ -1,6 +1,10 @@
 // Parsing a GIF file into frames (GIF89a sections 17 to 27). The signature is not checked:
 // a file with a damaged first six bytes still parses when the rest is well formed. A frame
-// that fails ends the parse; the frames before it stay and the failure is kept.
+// that fails ends the parse; the frames before it stay and the failure is kept. A file
+// that ends inside a frame's image data (a download cut short) ends that data there: the
+// frame stands with the pixels its bytes reach, the others index 0, and the parse ends at
+// the end of the file as it does for a file without a trailer. A file that ends anywhere
+// else (in the header, a colour table, an extension, a descriptor) fails its frame.
 #include "convert/gifimage/GifData.h"
 
 #include <algorithm>
@@ -111,7 +115,9 @@ void TGIFFrame::readImage() {
         if (!palette.empty()) m_bitmap.SetPalette(std::move(palette));
     }
     HasImage = true;
-    const auto decoder = std::make_unique<TDecoder>(raster.MinimumCodeSize, raster.Bytes);
+    // A file cut short before the data's code size holds no pixels: they all stay index 0.
+    if (!raster.MinimumCodeSize) return;
+    const auto decoder = std::make_unique<TDecoder>(*raster.MinimumCodeSize, raster.Bytes);
     BitmapRows rows(m_bitmap);
     decoder->Decode(descriptor.Width, descriptor.Height, descriptor.Interlaced(), rows);
 }

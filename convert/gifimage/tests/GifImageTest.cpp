@@ -444,7 +444,7 @@ TEST_F(GifImageTest, DamagedFilesLoadAndFailOnlyWithTheLibrarysErrors) {
         std::string drawError;  // empty: draws
     };
     const Case cases[] = {
-        {"cut-half.gif", 1, ""},
+        {"cut-half.gif", 2, ""},  // cut inside the second frame's data, which stands
         {"cut-header.gif", 0, "*"},
         {"no-trailer.gif", 1, ""},
         {"bad-separator.gif", 0, "Invalid GIF format seperator: $99"},

@@ -198,7 +198,9 @@ TEST(GifParse, DamageGivesTheMessageOfItsKind) {
     {
         Bytes bytes = gifbuild::build(oneFrame());
         bytes.resize(bytes.size() - 6);  // inside the raster sub-block
-        cases.push_back({"cut in the raster", "", bytes});
+        // The frame stands with what its data holds; the parse ends at the end of the
+        // file, as without a trailer.
+        cases.push_back({"cut in the raster", "", bytes, 1});
         cases.push_back({"cut in the header", "", Bytes(bytes.begin(), bytes.begin() + 9)});
         cases.push_back({"cut in the colour table", "", Bytes(bytes.begin(), bytes.begin() + 17)});
         cases.push_back({"no trailer", "", gifbuild::build([] {
