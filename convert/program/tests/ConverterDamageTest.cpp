@@ -1,5 +1,6 @@
 // Damaged sources of every format: whatever the reader makes of them, the converter
 // answers, and anything it writes is a whole bitmap.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "convert/program/tests/ConverterHarness.h"
+#include "imaging/formats/GifFilter.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -108,5 +110,64 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, DamagedSource,
                                  if (c == '.') c = '_';
                              return name + "_" + test.param.effects;
                          });
+
+// A GIF cut short inside its last data sub-block, as a download that broke off leaves it:
+// the converter writes what the image library reads from it, the pixels the bytes reach
+// as in the whole file and the rest colour 0, where it used to refuse the file.
+TEST(DamagedGif, CutInsideItsLastSubBlockConvertsToThePixelsItHolds) {
+    const auto folder = parlune::test::freshFolder("cut-gif");
+    const auto target = folder / "parlune.bmp";
+    const auto source = folder / "picture.gif";
+    const auto wholeSource = folder / "whole.gif";
+    const std::vector<unsigned char> whole = bytesOf(parlune::test::fixture("gif/plain.gif"));
+    // A 37 x 23 image whose data ends in a sub-block of 46 bytes (at 734) and the
+    // terminator (at 781); the file is cut after 26 of those bytes.
+    ASSERT_EQ(whole.size(), 783u);
+    ASSERT_EQ(whole[734], 46);
+    ASSERT_EQ(whole[781], 0);
+    writeBytes(source, std::vector<unsigned char>(whole.begin(), whole.begin() + 761));
+    writeBytes(wholeSource, whole);
+
+    Receiver receiver;
+    writeSection("Data", {{"Complete", "False"},
+                          {"FromFileName", source.string()},
+                          {"ToFileName", target.string()},
+                          {"EffectType", "0"},
+                          {"FilterType", "0"},
+                          {"BitMapObjectHandle", std::to_string(receiver.Handle())},
+                          {"MaintainAspectRatio", "0"}});
+    Converter converter;
+    const auto code = converter.run();
+    ASSERT_TRUE(code.has_value()) << "the converter did not end";
+    EXPECT_EQ(readComplete(), std::optional<std::string>("True"));
+    EXPECT_EQ(receiver.takeApplyCommands(), 1);
+    const auto written = loadBitmap(target);
+    ASSERT_TRUE(written.has_value()) << "the cut picture was not converted";
+
+    int count = 0;
+    TGifScreenInfo screen;
+    TGifFrameInfo frame;
+    const auto read = ReadGifFile(source.string(), 0, count, screen, frame);
+    const auto full = ReadGifFile(wholeSource.string(), 0, count, screen, frame);
+    ASSERT_TRUE(read && full);
+    EXPECT_TRUE(samePixels(*written, *read));
+    ASSERT_EQ(written->Width(), 37);
+    ASSERT_EQ(written->Height(), 23);
+    // Pixels in row order: those of the whole file up to where the bytes end, then colour 0
+    // (the first entry of the global colour table, held blue, green, red in the bitmap).
+    const unsigned char colourZero[3] = {whole[15], whole[14], whole[13]};
+    int reached = -1;
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            const unsigned char* got = written->ScanLine(y) + 3 * x;
+            if (reached < 0 && std::memcmp(got, full->ScanLine(y) + 3 * x, 3) != 0) reached = y * 37 + x;
+            if (reached >= 0) {
+                ASSERT_EQ(std::memcmp(got, colourZero, 3), 0) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(reached, 37 * 12) << "more than half the rows stand";
+    EXPECT_LT(reached, 37 * 23) << "the end of the picture is missing";
+}
 
 }  // namespace
