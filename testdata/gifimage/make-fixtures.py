@@ -139,6 +139,9 @@ def damaged_seeds():
         "cut-half.gif": anim[:len(anim) // 2],
         "cut-header.gif": anim[:11],
         "no-trailer.gif": still[:-1],
+        # Cut inside the image's last data sub-block, as a download that broke off leaves
+        # it: 39 of that sub-block's bytes, the terminator and the trailer are missing.
+        "cut-in-last-sub-block.gif": still[:-41],
         "bad-separator.gif": still[:first] + b"\x99" + still[first + 1:],
         # The image descriptor claims 65535 x 65535 pixels.
         "huge-image.gif": still[:first + 5] + b"\xff\xff\xff\xff" + still[first + 9:],

@@ -447,6 +447,7 @@ TEST_F(GifImageTest, DamagedFilesLoadAndFailOnlyWithTheLibrarysErrors) {
         {"cut-half.gif", 2, ""},  // cut inside the second frame's data, which stands
         {"cut-header.gif", 0, "*"},
         {"no-trailer.gif", 1, ""},
+        {"cut-in-last-sub-block.gif", 1, ""},
         {"bad-separator.gif", 0, "Invalid GIF format seperator: $99"},
         {"huge-image.gif", 0, "*"},
         {"code-size.gif", 0, "Invalid LZW Code Size: 11"},
