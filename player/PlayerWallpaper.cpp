@@ -1,9 +1,7 @@
 // Player wallpaper application and the converter request.
 #include "player/PlayerWallpaper.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "catalogue/ConvertRequest.h"
@@ -14,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/system/FileStamp.h"
+#include "platform/system/ReadableFile.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/windows/Windows.h"
@@ -119,11 +118,12 @@ void apply_wallpaper() {
         fresh = now && now != PendingConversion->outputBefore;
         PendingConversion.reset();
     }
-    // A file that is not there (moved or deleted since it was catalogued) changes
-    // nothing: the desktop values would name a picture the desktop does not show.
-    std::error_code error;
-    if (!fresh || !std::filesystem::is_regular_file(PreparedFile, error)) {
-        if (fresh) parlune::log::warn("Cannot show \"{}\": there is no such file", PreparedFile);
+    // A file that is not there (moved or deleted since it was catalogued) or cannot be
+    // read changes nothing: the desktop values would name a picture the desktop does not
+    // show.
+    const auto problem = fresh ? parlune::platform::whyNotReadableFile(PreparedFile) : std::nullopt;
+    if (!fresh || problem) {
+        if (problem) parlune::log::warn("Cannot show \"{}\": {}", PreparedFile, *problem);
         restore_tray_icon();
         return;
     }

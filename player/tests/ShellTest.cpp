@@ -23,6 +23,7 @@
 #include "player/PlayerTray.h"
 #include "player/PlayerWallpaper.h"
 #include "player/tests/PlayerTestSupport.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestEnvironment.h"
 
 extern char** environ;
@@ -218,6 +219,34 @@ TEST_F(Shell, AMissingFileChangesNothing) {
     EXPECT_TRUE(wallpaperCalls.empty());
     EXPECT_EQ(desktopValue("WallPaper"), "<none>");
     EXPECT_EQ(TrayIconId, kIconNormal);
+}
+
+// A picture the player may not read is not applied either; the log says why, in the
+// configuration program's words for the same file.
+TEST_F(Shell, AFileThatCannotBeReadChangesNothingAndTheLogSaysWhy) {
+    const std::string file = picturePath("locked.bmp");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    writeCatalogue({Group{"g", true, {{file, "locked", 0}, {"/nowhere/gone.bmp", "gone", 0}}}});
+    createPlayerWindow();
+    const auto goneBefore = parlune::test::logLinesWith("Cannot show \"/nowhere/gone.bmp\"").size();
+    {
+        const parlune::test::FileModesBind asAUser;
+        PlayerGroup = PlayerPicture = 1;
+        prepare_picture();
+        drain();
+        PlayerPicture = 2;
+        prepare_picture();
+        drain();
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(wallpaperCalls.empty());
+    EXPECT_EQ(desktopValue("WallPaper"), "<none>");
+    EXPECT_EQ(TrayIconId, kIconNormal);
+    EXPECT_EQ(parlune::test::logLinesWith("warning: Cannot show \"" + file + "\": it cannot be read: Permission denied")
+                  .size(),
+              1u);
+    EXPECT_EQ(parlune::test::logLinesWith("warning: Cannot show \"/nowhere/gone.bmp\": there is no such file").size(),
+              goneBefore + 1);
 }
 
 TEST_F(Shell, PlacementsBeyondThreeWriteNoStyle) {

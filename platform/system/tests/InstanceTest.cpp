@@ -15,7 +15,7 @@
 #include "platform/system/Instance.h"
 #include "platform/system/Processes.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/support/UnwritableFolder.h"
+#include "tests/support/FileModes.h"
 
 namespace {
 

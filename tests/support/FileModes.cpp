@@ -1,6 +1,6 @@
-// Read-only folders that bind root too: capabilities are per thread on Linux, so the
-// test's thread lowers its effective set and raises it again from the permitted set.
-#include "tests/support/UnwritableFolder.h"
+// File modes that bind root too: capabilities are per thread on Linux, so the test's
+// thread lowers its effective set and raises it again from the permitted set.
+#include "tests/support/FileModes.h"
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -36,25 +36,26 @@ void setEffective(bool overrides) {
 
 }  // namespace
 
-UnwritableFolder::UnwritableFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {
-    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    try {
-        if ((current().data[0].effective & kOverrides) != 0) {
-            setEffective(false);
-            m_droppedOverride = true;
-        }
-    } catch (...) {
-        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all);
-        throw;
+FileModesBind::FileModesBind() {
+    if ((current().data[0].effective & kOverrides) != 0) {
+        setEffective(false);
+        m_droppedOverride = true;
     }
 }
 
-UnwritableFolder::~UnwritableFolder() {
+FileModesBind::~FileModesBind() {
     try {
         if (m_droppedOverride) setEffective(true);
     } catch (...) {
         // Raising back what the permitted set holds does not fail; nothing more to do.
     }
+}
+
+UnwritableFolder::UnwritableFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {
+    std::filesystem::permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+}
+
+UnwritableFolder::~UnwritableFolder() {
     std::error_code ignored;
     std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, ignored);
 }
