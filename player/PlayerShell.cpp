@@ -301,6 +301,9 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_USER:
             on_tray_notify(lParam);
             return 0;
+        case kConverterEndedMessage:
+            converter_ended(static_cast<std::uint64_t>(wParam));
+            return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
