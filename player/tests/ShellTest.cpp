@@ -357,6 +357,36 @@ TEST_F(Shell, TheConfigurationProgramPausesThePlayerUntilItEnds) {
     EXPECT_EQ(PlayerPicture, 2);
 }
 
+// A hot key another program held at start is not taken by itself once that program lets
+// go; the player asks again when the configuration window it opened closes (as the log
+// line tells the user), not on a reload while that window is open, nor on its timer.
+TEST_F(Shell, AHotKeyHeldElsewhereIsTakenWhenTheConfigurationWindowCloses) {
+    writeCatalogue({numberedGroup("a", 3)});
+    setProperty("ChangeTimer", "True");
+    setProperty("HotKeyCycle", "True");
+    bool held = true;
+    int asked = 0;
+    playerSystem().registerHotKey = [&](HWND, int id, unsigned, unsigned) {
+        ++asked;
+        if (held) return false;
+        hotKeysRegistered.push_back(id);
+        return true;
+    };
+    createPlayerWindow();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(hotKeysRegistered.empty());
+    held = false;
+    on_timer();
+    EXPECT_EQ(asked, 1);
+    on_command(kCmdConfigure);
+    ASSERT_TRUE(ConfigurationRunning);
+    on_private_key(pcReloadSettings, 0);
+    EXPECT_EQ(asked, 1);
+    on_private_key(pcConfigurationEnded, 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(hotKeysRegistered, std::vector<int>{kHotKeyCycle});
+}
+
 TEST_F(Shell, AConfigurationProgramThatEndsSilentlyCountsAsEnded) {
     writeCatalogue({numberedGroup("a", 5)});
     setProperty("ChangeTimer", "True");
