@@ -69,6 +69,7 @@ std::string run_converter(const std::string& source, int effect) {
     namespace R = ConvertRequest;
     const int filter = isTrue(Settings.ResampleImage) ? Settings.ResampleFilterType : 0;
     const std::string output = converted_wallpaper_path();
+    bool written = false;
     {
         // One commit: the converter, and the configuration program sharing the slot,
         // never read half a request.
@@ -81,11 +82,20 @@ std::string run_converter(const std::string& source, int effect) {
         save_setting_string(R::kSection, R::kFilterType, std::to_string(filter));
         save_setting_string(R::kSection, R::kMaintainAspectRatio, "1");
         save_setting_string(R::kSection, R::kBitMapObjectHandle, std::to_string(PlayerWindow));
-        batch.commit();
+        written = batch.commit() == ERROR_SUCCESS;
+    }
+    forget_converter();
+    if (!written) {
+        // A converter started now would serve whatever request the slot still holds, and
+        // could answer with another picture.
+        parlune::log::error("Cannot ask the converter for \"{}\": the request cannot be written to the registry",
+                            source);
+        PendingConversion.reset();
+        restore_tray_icon();
+        return output;
     }
     PendingConversion.emplace();
     PendingConversion->outputBefore = parlune::platform::fileStamp(output);
-    forget_converter();
     const std::uint64_t started = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConverterProgram, {});
     if (started == 0) {
         // Nothing will answer: the step's icon goes back at once.

@@ -284,6 +284,27 @@ TEST_F(PlayerFaults, RealConvertersThatEndWithoutAnsweringAreLogged) {
     }
 }
 
+// A request that cannot be written starts no converter: it would serve whatever request
+// the slot still held. The log says which picture was not asked for.
+TEST_F(PlayerFaults, ARequestThatCannotBeWrittenStartsNoConverter) {
+    writeCatalogue({Group{"g", true, {{"/pictures/unasked.jpg", "unasked", 0}}}});
+    createPlayerWindow();
+    PlayerGroup = PlayerPicture = 1;
+    const std::string root = std::getenv("PARLUNE_ROOT");
+    // A data root whose registry cannot be opened: every write fails.
+    const fs::path broken = parlune::test::freshFolder("unwritable-registry");
+    fs::create_directories(broken / "registry.db");
+    setenv("PARLUNE_ROOT", broken.c_str(), 1);
+    change_now();
+    const auto lines = parlune::test::logLinesWith("error: Cannot ask the converter for \"/pictures/unasked.jpg\": "
+                                                   "the request cannot be written to the registry");
+    setenv("PARLUNE_ROOT", root.c_str(), 1);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(ConverterProcess, 0u);
+    EXPECT_EQ(TrayIconId, kIconNormal);
+}
+
 TEST_F(PlayerFaults, AConverterThatCannotStartIsLogged) {
     playerSystem().startProgram = makeDefaultPlayerSystem().startProgram;
     writeCatalogue({Group{"g", true, {{"/pictures/a.jpg", "a", 0}}}});
