@@ -6,6 +6,7 @@
 // that runs inside the wait is refused, so it cannot overwrite the pending one.
 #include "catalogue/ConvertRequest.h"
 
+#include <chrono>
 #include <poll.h>
 
 #include "catalogue/ProgramFolder.h"
@@ -42,6 +43,11 @@ public:
     ConverterHandles(const ConverterHandles&) = delete;
     ConverterHandles& operator=(const ConverterHandles&) = delete;
     bool ended() const { return WaitForSingleObject(m_info.hProcess, 0) == WAIT_OBJECT_0; }
+    DWORD exitCode() const {
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(m_info.hProcess, &code);
+        return code;
+    }
     int endDescriptor() const { return parlune::platform::processEndDescriptor(m_info.hProcess); }
 
 private:
@@ -105,12 +111,24 @@ bool RunConvert(int effectType, const std::string& source, const std::string& de
     }
     ConverterHandles handles(info);
 
+    const auto slowAt = std::chrono::steady_clock::now() + kConverterSlowAfter;
+    bool toldSlow = false;
     while (true) {
         if (answered())
             return true;
         // The converter may have answered just before it ended: read once more.
-        if (handles.ended())
-            return answered();
+        if (handles.ended()) {
+            if (answered())
+                return true;
+            // Killed, crashed, or ended some other way without a word: the user must learn
+            // why the picture did not change.
+            parlune::log::error(kConverterEndedLog, parlune::platform::describeExitCode(handles.exitCode()), source);
+            return false;
+        }
+        if (!toldSlow && std::chrono::steady_clock::now() >= slowAt) {
+            toldSlow = true;
+            parlune::log::warn(kConverterSlowLog, kConverterSlowAfter.count(), source);
+        }
         Application->ProcessMessages();
         pauseForMessages(handles.endDescriptor());
     }

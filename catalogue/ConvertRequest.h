@@ -2,6 +2,7 @@
 // which a picture is handed to the converter, and the configuration program's side of it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "catalogue/SettingsNames.h"
@@ -19,6 +20,14 @@ inline constexpr const char* kFilterType = "FilterType";
 inline constexpr const char* kBitMapObjectHandle = "BitMapObjectHandle";
 inline constexpr const char* kMaintainAspectRatio = "MaintainAspectRatio";
 }  // namespace ConvertRequest
+
+// What both programs that ask for conversions log about a converter that does not answer:
+// one that ended without answering (how it ended, in the process layer's words, and the
+// picture), and once, one that has been at it for kConverterSlowAfter (the picture).
+// Nothing stops a slow converter: a very large picture may take that long.
+inline constexpr char kConverterEndedLog[] = "The converter {} without answering: \"{}\" was not converted";
+inline constexpr char kConverterSlowLog[] = "The converter has not answered after {} s; it is still converting \"{}\"";
+inline constexpr std::chrono::seconds kConverterSlowAfter {20};
 
 // Writes the request, starts the converter and waits, processing the application's
 // messages, until it answers. filter 1 means "the filter chosen in the settings".

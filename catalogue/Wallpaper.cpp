@@ -16,7 +16,9 @@
 #include "catalogue/SystemFolders.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/WallpaperValues.h"
+#include "platform/log/Log.h"
 #include "platform/system/FileStamp.h"
+#include "platform/system/ReadableFile.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/sysutils/SysUtils.h"
 
@@ -58,8 +60,12 @@ bool namesPlainBitmap(const std::string& file) {
 }  // namespace
 
 bool ApplyWallpaper(const std::string& file) {
-    std::error_code error;
-    if (file.empty() || !std::filesystem::exists(file, error)) return false;
+    // No picture at all (nothing selected) is not worth a line.
+    if (file.empty()) return false;
+    if (const auto problem = parlune::platform::whyNotReadableFile(file)) {
+        parlune::log::warn("Cannot show \"{}\": {}", file, *problem);
+        return false;
+    }
 
     Variant flags;
     GetCatalogueField(cfFlags, CatalogueState.CurrentPicture + 1, CatalogueState.CurrentGroup, flags);

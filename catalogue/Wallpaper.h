@@ -11,8 +11,9 @@ inline constexpr char kConvertedWallpaperName[] = "Parlune.bmp";
 // Makes picture CurrentPicture of group CurrentGroup the wallpaper; file is its path.
 // When the picture needs converting, the conversion runs first, and unless it produced a
 // new output file nothing is changed (no desktop value, no applied numbers). Returns
-// whether the wallpaper was applied; a file that does not exist changes nothing either,
-// and neither does one the desktop refuses (its desktop values are put back).
+// whether the wallpaper was applied; a file that does not exist or cannot be read changes
+// nothing either (the log says why), and neither does one the desktop refuses (its
+// desktop values are put back).
 bool ApplyWallpaper(const std::string& file);
 
 // Sets the desktop icon captions' text and background colours from the settings (and

@@ -9,6 +9,7 @@
 #include "catalogue/WindowNames.h"
 #include "platform/registry/DesktopValueNames.h"
 #include "platform/system/ProgramNames.h"
+#include "platform/windows/Windows.h"
 
 namespace parlune::player {
 
@@ -38,6 +39,10 @@ inline constexpr unsigned kMinuteMs = 60000;
 inline constexpr unsigned kSecondMs = 1000;
 // How often a running converter is looked at, so that it is reaped soon after it ends.
 inline constexpr unsigned kConverterWatchMs = 100;
+// Posted by the player to itself when the converter it awaits has ended, behind whatever
+// the converter posted before its end (its answer, if it gave one); the first parameter
+// is the converter's token. Private to the player.
+inline constexpr UINT kConverterEndedMessage = WM_USER + 1;
 
 // Tray menu command ids; favourites follow from kFavouriteCommandBase + 1.
 inline constexpr int kCmdConfigure = 79;

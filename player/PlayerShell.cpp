@@ -301,6 +301,9 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_USER:
             on_tray_notify(lParam);
             return 0;
+        case kConverterEndedMessage:
+            converter_ended(static_cast<std::uint64_t>(wParam));
+            return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
@@ -312,11 +315,17 @@ int WinMain() {
     windowClass.lpszClassName = kPlayerClass;
     RegisterClass(&windowClass);
     // One player per user: the lock closes the gap between looking for the window and
-    // making it, in which two starts would both carry on.
-    const HANDLE instance = CreateSemaphore(nullptr, 0, 1, kPlayerClass);
-    const bool first = instance != 0 && GetLastError() != ERROR_ALREADY_EXISTS;
-    if (!first || FindWindow(kPlayerClass, nullptr) != 0) {
-        if (instance) CloseHandle(instance);
+    // making it, in which two starts would both carry on. A second start ends silently;
+    // a lock that cannot be had at all (a data folder that cannot be written) is no second
+    // start, and the user must learn why no player runs.
+    const auto marker = parlune::platform::openInstanceMarker(kPlayerClass);
+    if (marker.handle == 0) {
+        parlune::log::error("The player cannot start, as its instance lock cannot be taken: {}", marker.failure);
+        return 1;
+    }
+    const HANDLE instance = marker.handle;
+    if (marker.heldElsewhere || FindWindow(kPlayerClass, nullptr) != 0) {
+        CloseHandle(instance);
         return 0;
     }
     clear_picture_table();

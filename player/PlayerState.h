@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ struct PlayerSystem {
     std::function<std::uint64_t(const std::string& program, const std::vector<std::string>& args)> startProgram;
     // Whether the program behind a token has ended (true also for an unknown token).
     std::function<bool(std::uint64_t token)> programEnded;
+    // Its exit code once it has ended (128 + the signal that ended it, as GetExitCodeProcess
+    // gives it); nothing while it runs or for an unknown token.
+    std::function<std::optional<std::uint32_t>(std::uint64_t token)> programExitCode;
     // Gives a token back; the program goes on (and is collected when it ends).
     std::function<void(std::uint64_t token)> forgetProgram;
     // Opens a document through the desktop's handler; true when it was handed over.

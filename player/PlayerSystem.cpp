@@ -1,6 +1,7 @@
 // The player's system calls as the running program makes them.
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,12 @@ bool ended(std::uint64_t token) {
     return WaitForSingleObject(process, 0) != WAIT_TIMEOUT;
 }
 
+std::optional<std::uint32_t> exitCode(std::uint64_t token) {
+    DWORD code = STILL_ACTIVE;
+    if (!GetExitCodeProcess(static_cast<HANDLE>(token), &code) || code == STILL_ACTIVE) return std::nullopt;
+    return code;
+}
+
 unsigned minuteFromEnvironment() {
     // Tests shorten the change timer's minute; the program otherwise ticks each minute.
     if (const char* text = std::getenv("PARLUNE_PLAYER_MINUTE_MS")) {
@@ -73,6 +80,7 @@ PlayerSystem makeDefaultPlayerSystem() {
     system.systemFolder = [] { return parlune::platform::systemFolder().string(); };
     system.startProgram = start;
     system.programEnded = ended;
+    system.programExitCode = exitCode;
     system.forgetProgram = [](std::uint64_t token) {
         if (token) CloseHandle(static_cast<HANDLE>(token));
     };

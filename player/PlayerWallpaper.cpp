@@ -1,9 +1,7 @@
 // Player wallpaper application and the converter request.
 #include "player/PlayerWallpaper.h"
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "catalogue/ConvertRequest.h"
@@ -14,6 +12,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryBatch.h"
 #include "platform/system/FileStamp.h"
+#include "platform/system/Processes.h"
+#include "platform/system/ReadableFile.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/windows/Windows.h"
@@ -27,9 +27,15 @@ namespace {
 
 // While a conversion is awaited: the converter's output file as it was when the request
 // was made (nothing when there was none), so that an answer without a new file (a picture
-// the converter could not read) is not applied.
+// the converter could not read) is not applied; and what the log needs to tell of a
+// converter that does not answer.
 struct AwaitedConversion {
     std::optional<parlune::platform::FileStamp> outputBefore;
+    std::string source;
+    std::uint64_t converter = 0;   // its token
+    std::int64_t startedAt = 0;    // nowSeconds at the start
+    bool toldSlow = false;
+    std::optional<std::string> endedWithoutAnswer;  // how it ended, until the log has it
 };
 std::optional<AwaitedConversion> PendingConversion;
 
@@ -63,6 +69,7 @@ std::string run_converter(const std::string& source, int effect) {
     namespace R = ConvertRequest;
     const int filter = isTrue(Settings.ResampleImage) ? Settings.ResampleFilterType : 0;
     const std::string output = converted_wallpaper_path();
+    bool written = false;
     {
         // One commit: the converter, and the configuration program sharing the slot,
         // never read half a request.
@@ -75,10 +82,20 @@ std::string run_converter(const std::string& source, int effect) {
         save_setting_string(R::kSection, R::kFilterType, std::to_string(filter));
         save_setting_string(R::kSection, R::kMaintainAspectRatio, "1");
         save_setting_string(R::kSection, R::kBitMapObjectHandle, std::to_string(PlayerWindow));
-        batch.commit();
+        written = batch.commit() == ERROR_SUCCESS;
     }
-    PendingConversion = AwaitedConversion {parlune::platform::fileStamp(output)};
     forget_converter();
+    if (!written) {
+        // A converter started now would serve whatever request the slot still holds, and
+        // could answer with another picture.
+        parlune::log::error("Cannot ask the converter for \"{}\": the request cannot be written to the registry",
+                            source);
+        PendingConversion.reset();
+        restore_tray_icon();
+        return output;
+    }
+    PendingConversion.emplace();
+    PendingConversion->outputBefore = parlune::platform::fileStamp(output);
     const std::uint64_t started = playerSystem().startProgram(InstallFolder + "/" + parlune::names::kConverterProgram, {});
     if (started == 0) {
         // Nothing will answer: the step's icon goes back at once.
@@ -86,6 +103,9 @@ std::string run_converter(const std::string& source, int effect) {
         restore_tray_icon();
         return output;
     }
+    PendingConversion->source = source;
+    PendingConversion->converter = started;
+    PendingConversion->startedAt = playerSystem().nowSeconds();
     // Watched until it ends, so it is reaped at once rather than left a zombie.
     ConverterProcess = started;
     SetTimer(PlayerWindow, kConverterWatchTimerId, kConverterWatchMs, nullptr);
@@ -93,8 +113,36 @@ std::string run_converter(const std::string& source, int effect) {
 }
 
 void check_converter() {
-    if (ConverterProcess && !playerSystem().programEnded(ConverterProcess)) return;
+    const bool awaited = ConverterProcess && PendingConversion && PendingConversion->converter == ConverterProcess;
+    if (ConverterProcess && !playerSystem().programEnded(ConverterProcess)) {
+        // A converter that takes very long is worth one line: while it runs, no step of
+        // the cycle starts another conversion.
+        if (awaited && !PendingConversion->toldSlow &&
+            playerSystem().nowSeconds() - PendingConversion->startedAt >= kConverterSlowAfter.count()) {
+            PendingConversion->toldSlow = true;
+            parlune::log::warn(kConverterSlowLog, kConverterSlowAfter.count(), PendingConversion->source);
+        }
+        return;
+    }
+    if (awaited) {
+        const auto code = playerSystem().programExitCode(ConverterProcess);
+        PendingConversion->endedWithoutAnswer = parlune::platform::describeExitCode(code.value_or(255));
+        // Whether it answered shows only once what it posted before its end has been
+        // served: a look at the queue takes in every message waiting for this program, and
+        // the verdict is queued behind them.
+        MSG waiting;
+        PeekMessage(&waiting, 0, 0, 0, PM_NOREMOVE);
+        PostMessage(PlayerWindow, kConverterEndedMessage, static_cast<WPARAM>(ConverterProcess), 0);
+    }
     forget_converter();
+}
+
+void converter_ended(std::uint64_t converter) {
+    // Answered meanwhile (command 40 took the conversion), or another conversion since.
+    if (!PendingConversion || PendingConversion->converter != converter || !PendingConversion->endedWithoutAnswer)
+        return;
+    parlune::log::error(kConverterEndedLog, *PendingConversion->endedWithoutAnswer, PendingConversion->source);
+    PendingConversion->endedWithoutAnswer.reset();
 }
 
 void forget_converter() {
@@ -119,11 +167,12 @@ void apply_wallpaper() {
         fresh = now && now != PendingConversion->outputBefore;
         PendingConversion.reset();
     }
-    // A file that is not there (moved or deleted since it was catalogued) changes
-    // nothing: the desktop values would name a picture the desktop does not show.
-    std::error_code error;
-    if (!fresh || !std::filesystem::is_regular_file(PreparedFile, error)) {
-        if (fresh) parlune::log::warn("Cannot show \"{}\": there is no such file", PreparedFile);
+    // A file that is not there (moved or deleted since it was catalogued) or cannot be
+    // read changes nothing: the desktop values would name a picture the desktop does not
+    // show.
+    const auto problem = fresh ? parlune::platform::whyNotReadableFile(PreparedFile) : std::nullopt;
+    if (!fresh || problem) {
+        if (problem) parlune::log::warn("Cannot show \"{}\": {}", PreparedFile, *problem);
         restore_tray_icon();
         return;
     }

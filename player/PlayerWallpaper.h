@@ -4,6 +4,7 @@
 // mode the hand-over to the screen saver.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/desktop/Desktop.h"
@@ -14,8 +15,12 @@ namespace parlune::player {
 void prepare_picture();
 // Writes the request and starts the converter; returns the file it will write.
 std::string run_converter(const std::string& source, int effect);
-// The converter's watch timer: a converter that has ended is reaped and let go.
+// The converter's watch timer: a converter that has ended is reaped and let go (and,
+// when it was awaited, kConverterEndedMessage queued behind what it posted); one that
+// has run for kConverterSlowAfter is logged once.
 void check_converter();
+// kConverterEndedMessage: logs how the awaited converter ended, unless it answered.
+void converter_ended(std::uint64_t converter);
 // Lets go of the converter started last (reaped later if it still runs).
 void forget_converter();
 void write_desktop_value(const std::string& name, const std::string& text);

@@ -22,6 +22,7 @@
 #include "platform/system/Folders.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/graphics/BmpFile.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -210,6 +211,38 @@ TEST_F(NothingChanges, WhenTheFileDoesNotExist) {
     EXPECT_FALSE(ApplyWallpaper(""));
     expectUnchanged(calls);
     EXPECT_TRUE(requests().empty());
+}
+
+// A picture that was deleted or cannot be read is not applied, and the log says why, as
+// the player's does for the same file; no picture at all is not worth a line.
+TEST_F(NothingChanges, WhenTheFileIsGoneOrCannotBeReadAndTheLogSaysWhy) {
+    parlune::test::StandInDesktop icons;
+    const unsigned calls = wallpaperCallCount();
+    const std::string deleted = picture("deleted.bmp", dmCentre);
+    fs::remove(deleted);
+    fs::create_directories(pictures / "folder.jpg");
+    const std::string locked = picture("locked.jpg", dmStretch);
+    fs::permissions(locked, fs::perms::none);
+    const struct {
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {deleted, "there is no such file"},
+        {picture("plain.bmp", dmCentre) + "/below", "there is no such file"},
+        {(pictures / "folder.jpg").string(), "it is not a file"},
+        {locked, "it cannot be read: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const parlune::test::FileModesBind asAUser;
+        EXPECT_FALSE(ApplyWallpaper(c.file));
+        expectUnchanged(calls);
+        EXPECT_EQ(parlune::test::logLinesWith("warning: Cannot show \"" + c.file + "\": " + c.why).size(), 1u);
+    }
+    EXPECT_TRUE(requests().empty());
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(ApplyWallpaper(""));
+    EXPECT_TRUE(parlune::test::logLinesWith("Cannot show \"\"").empty());
 }
 
 TEST_F(NothingChanges, WhenTheConverterWritesNothingNew) {

@@ -3,12 +3,16 @@
 //   answer:<ms>:<text>          wait, note "Answered" = "yes", then write "Complete" = <text>
 //   remove:<ms>                 wait, note "Answered", then delete "Complete"
 //   silent:<ms>                 wait, then end without answering
+//   exit:<ms>:<status>          wait, then end with that status without answering
+//   signal:<ms>:<number>        wait, then be ended by that signal without answering
 //   post:<ms>:<window>:<text>   post WM_KEYDOWN 77 to <window>, then as answer:<ms>:<text>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/windows/Windows.h"
@@ -48,6 +52,12 @@ int main() {
     pause(f[1]);
     if (f[0] == "silent")
         return 0;
+    if (f[0] == "exit" && f.size() == 3)
+        return std::atoi(f[2].c_str());
+    if (f[0] == "signal" && f.size() == 3) {
+        ::kill(::getpid(), std::atoi(f[2].c_str()));
+        return 2;
+    }
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     if (!registry.OpenKey(kData, true))

@@ -131,6 +131,34 @@ TEST_F(ConvertRequestTest, ConverterThatEndsWithoutAnsweringEndsTheWait) {
     }
 }
 
+// A converter killed, crashed or ending without answering leaves a line that says how it
+// ended and which picture it was converting.
+TEST_F(ConvertRequestTest, AConverterEndingWithoutAnsweringIsLoggedWithHowItEnded) {
+    const struct {
+        const char* part;
+        const char* source;
+        const char* ended;
+    } cases[] = {
+        {"silent:0", "/pictures/silent.jpg", "ended with status 0"},
+        {"exit:0:3", "/pictures/status 3.jpg", "ended with status 3"},
+        {"signal:50:9", "/pictures/killed.jpg", "ended by signal 9 (Killed)"},
+        {"signal:0:15", "/pictures/terminated.jpg", "ended by signal 15 (Terminated)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        converterDoes(c.part);
+        EXPECT_FALSE(RunConvert(0, c.source, "/t.bmp", 0, 0, 0, false));
+        EXPECT_EQ(parlune::test::logLinesWith(std::string("error: The converter ") + c.ended +
+                                              " without answering: \"" + c.source + "\" was not converted")
+                      .size(),
+                  1u);
+    }
+    // One that answers leaves no such line, whatever its status.
+    converterDoes("answer:0:True");
+    EXPECT_TRUE(RunConvert(0, "/pictures/answered.jpg", "/t.bmp", 0, 0, 0, false));
+    EXPECT_TRUE(parlune::test::logLinesWith("\"/pictures/answered.jpg\" was not converted").empty());
+}
+
 TEST_F(ConvertRequestTest, ConverterThatCannotRunEndsTheWait) {
     // Present but not a program.
     fs::path converter = fs::path(ProgramFolder) / "parlune-convert";

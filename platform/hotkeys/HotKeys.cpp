@@ -169,8 +169,11 @@ BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey) {
     }
     XSetErrorHandler(previous);
     if (failed) {
-        parlune::log::warn("The hot key {} is held by another program; it does nothing here until that "
-                           "program lets it go or another key is chosen",
+        // The grab is not tried again by itself: the player asks for its keys when it
+        // starts and when the configuration window it opened closes (it reloads then).
+        parlune::log::warn("The hot key {} is held by another program, so it does nothing here; once that "
+                           "program lets it go, the player takes it when it is started again or when the "
+                           "configuration window opened from its tray icon is closed",
                            keyText(modifiers, virtualKey));
         return FALSE;
     }

@@ -7,8 +7,12 @@
 // transaction that only reads: in WAL mode writers never wait for it.
 #include "platform/registry/Store.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <system_error>
+#include <unistd.h>
 
 #include "platform/registry/KeyPath.h"
 #include "platform/text/AsciiCase.h"
@@ -41,6 +45,34 @@ PRAGMA user_version = 1;
 )sql";
 
 bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// Why this process may not make files in folder (errno; 0 when it may), with its
+// effective ids, as open uses them. ENOTDIR when it is no folder.
+int folderWriteError(const std::filesystem::path& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return error ? error.value() : ENOTDIR;
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// Why the database at file cannot be used, from SQLite's answer rc: a folder that exists
+// but cannot be written is named as such, since the database makes files in it (itself,
+// and its -wal and -shm files even when it is only read), where SQLite's own words would
+// blame the file.
+std::string whyUnusable(sqlite3* db, int rc, const std::filesystem::path& file, const std::string& otherwise) {
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    const int primary = rc & 0xff;
+    if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) return otherwise;
+    if (const int error = folderWriteError(folder); error == EACCES || error == EPERM || error == EROFS) {
+        std::error_code ignored;
+        if (rc == SQLITE_READONLY_DIRECTORY || std::filesystem::exists(file, ignored))
+            return "its folder \"" + folder.string() +
+                   "\" cannot be written, and the database keeps its -wal and -shm files there";
+        return "its folder \"" + folder.string() + "\" cannot be written, so the database cannot be made there";
+    }
+    if (const int system = db ? sqlite3_system_errno(db) : 0; system != 0)
+        return otherwise + ": " + std::generic_category().message(system);
+    return otherwise;
+}
 
 // The folding of the NOCASE collation: ASCII letters only, every other byte as it is.
 void foldName(std::string_view name, std::string& folded) {
@@ -104,16 +136,17 @@ Store::Store(const std::filesystem::path& file) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     m_db.reset(raw);
-    if (opened != SQLITE_OK) throw std::runtime_error("cannot open the registry database");
+    if (opened != SQLITE_OK)
+        throw std::runtime_error(whyUnusable(raw, sqlite3_extended_errcode(raw), file, "cannot open the registry database"));
     sqlite3_busy_timeout(m_db.get(), BusyTimeoutMs);
     sqlite3_extended_result_codes(m_db.get(), 1);
 
     // Programs that start together on a new root race to create the file and to switch it
     // to WAL; SQLite answers some of those steps with "busy" without waiting, so busy is
     // reported apart from real failures and the caller opens again.
-    auto fail = [this](int rc, const char* what) -> void {
+    auto fail = [this, &file](int rc, const char* what) -> void {
         if (isBusy(rc)) throw StoreBusy(what);
-        throw std::runtime_error(what);
+        throw std::runtime_error(whyUnusable(m_db.get(), rc, file, what));
     };
     Statement version(m_db.get(), "PRAGMA user_version");
     if (const int rc = version.step(); rc != SQLITE_ROW) fail(rc, "the registry database cannot be read");

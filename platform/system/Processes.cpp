@@ -268,6 +268,15 @@ std::string startFailureReason(DWORD lastError) {
     }
 }
 
+std::string describeExitCode(DWORD exitCode) {
+    if (exitCode > 128 && exitCode < 128 + static_cast<DWORD>(NSIG)) {
+        const int signal = static_cast<int>(exitCode - 128);
+        const char* name = ::sigdescr_np(signal);
+        return "ended by signal " + std::to_string(signal) + " (" + (name ? name : "unknown") + ")";
+    }
+    return "ended with status " + std::to_string(exitCode);
+}
+
 }  // namespace parlune::platform
 
 namespace {

@@ -132,6 +132,11 @@ int processEndDescriptor(HANDLE process);
 // act on ("there is no such file", ...).
 std::string startFailureReason(DWORD lastError);
 
+// How a child ended, from its exit code (GetExitCodeProcess): "ended with status 3", or
+// for 128 + a signal's number "ended by signal 9 (Killed)". A child that exits with such
+// a status itself reads as ended by that signal, as a shell reports it.
+std::string describeExitCode(DWORD exitCode);
+
 // The first executable file of that name in a folder of PATH; nothing when there is none.
 std::optional<std::filesystem::path> findOnPath(const std::string& name);
 

@@ -178,6 +178,133 @@ TEST_F(PlayerFaults, TheConverterIsReapedWhenItEnds) {
     EXPECT_EQ(zombieChildren("parlune-convert"), 0);
 }
 
+// The awaited converter ends without answering: the log says how it ended and which
+// picture it was converting. One that answered before it ended leaves no such line.
+TEST_F(PlayerFaults, AConverterThatEndsWithoutAnsweringIsLogged) {
+    writeCatalogue({Group{"g", true, {{"/pictures/ended.jpg", "ended", 0}, {"/pictures/answered.jpg", "answered", 0}}}});
+    createPlayerWindow();
+    PlayerGroup = PlayerPicture = 1;
+    prepare_picture();
+    ASSERT_NE(ConverterProcess, 0u);
+    programsEnded = true;
+    programsExitCode = 128 + 9;
+    player_wnd_proc(PlayerWindow, WM_TIMER, kConverterWatchTimerId, 0);
+    EXPECT_EQ(ConverterProcess, 0u);
+    drain();
+    EXPECT_EQ(parlune::test::logLinesWith("error: The converter ended by signal 9 (Killed) without answering: "
+                                          "\"/pictures/ended.jpg\" was not converted")
+                  .size(),
+              1u);
+    // Told once, however often it is looked at.
+    player_wnd_proc(PlayerWindow, WM_TIMER, kConverterWatchTimerId, 0);
+    drain();
+    EXPECT_EQ(parlune::test::logLinesWith("\"/pictures/ended.jpg\" was not converted").size(), 1u);
+
+    // Its answer, posted from its own process, is waiting unread when its end is seen.
+    programsEnded = false;
+    PlayerPicture = 2;
+    prepare_picture();
+    const std::string command = (parlune::test::binaryDir() / "player_command").string();
+    std::vector<std::string> args{command, std::to_string(PlayerWindow), std::to_string(pcApplyPicture)};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, command.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    programsEnded = true;
+    programsExitCode = 0;
+    player_wnd_proc(PlayerWindow, WM_TIMER, kConverterWatchTimerId, 0);
+    drain();
+    EXPECT_TRUE(parlune::test::logLinesWith("\"/pictures/answered.jpg\" was not converted").empty());
+}
+
+// A converter that has not answered after a long while is told once; it is not stopped.
+TEST_F(PlayerFaults, AConverterThatTakesVeryLongIsLoggedOnce) {
+    std::int64_t now = 1000;
+    playerSystem().nowSeconds = [&now] { return now; };
+    writeCatalogue({Group{"g", true, {{"/pictures/huge.jpg", "huge", 0}}}});
+    createPlayerWindow();
+    PlayerGroup = PlayerPicture = 1;
+    prepare_picture();
+    const std::string line = "warning: The converter has not answered after 20 s; it is still converting "
+                             "\"/pictures/huge.jpg\"";
+    for (const std::int64_t later : {1, 19, 20, 21, 300}) {
+        now = 1000 + later;
+        player_wnd_proc(PlayerWindow, WM_TIMER, kConverterWatchTimerId, 0);
+        EXPECT_EQ(parlune::test::logLinesWith(line).size(), later < 20 ? 0u : 1u) << later;
+    }
+    EXPECT_NE(ConverterProcess, 0u);
+}
+
+// Real converters: one that ends with a status, one a signal ends, and one that posts its
+// answer and ends at once, whose end may be seen before its answer is read.
+TEST_F(PlayerFaults, RealConvertersThatEndWithoutAnsweringAreLogged) {
+    const PlayerSystem real = makeDefaultPlayerSystem();
+    playerSystem().startProgram = real.startProgram;
+    playerSystem().programEnded = real.programEnded;
+    playerSystem().programExitCode = real.programExitCode;
+    playerSystem().forgetProgram = real.forgetProgram;
+    const fs::path install = parlune::test::freshFolder("install-ending");
+    writeCatalogue({Group{"g", true, {{"/pictures/real.jpg", "real", 0}}}});
+    createPlayerWindow();
+    InstallFolder = install.string();
+    PlayerGroup = PlayerPicture = 1;
+    const std::string answer = (parlune::test::binaryDir() / "player_command").string() + " " +
+                               std::to_string(PlayerWindow) + " " + std::to_string(pcApplyPicture);
+    const struct {
+        std::string script;
+        const char* ended;
+    } cases[] = {
+        {"exit 3", "ended with status 3"},
+        {"kill -9 $$", "ended by signal 9 (Killed)"},
+        {answer + "\nexit 0", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeFile(install / "parlune-convert", "#!/bin/sh\n" + c.script + "\n");
+        fs::permissions(install / "parlune-convert", fs::perms::owner_all);
+        for (int round = 0; round < (c.ended ? 1 : 10); ++round) {
+            const auto before = parlune::test::logLinesWith("\"/pictures/real.jpg\" was not converted").size();
+            prepare_picture();
+            ASSERT_TRUE(serveUntil([] { return ConverterProcess == 0; }));
+            drain();
+            const auto lines = parlune::test::logLinesWith("\"/pictures/real.jpg\" was not converted");
+            if (!c.ended) {
+                EXPECT_EQ(lines.size(), before) << round;
+                continue;
+            }
+            ASSERT_EQ(lines.size(), before + 1);
+            EXPECT_NE(lines.back().find(std::string("error: The converter ") + c.ended + " without answering"),
+                      std::string::npos)
+                << lines.back();
+        }
+    }
+}
+
+// A request that cannot be written starts no converter: it would serve whatever request
+// the slot still held. The log says which picture was not asked for.
+TEST_F(PlayerFaults, ARequestThatCannotBeWrittenStartsNoConverter) {
+    writeCatalogue({Group{"g", true, {{"/pictures/unasked.jpg", "unasked", 0}}}});
+    createPlayerWindow();
+    PlayerGroup = PlayerPicture = 1;
+    const std::string root = std::getenv("PARLUNE_ROOT");
+    // A data root whose registry cannot be opened: every write fails.
+    const fs::path broken = parlune::test::freshFolder("unwritable-registry");
+    fs::create_directories(broken / "registry.db");
+    setenv("PARLUNE_ROOT", broken.c_str(), 1);
+    change_now();
+    const auto lines = parlune::test::logLinesWith("error: Cannot ask the converter for \"/pictures/unasked.jpg\": "
+                                                   "the request cannot be written to the registry");
+    setenv("PARLUNE_ROOT", root.c_str(), 1);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(ConverterProcess, 0u);
+    EXPECT_EQ(TrayIconId, kIconNormal);
+}
+
 TEST_F(PlayerFaults, AConverterThatCannotStartIsLogged) {
     playerSystem().startProgram = makeDefaultPlayerSystem().startProgram;
     writeCatalogue({Group{"g", true, {{"/pictures/a.jpg", "a", 0}}}});

@@ -96,13 +96,14 @@ protected:
         }
     }
 
-    pid_t startPlayer(std::vector<std::string> extraEnvironment = {}) {
+    // errors, when given, receives the player's standard error.
+    pid_t startPlayer(std::vector<std::string> extraEnvironment = {}, const std::filesystem::path& errors = {}) {
         // The first of two same-named entries wins: the test's own come first.
         std::vector<std::string> first = std::move(extraEnvironment);
         first.push_back("DISPLAY=" + display);
         first.push_back("QT_QPA_PLATFORM=offscreen");
         const pid_t pid = parlune::test::startProgram(binaryDir() / "parlune-player", {},
-                                                      parlune::test::childEnvironment(std::move(first)));
+                                                      parlune::test::childEnvironment(std::move(first)), errors);
         if (pid > 0) players.push_back(pid);
         return pid;
     }
@@ -120,16 +121,25 @@ protected:
     std::unique_ptr<parlune::test::Typist> user;
 };
 
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(PlayerProgram, ASecondStartLeavesOneRunning) {
     const pid_t first = startPlayer();
     ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));
     const HWND window = FindWindow(kPlayerClass, nullptr);
     EXPECT_TRUE(waitUntil([&] { return playerHandle() == window; }));
-    const pid_t second = startPlayer();
+    const std::filesystem::path errors = parlune::test::freshFolder("second-start") / "stderr";
+    const pid_t second = startPlayer({}, errors);
     int status = -1;
     ASSERT_EQ(waitpid(second, &status, 0), second);
     players.pop_back();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // A second start ends silently.
+    EXPECT_EQ(fileText(errors).find("parlune-player:"), std::string::npos) << fileText(errors);
+    EXPECT_TRUE(parlune::test::logLinesWith("instance lock").empty());
     EXPECT_EQ(FindWindow(kPlayerClass, nullptr), window);
     EXPECT_EQ(FindWindowEx(0, window, kPlayerClass, nullptr), 0u);
     EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);
@@ -216,6 +226,29 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
     EXPECT_EQ(playerHandle(), 0xFFFFFFFFu);  // the install key was not made
+}
+
+// A data folder that cannot be written (here one that cannot even be made, which binds
+// root as well) leaves the player no lock: that is no second start, and the user learns
+// why nothing runs.
+TEST_F(PlayerProgram, ADataFolderThatCannotBeWrittenSaysWhyAndEndsWithAnError) {
+    const std::filesystem::path folder = parlune::test::freshFolder("root-below-a-file");
+    std::ofstream(folder / "file") << "not a folder";
+    const std::filesystem::path root = folder / "file" / "root";
+    const std::filesystem::path errors = folder / "stderr";
+    const pid_t player = startPlayer({"PARLUNE_ROOT=" + root.string()}, errors);
+    ASSERT_GT(player, 0);
+    int status = -1;
+    ASSERT_TRUE(waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; }));
+    players.clear();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(fileText(errors).find("parlune-player: error: The player cannot start, as its instance lock cannot be "
+                                    "taken: the folder \"" + (root / "run").string() +
+                                    "\" cannot be made: Not a directory\n"),
+              std::string::npos)
+        << fileText(errors);
+    EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
 }
 
 // Without an X display (none at all, only a Wayland one, or one that does not answer) the

@@ -86,6 +86,9 @@ void PlayerTest::SetUp() {
         return nextToken++;
     };
     system.programEnded = [this](std::uint64_t) { return programsEnded; };
+    system.programExitCode = [this](std::uint64_t) {
+        return programsEnded ? std::optional<std::uint32_t>(programsExitCode) : std::nullopt;
+    };
     system.forgetProgram = [](std::uint64_t) {};
     system.openDocument = [this](const std::string& file, const std::string&) {
         started.push_back({file, {"open"}});

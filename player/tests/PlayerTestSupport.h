@@ -55,6 +55,7 @@ protected:
     std::vector<int> hotKeysRegistered;
     bool screenSaver = false;
     bool programsEnded = false;
+    std::uint32_t programsExitCode = 0;  // of every program once programsEnded
     std::uint64_t nextToken = 100;
 };
 

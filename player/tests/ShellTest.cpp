@@ -23,6 +23,7 @@
 #include "player/PlayerTray.h"
 #include "player/PlayerWallpaper.h"
 #include "player/tests/PlayerTestSupport.h"
+#include "tests/support/FileModes.h"
 #include "tests/support/TestEnvironment.h"
 
 extern char** environ;
@@ -220,6 +221,34 @@ TEST_F(Shell, AMissingFileChangesNothing) {
     EXPECT_EQ(TrayIconId, kIconNormal);
 }
 
+// A picture the player may not read is not applied either; the log says why, in the
+// configuration program's words for the same file.
+TEST_F(Shell, AFileThatCannotBeReadChangesNothingAndTheLogSaysWhy) {
+    const std::string file = picturePath("locked.bmp");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    writeCatalogue({Group{"g", true, {{file, "locked", 0}, {"/nowhere/gone.bmp", "gone", 0}}}});
+    createPlayerWindow();
+    const auto goneBefore = parlune::test::logLinesWith("Cannot show \"/nowhere/gone.bmp\"").size();
+    {
+        const parlune::test::FileModesBind asAUser;
+        PlayerGroup = PlayerPicture = 1;
+        prepare_picture();
+        drain();
+        PlayerPicture = 2;
+        prepare_picture();
+        drain();
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(wallpaperCalls.empty());
+    EXPECT_EQ(desktopValue("WallPaper"), "<none>");
+    EXPECT_EQ(TrayIconId, kIconNormal);
+    EXPECT_EQ(parlune::test::logLinesWith("warning: Cannot show \"" + file + "\": it cannot be read: Permission denied")
+                  .size(),
+              1u);
+    EXPECT_EQ(parlune::test::logLinesWith("warning: Cannot show \"/nowhere/gone.bmp\": there is no such file").size(),
+              goneBefore + 1);
+}
+
 TEST_F(Shell, PlacementsBeyondThreeWriteNoStyle) {
     const std::string file = picturePath("a.bmp");
     writeCatalogue({Group{"g", true, {{file, "a", 5}}}});
@@ -326,6 +355,36 @@ TEST_F(Shell, TheConfigurationProgramPausesThePlayerUntilItEnds) {
     EXPECT_EQ(change_timer_period(), kMinuteMs);
     EXPECT_EQ(PlayerGroup, 2);
     EXPECT_EQ(PlayerPicture, 2);
+}
+
+// A hot key another program held at start is not taken by itself once that program lets
+// go; the player asks again when the configuration window it opened closes (as the log
+// line tells the user), not on a reload while that window is open, nor on its timer.
+TEST_F(Shell, AHotKeyHeldElsewhereIsTakenWhenTheConfigurationWindowCloses) {
+    writeCatalogue({numberedGroup("a", 3)});
+    setProperty("ChangeTimer", "True");
+    setProperty("HotKeyCycle", "True");
+    bool held = true;
+    int asked = 0;
+    playerSystem().registerHotKey = [&](HWND, int id, unsigned, unsigned) {
+        ++asked;
+        if (held) return false;
+        hotKeysRegistered.push_back(id);
+        return true;
+    };
+    createPlayerWindow();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(hotKeysRegistered.empty());
+    held = false;
+    on_timer();
+    EXPECT_EQ(asked, 1);
+    on_command(kCmdConfigure);
+    ASSERT_TRUE(ConfigurationRunning);
+    on_private_key(pcReloadSettings, 0);
+    EXPECT_EQ(asked, 1);
+    on_private_key(pcConfigurationEnded, 0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(hotKeysRegistered, std::vector<int>{kHotKeyCycle});
 }
 
 TEST_F(Shell, AConfigurationProgramThatEndsSilentlyCountsAsEnded) {

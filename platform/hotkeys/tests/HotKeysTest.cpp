@@ -124,8 +124,14 @@ TEST_F(HotKeys, AKeyHeldByAnotherClientFailsQuietly) {
     XGrabKey(typist, code, ControlMask | Mod1Mask, DefaultRootWindow(typist), False, GrabModeAsync, GrabModeAsync);
     XSync(typist, False);
     EXPECT_FALSE(RegisterHotKey(window, 7, MOD_CONTROL | MOD_ALT, 'J'));
-    // Quiet towards the user, but the log says which key and why.
-    EXPECT_EQ(parlune::test::logLinesWith("warning: The hot key Ctrl+Alt+J is held by another program").size(), 1u);
+    // Quiet towards the user, but the log says which key, why, and what brings it back:
+    // nothing here grabs it again by itself.
+    EXPECT_EQ(parlune::test::logLinesWith(
+                  "warning: The hot key Ctrl+Alt+J is held by another program, so it does nothing here; once that "
+                  "program lets it go, the player takes it when it is started again or when the configuration "
+                  "window opened from its tray icon is closed")
+                  .size(),
+              1u);
     // Nothing of the failed grab stays: once the other client lets go the key can be had.
     XUngrabKey(typist, code, ControlMask | Mod1Mask, DefaultRootWindow(typist));
     XSync(typist, False);

@@ -4,18 +4,37 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
+#include "platform/registry/Registry.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Instance.h"
 #include "platform/system/Processes.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/FileModes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using parlune::platform::ChildProcess;
+
+// Points PARLUNE_ROOT elsewhere while it lives.
+class ScopedRoot {
+public:
+    explicit ScopedRoot(const fs::path& root) : m_old(std::getenv("PARLUNE_ROOT")) {
+        setenv("PARLUNE_ROOT", root.c_str(), 1);
+    }
+    ~ScopedRoot() { setenv("PARLUNE_ROOT", m_old.c_str(), 1); }
+    ScopedRoot(const ScopedRoot&) = delete;
+    ScopedRoot& operator=(const ScopedRoot&) = delete;
+
+private:
+    std::string m_old;
+};
 
 bool waitForFile(const fs::path& file, std::chrono::milliseconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
@@ -93,6 +112,70 @@ TEST(Instance, StartedChildDoesNotInheritTheMarker) {
     CloseHandle(again);
     ::kill(child->pid(), SIGKILL);
     child->waitFor(std::chrono::seconds(10));
+}
+
+// A marker that cannot be made is not a second start: the caller learns why, in words
+// that name the folder or file in the way.
+TEST(Instance, AMarkerThatCannotBeMadeSaysWhy) {
+    const fs::path folder = parlune::test::freshFolder("instance-faults");
+    std::ofstream(folder / "file") << "not a folder";
+    fs::create_directories(folder / "run-is-a-file");
+    std::ofstream(folder / "run-is-a-file" / "run") << "not a folder";
+    const struct {
+        fs::path root;
+        std::string failure;
+    } cases[] = {
+        // A data root below a file: nobody, root included, can make it.
+        {folder / "file" / "root",
+         "the folder \"" + (folder / "file" / "root" / "run").string() + "\" cannot be made: Not a directory"},
+        {folder / "run-is-a-file", "\"" + (folder / "run-is-a-file" / "run").string() + "\" is not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        ScopedRoot root(c.root);
+        const auto marker = parlune::platform::openInstanceMarker("Parlune Player");
+        EXPECT_EQ(marker.handle, 0);
+        EXPECT_FALSE(marker.heldElsewhere);
+        EXPECT_EQ(marker.failure, c.failure);
+        EXPECT_EQ(CreateSemaphore(nullptr, 0, 1, "Parlune Player"), 0);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+}
+
+TEST(Instance, AReadOnlyDataFolderSaysWhy) {
+    const fs::path root = parlune::test::freshFolder("instance-read-only");
+    ScopedRoot scoped(root);
+    {
+        // No run-time folder yet, and none can be made.
+        parlune::test::UnwritableFolder readOnly(root);
+        const auto marker = parlune::platform::openInstanceMarker("Parlune Player");
+        EXPECT_EQ(marker.handle, 0);
+        EXPECT_FALSE(marker.heldElsewhere);
+        EXPECT_EQ(marker.failure,
+                  "the folder \"" + (root / "run").string() + "\" cannot be made: Permission denied");
+    }
+    // A run-time folder in which the lock file cannot be made.
+    fs::create_directories(root / "run");
+    {
+        parlune::test::UnwritableFolder readOnly(root / "run");
+        const auto marker = parlune::platform::openInstanceMarker("Parlune Player");
+        EXPECT_EQ(marker.handle, 0);
+        EXPECT_EQ(marker.failure, "the file \"" + (root / "run" / "semaphore-Parlune%20Player.lock").string() +
+                                      "\" cannot be opened: Permission denied");
+    }
+}
+
+TEST(Instance, AMarkerHeldElsewhereIsASecondStartAndNoFailure) {
+    auto first = parlune::platform::openInstanceMarker("Parlune Player");
+    ASSERT_NE(first.handle, 0);
+    EXPECT_FALSE(first.heldElsewhere);
+    EXPECT_EQ(first.failure, "");
+    auto second = parlune::platform::openInstanceMarker("Parlune Player");
+    ASSERT_NE(second.handle, 0);
+    EXPECT_TRUE(second.heldElsewhere);
+    EXPECT_EQ(second.failure, "");
+    CloseHandle(second.handle);
+    CloseHandle(first.handle);
 }
 
 }  // namespace

@@ -102,6 +102,27 @@ TEST(Processes, KilledChildReportsItsSignal) {
     EXPECT_EQ(finish(info), 128u + SIGKILL);
 }
 
+// The words the programs log for a child that ended: a status, or the signal that ended it.
+TEST(Processes, HowAChildEndedInWords) {
+    auto failing = startPeer("exit 3");
+    EXPECT_EQ(parlune::platform::describeExitCode(finish(failing)), "ended with status 3");
+    auto killed = startPeer("sleep 10000");
+    ASSERT_GT(killed.dwProcessId, 0u);
+    ASSERT_EQ(::kill(static_cast<pid_t>(killed.dwProcessId), SIGKILL), 0);
+    EXPECT_EQ(parlune::platform::describeExitCode(finish(killed)), "ended by signal 9 (Killed)");
+    const struct {
+        DWORD code;
+        const char* words;
+    } cases[] = {
+        {0, "ended with status 0"},
+        {128, "ended with status 128"},
+        {128 + SIGSEGV, "ended by signal 11 (Segmentation fault)"},
+        {128 + SIGABRT, "ended by signal 6 (Aborted)"},
+        {255, "ended with status 255"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parlune::platform::describeExitCode(c.code), c.words) << c.code;
+}
+
 TEST(Processes, ThreadHandleNamesTheSameChild) {
     auto info = startPeer("exit 3");
     EXPECT_EQ(WaitForSingleObject(info.hThread, 10000), WAIT_OBJECT_0);
