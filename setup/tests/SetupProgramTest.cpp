@@ -321,5 +321,25 @@ TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMa
     EXPECT_EQ(homeTree(), before);
 }
 
+// Without any display Setup says why and ends with status 1, as the other programs do,
+// rather than being aborted by Qt's X platform.
+TEST(SetupWithoutDisplay, SaysWhyAndEnds) {
+    const fs::path folder = parlune::test::freshFolder("setup-no-display");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-install"}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(arguments.empty() ? "uninstall" : "install");
+        const fs::path errors = folder / "stderr";
+        const pid_t pid = parlune::test::startProgram(distFolder() / parlune::names::kSetupProgram, arguments,
+                                                      parlune::test::environmentWithoutDisplay(), errors);
+        ASSERT_GT(pid, 0);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream in(errors);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find("Setup needs a display: DISPLAY is not set"), std::string::npos) << said;
+    }
+}
+
 }  // namespace
 }  // namespace parlune::setup::test
