@@ -43,6 +43,14 @@ std::vector<std::string> installedFileLines(const fs::path& install) {
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
 
+// Every file and folder below the test root but the data root's log file, which takes the
+// lines of the failures.
+std::set<std::string> treeButTheLogFile() {
+    auto files = treeOf(parlune::test::testRoot());
+    files.erase((parlune::platform::dataRoot() / "parlune.log").lexically_relative(parlune::test::testRoot()).string());
+    return files;
+}
+
 TEST_F(EngineTest, ACompleteInstallLogsEverythingItMadeInOrder) {
     const auto failed = runInstallSequence(true);
     EXPECT_TRUE(failed.empty());
@@ -205,14 +213,14 @@ TEST_F(EngineTest, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
         InstallDir = c.folder.string();
-        const auto before = treeOf(parlune::test::testRoot());
+        const auto before = treeButTheLogFile();
         try {
             runInstallSequence(true);
             ADD_FAILURE() << "installed";
         } catch (const EFCreateError& error) {
             EXPECT_EQ(error.Message(), c.message);
         }
-        EXPECT_EQ(treeOf(parlune::test::testRoot()), before);
+        EXPECT_EQ(treeButTheLogFile(), before);
         EXPECT_EQ(installedDir(), std::nullopt);
     }
     if (::geteuid() != 0) {
@@ -227,20 +235,14 @@ TEST_F(EngineTest, NothingIsMadeThatTheLogCannotName) {
     fs::remove(install / kUninstallLog);
     fs::create_directory(install / kUninstallLog);
     fs::remove(install / kMakerPage);
-    // The data root's own log file takes the failures' lines.
-    const auto tree = [] {
-        auto files = treeOf(parlune::test::testRoot());
-        files.erase((parlune::platform::dataRoot() / "parlune.log").lexically_relative(parlune::test::testRoot()).string());
-        return files;
-    };
-    const auto before = tree();
+    const auto before = treeButTheLogFile();
     EXPECT_THROW(CreateShellLink((install / parlune::names::kPlayerProgram).string(), kPlayerLink, kPlayerLink, kMenuFolder),
                  EFCreateError);
     EXPECT_THROW(CreateShellLink(install.string() + "/", "", "", kMenuFolder), EFCreateError);
     EXPECT_THROW(CopyToWindowsDir(install.string() + "/", kProductPage), EFCreateError);
     EXPECT_THROW(CopyToSystemDir(install.string() + "/", parlune::names::kScreenSaverFile), EFCreateError);
     EXPECT_THROW(CopySetupFiles(), EFCreateError);
-    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(treeButTheLogFile(), before);
 }
 
 TEST_F(EngineTest, WithoutShortcutsNothingGoesOutsideTheInstallFolder) {
