@@ -45,7 +45,7 @@ bool removeFile(const std::string& path) {
 // or blank path shows.
 std::string refusal(const LogEntry& entry) { return "Refused the line \"" + entry.line + "\": Setup did not make it."; }
 
-// Where each character of text begins (a UTF-8 lead byte, or a stray byte of its own).
+// Where each character of text begins: every byte that does not continue a UTF-8 sequence.
 std::vector<std::size_t> characterStarts(const std::string& text) {
     std::vector<std::size_t> starts;
     for (std::size_t i = 0; i < text.size(); ++i)
