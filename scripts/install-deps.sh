@@ -3,7 +3,7 @@
 # Packages already present are left alone, so a prepared machine pays nothing.
 set -euo pipefail
 
-build=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libsqlite3-dev sqlite3
+build=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libsqlite3-dev sqlite3 xdg-utils
        libx11-dev libxss-dev libxtst-dev libxrandr-dev libglib2.0-dev libgtest-dev libspdlog-dev)
 tests=(xvfb xdotool x11-utils clang libclang-rt-14-dev imagemagick python3-pil
        libtiff-tools netpbm libjpeg-turbo-progs desktop-file-utils

@@ -144,7 +144,8 @@ void TBrowseForm::DirectoryListBox1Change() {
 void TBrowseForm::DriveComboBox1Change() { DirectoryListBox1->SetDrive(DriveComboBox1->currentText().toStdString()); }
 
 void TBrowseForm::Button1Click() {
-    const auto folder = parlune::setup::chooseInstallFolder(DirectoryListBox1->Directory(), PathEdit->text().toStdString());
+    const auto folder = parlune::setup::chooseInstallFolder(DirectoryListBox1->Directory(), PathEdit->text().toStdString(),
+                                                           m_madeFolders);
     if (!folder) {
         MessageBox(0, "Path entered is invalid.", "Error", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
         return;

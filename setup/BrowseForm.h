@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -38,6 +39,10 @@ class TBrowseForm : public QDialog {
 public:
     TBrowseForm();
 
+    // The folders a typed path made while Setup ran, outermost first: those on the way to
+    // the install folder are the installation's, and its log names them.
+    const std::vector<std::string>& MadeFolders() const { return m_madeFolders; }
+
     QComboBox* DriveComboBox1 = nullptr;
     TDirectoryListBox* DirectoryListBox1 = nullptr;
     QLineEdit* PathEdit = nullptr;
@@ -55,4 +60,6 @@ private:
     void Button2Click();
 
     void buildControls();
+
+    std::vector<std::string> m_madeFolders;
 };

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <limits>
 
+#include "platform/log/Log.h"
 #include "platform/system/Screen.h"
 #include "platform/tray/Tray.h"
 #include "catalogue/WindowNames.h"
@@ -101,7 +102,12 @@ SystemFacts currentSystemFacts() {
 bool CheckSystem() {
     using namespace parlune::setup;
     const CheckResult result = evaluateSystem(currentSystemFacts());
-    for (const auto& message : result.messages) MessageBox(0, message.text.c_str(), message.caption.c_str(), MB_OK);
+    for (const auto& message : result.messages) {
+        // A refusal ends Setup: the log keeps why, as it keeps the warning.
+        if (result.proceed) parlune::log::warn("setup: {}", message.text);
+        else parlune::log::error("setup: refused to run: {}", message.text);
+        MessageBox(0, message.text.c_str(), message.caption.c_str(), MB_OK);
+    }
     if (result.openMakerPage) RunFile(SourceDir + kMakerPage, "", "", SW_SHOWNORMAL);
     return result.proceed;
 }

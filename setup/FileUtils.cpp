@@ -62,10 +62,20 @@ private:
     int m_fd = -1;
 };
 
+// Opens a file for reading without waiting: opening a pipe that no program writes to
+// would otherwise block for good. Regular files read the same either way.
+int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }
+
+std::string withoutTrailingSeparators(const std::string& folder) {
+    std::string trimmed = folder;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+    return trimmed;
+}
+
 }  // namespace
 
 void copyFile(const std::string& source, const std::string& destination) {
-    parlune::platform::FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    parlune::platform::FileDescriptor in(openForReading(source));
     struct stat from {};
     if (!in.valid() || ::fstat(in.get(), &from) != 0 || !S_ISREG(from.st_mode))
         throw EFOpenError("Cannot open file " + source);
@@ -99,7 +109,7 @@ void writeFile(const std::string& path, const std::string& text, unsigned mode) 
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes) {
-    parlune::platform::FileDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    parlune::platform::FileDescriptor in(openForReading(path));
     struct stat info {};
     if (!in.valid() || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     std::string text;
@@ -116,24 +126,39 @@ std::optional<std::string> readWholeFile(const std::string& path, std::size_t ma
     }
 }
 
-std::vector<std::string> forceDirectories(const std::string& folder) {
-    const std::string failure = "Unable to create directory " + folder;
-    std::string trimmed = folder;
-    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-    if (trimmed.empty()) throw EFCreateError(failure);
-    const fs::path path = fs::path(trimmed).lexically_normal();
-    std::vector<fs::path> missing;
+std::vector<std::string> missingFolders(const std::string& folder) {
+    const std::string trimmed = withoutTrailingSeparators(folder);
+    if (trimmed.empty()) return {};
+    std::vector<std::string> missing;
     std::error_code error;
-    for (fs::path at = path; !fs::exists(at, error); at = at.parent_path()) {
-        missing.push_back(at);
+    for (fs::path at = fs::path(trimmed).lexically_normal(); !fs::exists(at, error); at = at.parent_path()) {
+        missing.insert(missing.begin(), at.string());
         if (at == at.parent_path()) break;
     }
+    return missing;
+}
+
+std::vector<std::string> forceDirectories(const std::string& folder) {
+    const std::string failure = "Unable to create directory " + folder;
+    const std::string trimmed = withoutTrailingSeparators(folder);
+    if (trimmed.empty()) throw EFCreateError(failure);
     std::vector<std::string> made;
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0777) == 0) made.push_back(it->string());
-        else if (errno != EEXIST) throw EFCreateError(failure);
+    const auto undo = [&] {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+    };
+    for (const auto& missing : missingFolders(trimmed)) {
+        if (::mkdir(missing.c_str(), 0777) == 0) {
+            made.push_back(missing);
+        } else if (errno != EEXIST) {
+            undo();
+            throw EFCreateError(failure);
+        }
     }
-    if (!fs::is_directory(path, error)) throw EFCreateError(failure);
+    std::error_code error;
+    if (!fs::is_directory(fs::path(trimmed).lexically_normal(), error)) {
+        undo();
+        throw EFCreateError(failure);
+    }
     return made;
 }
 

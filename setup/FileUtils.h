@@ -17,7 +17,7 @@ namespace parlune::setup {
 // running program or a link at the destination is not disturbed. The permission bits go
 // with the copy (a program stays executable). A destination that is the source file
 // itself is left alone. Raises EFOpenError "Cannot open file <source>" when the source
-// cannot be read (a folder included), EFCreateError "Cannot create file <destination>"
+// cannot be read or is no regular file (a folder, a pipe: never waited on), EFCreateError "Cannot create file <destination>"
 // when the copy cannot be written.
 void copyFile(const std::string& source, const std::string& destination);
 
@@ -25,12 +25,17 @@ void copyFile(const std::string& source, const std::string& destination);
 // same way copyFile does. Raises EFCreateError "Cannot create file <path>".
 void writeFile(const std::string& path, const std::string& text, unsigned mode);
 
-// The whole file, when it can be read and holds at most maxBytes; nothing otherwise.
+// The whole file, when it is a regular file that can be read and holds at most maxBytes;
+// nothing otherwise. Anything else (a pipe, a device) is not waited on.
 std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // Makes folder and every missing parent. Returns the folders it made, outermost first
 // (none when the folder was there). Raises EFCreateError "Unable to create directory
-// <folder>" when a folder cannot be made or the path names something else.
+// <folder>" when a folder cannot be made or the path names something else; the folders
+// it made before then are removed again.
 std::vector<std::string> forceDirectories(const std::string& folder);
+
+// The folders forceDirectories (folder) would make now, outermost first.
+std::vector<std::string> missingFolders(const std::string& folder);
 
 }  // namespace parlune::setup

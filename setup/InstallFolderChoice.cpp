@@ -67,7 +67,8 @@ std::vector<std::string> driveFolders(const std::string& mounts) {
     return drives;
 }
 
-std::optional<std::string> chooseInstallFolder(const std::string& listFolder, const std::string& typed) {
+std::optional<std::string> chooseInstallFolder(const std::string& listFolder, const std::string& typed,
+                                               std::vector<std::string>& made) {
     std::string folder = listFolder;
     if (typed != listFolder) {
         std::string path = typed;
@@ -75,7 +76,8 @@ std::optional<std::string> chooseInstallFolder(const std::string& listFolder, co
         folder.clear();
         if (!path.empty() && path.front() == '/') {
             try {
-                forceDirectories(path);
+                const auto madeNow = forceDirectories(path);
+                made.insert(made.end(), madeNow.begin(), madeNow.end());
                 folder = path;
             } catch (const Exception& error) {
                 parlune::log::warn("setup: the folder {} cannot be made: {}", path, error.what());

@@ -13,9 +13,10 @@ namespace parlune::setup {
 std::vector<std::string> driveFolders(const std::string& mounts = "");
 
 // The folder chosen when OK is pressed: the list's folder, or the typed path when it
-// differs (made with its missing parents; "~" stands for home). A path that is not
-// absolute, cannot be made or is not a folder gives nothing. The root folder gets
-// "Parlune Wallpaper Manager" appended; a trailing "/" goes.
-std::optional<std::string> chooseInstallFolder(const std::string& listFolder, const std::string& typed);
+// differs (made with its missing parents, which are added to made, outermost first; "~"
+// stands for home). A path that is not absolute, cannot be made or is not a folder gives
+// nothing. The root folder gets "Parlune Wallpaper Manager" appended; a trailing "/" goes.
+std::optional<std::string> chooseInstallFolder(const std::string& listFolder, const std::string& typed,
+                                               std::vector<std::string>& made);
 
 }  // namespace parlune::setup

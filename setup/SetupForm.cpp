@@ -149,7 +149,7 @@ void TSetupForm::Button2Click() { close(); }
 
 void TSetupForm::OkButtonClick() {
     try {
-        const auto failed = parlune::setup::runInstallSequence(ShortCutCheck->isChecked());
+        const auto failed = parlune::setup::runInstallSequence(ShortCutCheck->isChecked(), m_browse.MadeFolders());
         MessageBox(0, parlune::setup::completionMessage(failed).c_str(), parlune::setup::kSetupCaption,
                    MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
         RunFile(InstallDir + "/" + parlune::names::kPlayerProgram, "", InstallDir, SW_SHOWNORMAL);
@@ -158,6 +158,8 @@ void TSetupForm::OkButtonClick() {
         // The sequence ends at the failed step; the window stays for another try.
         parlune::log::error("setup: installing into {} stopped: {}", InstallDir, error.what());
         Application->ShowException(error);
+        // The message was a window of its own: the keyboard comes back here.
+        activateWindow();
     }
 }
 

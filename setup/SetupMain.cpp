@@ -4,7 +4,9 @@
 // either way.
 #include <cstring>
 
+#include "platform/log/Log.h"
 #include "platform/qt/QtGuardedApplication.h"
+#include "platform/system/Screen.h"
 #include "setup/BrowseForm.h"
 #include "setup/CheckSystem.h"
 #include "setup/LicenseForm.h"
@@ -15,6 +17,12 @@
 #include "toolkit/app/QtApplicationHooks.h"
 
 int main(int argc, char** argv) {
+    // Without a display Qt's X platform would end the program with abort(); it says why
+    // and ends instead, having done nothing.
+    if (const auto why = parlune::platform::whyNoDisplayFor(parlune::platform::DisplayNeed::AnyDisplay)) {
+        parlune::log::error("Setup needs a display: {}", *why);
+        return 1;
+    }
     // The first argument as given, before Qt looks at the command line.
     const bool install = argc > 1 && std::strcmp(argv[1], "-install") == 0;
     parlune::platform::QtGuardedApplication app(argc, argv);

@@ -3,6 +3,8 @@
 // is spelled here once.
 #pragma once
 
+#include "platform/system/ProgramNames.h"
+
 namespace parlune::setup {
 
 // The log of everything an install made, in the install folder.
@@ -29,5 +31,27 @@ inline constexpr char kHelpLink[] = "Parlune Help";
 inline constexpr char kProductPageLink[] = "Parlune Home Page";
 inline constexpr char kMakerPageLink[] = "Kestrum Home Page";
 inline constexpr char kUninstallLink[] = "Uninstall Parlune";
+
+// The links an install makes, in the order it makes them: the link's name, the folder it
+// goes in (the menu folder or the start-up folder) and its target in the install folder.
+// Outside the install folder the uninstaller removes no other entry.
+struct InstallLink {
+    const char* name;
+    const char* folder;
+    const char* target;
+};
+inline constexpr InstallLink kInstallLinks[] = {
+    {kPlayerLink, kMenuFolder, parlune::names::kPlayerProgram},
+    {kPlayerLink, kStartUpFolder, parlune::names::kPlayerProgram},
+    {kHelpLink, kMenuFolder, parlune::names::kHelpFile},
+    {kProductPageLink, kMenuFolder, kProductPage},
+    {kMakerPageLink, kMenuFolder, kMakerPage},
+    {kUninstallLink, kMenuFolder, parlune::names::kSetupProgram},
+};
+
+// What an install copies from the install folder into the data root's Windows folder and
+// into its system folder, in that order; the uninstaller removes nothing else there.
+inline constexpr const char* kWindowsFolderFiles[] = {kMakerPage, kProductPage};
+inline constexpr const char* kSystemFolderFiles[] = {parlune::names::kScreenSaverFile};
 
 }  // namespace parlune::setup

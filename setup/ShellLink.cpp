@@ -66,9 +66,11 @@ void CreateShellLink(const std::string& target, const std::string& name, const s
         return;
     }
     const std::string file = links + "/" + linkFileName(name);
+    // Logged before they are made; a log that cannot be written stops the install here.
     AppendUninstallLog("File=" + file);
+    for (const auto& missing : missingFolders(links)) logFolder(missing);
     try {
-        for (const auto& made : forceDirectories(links)) logFolder(made);
+        forceDirectories(links);
         DesktopEntry entry;
         entry.name = name;
         entry.comment = description;

@@ -21,8 +21,10 @@ std::string linkFileName(const std::string& name);
 }  // namespace parlune::setup
 
 // One link. With an empty name or target only "Dir=<link folder>/" is logged. Otherwise
-// "File=<link file>" is logged, the link folder is made (each folder made is logged) and
-// the entry written: an executable target is run, any other is opened with the desktop's
-// opener, in the target's folder. Failures are not reported.
+// "File=<link file>" is logged, then each folder missing on the way to the link folder,
+// the folders are made and the entry written: an executable target is run, any other is
+// opened with the desktop's opener, in the target's folder. A link that cannot be made is
+// passed over; a log that cannot be written raises (AppendUninstallLog) before anything
+// is made.
 void CreateShellLink(const std::string& target, const std::string& name, const std::string& description,
                      const std::string& folder);

@@ -2,49 +2,69 @@
 
 #include <fstream>
 #include <set>
-#include <unistd.h>
+#include <utility>
 
 #include "platform/log/Log.h"
 #include "setup/FileUtils.h"
 #include "setup/SetupNames.h"
 #include "setup/SetupState.h"
+#include "toolkit/sysutils/Exceptions.h"
 
 namespace parlune::setup {
 namespace {
 
-// A log of a complete install is a few kilobytes; anything near this is not one.
+// A log of a complete install is a few kilobytes of a few dozen lines; anything near these
+// is not one (and each line of it would take its own line of the log file).
 constexpr std::size_t kLargestLog = 16 << 20;
+constexpr std::size_t kMostLines = 10000;
 
 std::set<std::string>& loggedFolders() {
     static std::set<std::string> folders;
     return folders;
 }
 
+std::string withoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 }  // namespace
 
 std::string uninstallLogPath() { return InstallDir + "/" + kUninstallLog; }
 
-void startUninstallLog() {
-    ::unlink(uninstallLogPath().c_str());
-    loggedFolders().clear();
+void startUninstallLog(const std::vector<std::string>& folders) {
+    std::string text;
+    std::set<std::string> logged;
+    for (const auto& folder : folders) {
+        const std::string path = withoutTrailingSeparators(folder);
+        if (logged.insert(path).second) text += "Dir=" + path + "/\r\n";
+    }
+    // Written beside the old log and renamed over it: a folder that takes no new file is
+    // found out here, before anything is made, and the old log stays.
+    writeFile(uninstallLogPath(), text, 0644);
+    loggedFolders() = std::move(logged);
 }
 
-bool AppendUninstallLog(const std::string& line) {
+void AppendUninstallLog(const std::string& line) {
     std::ofstream log(uninstallLogPath(), std::ios::binary | std::ios::app);
     log << line << "\r\n";
     log.close();
-    if (!log) parlune::log::error("setup: cannot write {} to {}", line, uninstallLogPath());
-    return static_cast<bool>(log);
+    if (!log) {
+        parlune::log::error("setup: cannot write {} to {}", line, uninstallLogPath());
+        throw EFCreateError("Cannot write to " + uninstallLogPath());
+    }
 }
 
 void logFolder(const std::string& folder) {
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (loggedFolders().insert(path).second) AppendUninstallLog("Dir=" + path + "/");
+    const std::string path = withoutTrailingSeparators(folder);
+    if (loggedFolders().count(path)) return;
+    AppendUninstallLog("Dir=" + path + "/");
+    loggedFolders().insert(path);
 }
 
 LogEntry parseLogLine(const std::string& line) {
     LogEntry entry;
+    entry.line = line;
     if (line.rfind("File=", 0) == 0) {
         entry.kind = LogEntry::Kind::File;
         entry.path = line.substr(5);
@@ -65,6 +85,7 @@ std::optional<std::vector<LogEntry>> readUninstallLog(const std::string& path) {
     std::vector<LogEntry> entries;
     std::size_t from = 0;
     while (from < text.size()) {
+        if (entries.size() == kMostLines) return std::nullopt;
         std::size_t end = text.find('\n', from);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(from, end - from);

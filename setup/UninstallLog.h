@@ -1,6 +1,8 @@
 // "uninstall.log" in the install folder: one entry a line, each ending in CR LF, in the
 // order things were made. "File=<path>" names a file the install copied or created;
 // "Dir=<folder>/" a folder it made or filled with links. The uninstaller replays it.
+// Every entry is written before what it names is made, and nothing is made when its
+// entry cannot be written, so no install leaves anything the log does not name.
 #pragma once
 
 #include <optional>
@@ -12,11 +14,15 @@ namespace parlune::setup {
 // InstallDir + "/uninstall.log".
 std::string uninstallLogPath();
 
-// Deletes the log of an earlier install (a fresh log) and forgets the folders logged so far.
-void startUninstallLog();
+// Replaces the log of an earlier install with a fresh one that holds "Dir=<folder>/" for
+// each of folders (those an install made, outermost first), and forgets the folders
+// logged so far but these. Raises EFCreateError "Cannot create file <log>" when the
+// install folder cannot be written; the earlier log then stays as it was.
+void startUninstallLog(const std::vector<std::string>& folders);
 
-// Appends one entry to the log, creating it when missing; false when it cannot be written.
-bool AppendUninstallLog(const std::string& line);
+// Appends one entry to the log, creating it when missing. Raises EFCreateError "Cannot
+// write to <log>" when the line cannot be written: what it names must not be made then.
+void AppendUninstallLog(const std::string& line);
 
 // Appends "Dir=<folder>/" unless this install has logged that folder already.
 void logFolder(const std::string& folder);
@@ -26,11 +32,12 @@ struct LogEntry {
     enum class Kind { File, Dir, Other };
     Kind kind = Kind::Other;
     std::string path;  // for Dir, without a trailing "/"
+    std::string line;  // the line as it stood, without its end
 };
 
 // Reads a log's entries: lines end in LF or CR LF (the last may have no end); a line that
 // is not "File=<path>" or "Dir=<path>" is Other. Nothing when the file cannot be read or
-// is far larger than any log an install writes.
+// is far larger than any log an install writes (16 MB, or 10000 lines).
 std::optional<std::vector<LogEntry>> readUninstallLog(const std::string& path);
 
 // Parses one line without its end of line.

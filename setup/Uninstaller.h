@@ -1,38 +1,39 @@
 // Removing an installation from its "uninstall.log". The log is a plain file the user
-// can edit, so no line is trusted: only files whose folder lies inside the installation's
-// own folders are removed, one by one, never a folder with what it holds.
+// can edit, so no line is trusted (UninstallScope says what may go): files one by one,
+// never a folder with what it holds, and every line it refuses is named.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "setup/UninstallScope.h"
+
 namespace parlune::setup {
 
-// The folders an installation puts files in, as found when it is removed.
-struct InstallationFolders {
-    std::string install;    // the folder of the log (Setup runs from there)
-    std::string menu;       // the applications menu's "Parlune Wallpaper Manager"
-    std::string startUp;    // the login start-up folder
-    std::string windows;    // the data root's Windows folder
-    std::string system;     // and its system folder
+// How an uninstall went.
+struct UninstallResult {
+    // What went wrong, one entry a line of the log (refused, or failed), without a line end.
+    std::vector<std::string> errors;
+    // The files and folders removed.
+    int removed = 0;
 };
 
-// The folders of the installation whose log lies in installFolder.
-InstallationFolders installationFolders(const std::string& installFolder);
-
-// Replays the log at logPath: every "File=" line's file is removed (a regular file or a
-// link; its folder must lie inside one of the installation's folders), then the log
-// itself, then each "Dir=" folder, newest first, when empty (the menu folder and what it
-// holds, the install folder, the start-up folder, and the folders above them that an
-// install made), and last the install folder when it is empty. Every line is attempted;
-// returns the error list, each entry ending in CR (empty when all went well).
+// Replays the log at logPath: every "File=" line's file that the scope allows is removed
+// (a regular file or a link, never a folder); then, when a file went, the log itself; then
+// each "Dir=" folder, newest first, that the install made, when empty. Every line is
+// attempted. When nothing went, the log stays and the errors say why.
 // The folders are asked for only once the log has been read, so a missing log leaves
 // every folder as it was (none is made to compare with).
-std::string uninstallFromLog(const std::string& logPath, const std::function<InstallationFolders()>& folders);
+UninstallResult uninstallFromLog(const std::string& logPath, const std::function<InstallationFolders()>& folders);
+
+// The message that ends an uninstall: "Uninstallation complete." only when something was
+// removed, and at most a screenful of its errors, each shortened to a line, then how many
+// more there are (the program's log file has them all).
+std::string uninstallMessage(const UninstallResult& result);
 
 }  // namespace parlune::setup
 
-// Asks, removes the installation whose log is SourceDir + "uninstall.log", and shows what
-// went wrong.
+// Asks, removes the installation whose log is SourceDir + "uninstall.log", logs each error
+// on a line of its own and shows how it went.
 void RunUninstall();

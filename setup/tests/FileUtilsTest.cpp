@@ -1,13 +1,20 @@
 // The installer's copy and folder creation: permission bits kept, a file never truncated
 // by copying it onto itself, a link at the destination replaced rather than written
-// through, and the folders made reported outermost first.
+// through, a pipe never waited on, and the folders made reported outermost first (and
+// taken back when the rest cannot be made).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "setup/FileUtils.h"
 #include "setup/tests/SetupTestSupport.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace parlune::setup::test {
@@ -104,6 +111,42 @@ TEST(Folders, MadeOutermostFirstAndOnlyWhenMissing) {
     EXPECT_THROW(forceDirectories((dir / "a" / "file" / "d").string()), EFCreateError);
     EXPECT_THROW(forceDirectories((dir / "a" / "file").string()), EFCreateError);
     EXPECT_THROW(forceDirectories(""), EFCreateError);
+    EXPECT_EQ(missingFolders((dir / "a" / "x" / "y").string()),
+              (std::vector<std::string>{(dir / "a" / "x").string(), (dir / "a" / "x" / "y").string()}));
+    EXPECT_TRUE(missingFolders((dir / "a").string() + "/").empty());
+}
+
+TEST(Folders, AFailureTakesBackWhatWasMade) {
+    // The first folder can be made, the one inside it cannot (its name is too long).
+    const auto dir = parlune::test::freshFolder("force-undo");
+    EXPECT_THROW(forceDirectories((dir / "made" / std::string(300, 'n')).string()), EFCreateError);
+    EXPECT_TRUE(treeOf(dir).empty());
+}
+
+// Reading a pipe that nothing writes to would wait for good; a child does it, so a wait
+// cannot hang the test.
+TEST(WholeFile, APipeIsNeitherReadNorCopied) {
+    const auto dir = parlune::test::freshFolder("pipe");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool refused = !readWholeFile((dir / "pipe").string(), 10);
+        try {
+            copyFile((dir / "pipe").string(), (dir / "copy").string());
+            refused = false;
+        } catch (const EFOpenError&) {
+        }
+        ::_exit(refused ? 0 : 1);
+    }
+    const int status = parlune::test::exitStatus(child, std::chrono::seconds(20));
+    if (status == -1) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ASSERT_NE(status, -1) << "waited on the pipe";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fs::exists(dir / "copy"));
 }
 
 TEST(WholeFile, ReadUpToItsLimit) {

@@ -1,14 +1,23 @@
 // The install sequence on temporary folders with the menu, start-up and data folders
 // moved into the test's private home: what the log records and in which order, the
-// entries the desktop reads, and the sequence stopping at a missing document.
+// entries the desktop reads and the packages they need, the sequence stopping at a
+// missing document, and nothing made when the install folder or the log cannot be
+// written.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/Seeds.h"
+#include "platform/root/DataRoot.h"
 #include "platform/system/ProgramNames.h"
 #include "setup/InstallEngine.h"
 #include "toolkit/sysutils/Exceptions.h"
@@ -33,6 +42,14 @@ std::vector<std::string> installedFileLines(const fs::path& install) {
 }
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// Every file and folder below the test root but the data root's log file, which takes the
+// lines of the failures.
+std::set<std::string> treeButTheLogFile() {
+    auto files = treeOf(parlune::test::testRoot());
+    files.erase((parlune::platform::dataRoot() / "parlune.log").lexically_relative(parlune::test::testRoot()).string());
+    return files;
+}
 
 TEST_F(EngineTest, ACompleteInstallLogsEverythingItMadeInOrder) {
     const auto failed = runInstallSequence(true);
@@ -126,6 +143,106 @@ TEST_F(EngineTest, AMissingDocumentStopsTheSequenceBeforeInstalledDir) {
     EXPECT_EQ(lines.back(), "File=" + (menu / "Uninstall Parlune.desktop").string());
     EXPECT_FALSE(fs::exists(windows / kProductPage));
     EXPECT_FALSE(fs::exists(system / parlune::names::kScreenSaverFile));
+}
+
+// Every program an entry runs is the installation's own or comes with the packages the
+// README's set-up installs (scripts/install-deps.sh without --tests): a desktop lists no
+// entry whose program is missing.
+TEST_F(EngineTest, EveryProgramTheEntriesRunIsInstalledByTheSetUp) {
+    // The Debian package of each program the entries run from the system.
+    const std::map<std::string, std::string> packages{{"xdg-open", "xdg-utils"}};
+    std::ifstream script(parlune::test::fixture("").parent_path().parent_path() / "scripts" / "install-deps.sh");
+    const std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+    const auto from = text.find("build=(");
+    ASSERT_NE(from, std::string::npos);
+    std::istringstream list(text.substr(from + 7, text.find(')', from) - from - 7));
+    const std::set<std::string> installed{std::istream_iterator<std::string>(list), std::istream_iterator<std::string>()};
+
+    runInstallSequence(true);
+    for (const auto& folder : {menu, autostart}) {
+        for (const auto& name : treeOf(folder)) {
+            SCOPED_TRACE(name);
+            const auto keys = readDesktopEntry(folder / name);
+            ASSERT_TRUE(keys);
+            const auto program = execArguments(keys->at("Exec")).at(0);
+            if (program.front() == '/') {
+                EXPECT_EQ(fs::path(program).parent_path(), install);
+                EXPECT_EQ(::access(program.c_str(), X_OK), 0);
+            } else {
+                ASSERT_TRUE(packages.count(program)) << "no package known for " << program;
+                EXPECT_TRUE(installed.count(packages.at(program))) << packages.at(program) << " is not installed";
+            }
+        }
+    }
+}
+
+TEST_F(EngineTest, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade) {
+    const auto scratch = install.parent_path();
+    struct Case {
+        fs::path folder;
+        std::string message;
+    };
+    std::vector<Case> cases;
+    // Folders no one can write into, root included: one that exists, one that cannot be
+    // made in it, one below a file.
+    if (fs::is_directory("/proc")) {
+        cases.push_back({"/proc", "Cannot write to the folder /proc."});
+        cases.push_back({"/proc/Parlune Programs", "Unable to create directory /proc/Parlune Programs"});
+    }
+    cases.push_back({dist / kLicenseFile / "Parlune", "Unable to create directory " + (dist / kLicenseFile / "Parlune").string()});
+    // A folder the user may not write into (root may); writable again at the end, whatever
+    // happened, so the test root can be removed.
+    const auto locked = scratch / "locked";
+    struct Unlock {
+        fs::path folder;
+        ~Unlock() {
+            std::error_code ignored;
+            if (fs::exists(folder, ignored)) fs::permissions(folder, fs::perms::owner_all, ignored);
+            if (fs::exists(folder / "old install", ignored)) fs::permissions(folder / "old install", fs::perms::owner_all, ignored);
+        }
+    } unlock{locked};
+    if (::geteuid() != 0) {
+        fs::create_directories(locked / "old install");
+        std::ofstream(locked / "old install" / kUninstallLog, std::ios::binary) << "File=/earlier\r\n";
+        fs::permissions(locked / "old install", fs::perms::owner_read | fs::perms::owner_exec);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({locked, "Cannot write to the folder " + locked.string() + "."});
+        cases.push_back({locked / "old install", "Cannot write to the folder " + (locked / "old install").string() + "."});
+        cases.push_back({locked / "new", "Unable to create directory " + (locked / "new").string()});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        InstallDir = c.folder.string();
+        const auto before = treeButTheLogFile();
+        try {
+            runInstallSequence(true);
+            ADD_FAILURE() << "installed";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+        EXPECT_EQ(treeButTheLogFile(), before);
+        EXPECT_EQ(installedDir(), std::nullopt);
+    }
+    if (::geteuid() != 0) {
+        EXPECT_EQ(linesOf(locked / "old install" / kUninstallLog), std::vector<std::string>{"File=/earlier"});
+    }
+}
+
+TEST_F(EngineTest, NothingIsMadeThatTheLogCannotName) {
+    prepareInstallFolder({});
+    CopySetupFiles();
+    // The log can no longer be written: a folder stands in its place.
+    fs::remove(install / kUninstallLog);
+    fs::create_directory(install / kUninstallLog);
+    fs::remove(install / kMakerPage);
+    const auto before = treeButTheLogFile();
+    EXPECT_THROW(CreateShellLink((install / parlune::names::kPlayerProgram).string(), kPlayerLink, kPlayerLink, kMenuFolder),
+                 EFCreateError);
+    EXPECT_THROW(CreateShellLink(install.string() + "/", "", "", kMenuFolder), EFCreateError);
+    EXPECT_THROW(CopyToWindowsDir(install.string() + "/", kProductPage), EFCreateError);
+    EXPECT_THROW(CopyToSystemDir(install.string() + "/", parlune::names::kScreenSaverFile), EFCreateError);
+    EXPECT_THROW(CopySetupFiles(), EFCreateError);
+    EXPECT_EQ(treeButTheLogFile(), before);
 }
 
 TEST_F(EngineTest, WithoutShortcutsNothingGoesOutsideTheInstallFolder) {

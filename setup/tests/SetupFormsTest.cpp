@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/root/DataRoot.h"
 #include "setup/BrowseForm.h"
@@ -229,6 +230,89 @@ TEST_F(SetupFormsTest, AMissingDocumentStopsWithTheErrorAndStartsNothing) {
     form.close();
 }
 
+TEST_F(SetupFormsTest, AFolderThatCannotBeWrittenIsNamedAndNothingIsMade) {
+    // A folder that exists and takes no file, root or not.
+    if (!fs::is_directory("/proc")) GTEST_SKIP() << "no /proc";
+    InstallDir = "/proc";
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    QTimer::singleShot(20, [&] { license.YesButton->click(); });
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    const auto before = treeOf(parlune::test::testRoot() / "data");
+    BoxAnswerer answerer({"OK"});
+    form.OKButton->click();
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(answerer.boxes()[0].caption, "Kestrum Setup Program");
+    EXPECT_EQ(answerer.boxes()[0].text.toStdString(), "Cannot write to the folder /proc.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(treeOf(parlune::test::testRoot() / "data"), before);
+    EXPECT_FALSE(fs::exists(autostart));
+    EXPECT_FALSE(fs::exists(windows / kMakerPage));
+    EXPECT_EQ(installedDir(), std::nullopt);
+    form.close();
+}
+
+TEST_F(SetupFormsTest, FoldersTheChooserMadeForTheInstallGoWithIt) {
+    const auto chosen = parlune::test::testRoot() / "scratch" / "chosen";
+    fs::remove_all(chosen);
+    const auto folder = chosen / "deep" / "Parlune";
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    QTimer::singleShot(20, [&] { license.YesButton->click(); });
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    QTimer::singleShot(50, [&] {
+        browse.PathEdit->setText(QString::fromStdString(folder.string()));
+        browse.OKButton->click();
+    });
+    form.BrowseButton->click();
+    ASSERT_EQ(InstallDir, folder.string());
+    {
+        BoxAnswerer answerer({"OK"});
+        form.OKButton->click();
+        ASSERT_EQ(answerer.boxes().size(), 1u);
+    }
+    const auto lines = linesOf(folder / kUninstallLog);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+              (std::vector<std::string>{"Dir=" + chosen.string() + "/", "Dir=" + (chosen / "deep").string() + "/",
+                                        "Dir=" + folder.string() + "/"}));
+    SourceDir = folder.string() + "/";
+    BoxAnswerer answerer({"&Yes", "OK"});
+    RunUninstall();
+    ASSERT_EQ(answerer.boxes().size(), 2u);
+    EXPECT_EQ(answerer.boxes()[1].text, "Uninstallation complete.");
+    EXPECT_FALSE(fs::exists(chosen));
+}
+
+TEST_F(SetupFormsTest, TheUninstallersMessageStaysSmallAndTheLogFileHasEveryLine) {
+    // A log of many very long lines, each refused.
+    fs::create_directories(install);
+    const std::string marker = "refused-" + std::to_string(::getpid()) + "-";
+    {
+        std::ofstream log(install / kUninstallLog, std::ios::binary);
+        for (int i = 0; i < 30; ++i)
+            log << "File=/" << marker << i << std::string(20000, 'x') << "\r\n";
+    }
+    SourceDir = install.string() + "/";
+    BoxAnswerer answerer({"&Yes", "OK"});
+    RunUninstall();
+    ASSERT_EQ(answerer.boxes().size(), 2u);
+    const QString text = answerer.boxes()[1].text;
+    EXPECT_TRUE(text.startsWith("Uninstallation failed. Nothing was removed:\n")) << text.toStdString();
+    EXPECT_EQ(text.count('\n'), 12);
+    EXPECT_LT(text.size(), 12 * 121);
+    EXPECT_TRUE(text.contains("and 20 more, listed in ")) << text.toStdString();
+    // One line of the log file for each line of the log; the log stays.
+    EXPECT_EQ(parlune::test::logLinesWith(marker).size(), 30u);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"File=/" + marker + std::to_string(i) + "x").size(), 1u);
+    EXPECT_TRUE(fs::exists(install / kUninstallLog));
+}
+
 TEST_F(SetupFormsTest, TheUninstallerAsksFirst) {
     runInstallSequence(false);
     SourceDir = install.string() + "/";
@@ -252,9 +336,10 @@ TEST_F(SetupFormsTest, TheUninstallerAsksFirst) {
         BoxAnswerer answerer({"&Yes", "OK"});
         RunUninstall();
         ASSERT_EQ(answerer.boxes().size(), 2u);
+        // Nothing removed is no success.
         EXPECT_EQ(answerer.boxes()[1].text.toStdString(),
-                  "Uninstallation complete. One or more errors occured during uninstallation:\nUnable to open file " +
-                      install.string() + "/uninstall.log.\n");
+                  "Uninstallation failed. Nothing was removed:\nUnable to open file " + install.string() +
+                      "/uninstall.log.\n");
     }
 }
 

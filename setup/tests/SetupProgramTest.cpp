@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "catalogue/WindowNames.h"
 #include "platform/desktop/tests/RootPixels.h"
@@ -95,6 +97,45 @@ protected:
         return false;
     }
 
+    // Installs through the setup window as a user does: the agreement accepted, the folder
+    // typed into the chooser, OK, and OK to the completion message; then the player it
+    // started is closed again.
+    void installInto(const fs::path& folder) {
+        const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
+        ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
+        ASSERT_TRUE(focused(kBrowseTitle));
+        typist->type(folder.string());
+        ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(setup), 0);
+        closePlayer();
+    }
+    void closePlayer() {
+        ASSERT_TRUE(waitUntil([] { return FindWindow(parlune::names::kPlayerClass, nullptr) != 0; }));
+        PostMessage(FindWindow(parlune::names::kPlayerClass, nullptr), WM_COMMAND, parlune::player::kCmdClose, 0);
+        ASSERT_TRUE(waitUntil([] { return FindWindow(parlune::names::kPlayerClass, nullptr) == 0; }));
+    }
+    // Runs the uninstaller from folder and answers Yes to its question; the window that
+    // then has the keyboard (the box that says how it went), as shown.
+    parlune::test::ShownWindow uninstallFrom(const fs::path& folder, pid_t& uninstaller) {
+        uninstaller = start(folder / parlune::names::kSetupProgram, {});
+        EXPECT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));  // "Are you sure ...?"
+        EXPECT_TRUE(focused(kSetupCaption));
+        const unsigned long box = typist->focusedWindow();
+        for (const auto& window : typist->shownWindows())
+            if (window.id == box) return window;
+        ADD_FAILURE() << "no box: " << typist->describeScreen();
+        return {};
+    }
+    // Whether the window lies wholly on the screen.
+    bool onTheScreen(const parlune::test::ShownWindow& window) {
+        const auto screen = parlune::test::RootPixels::open(display);
+        return screen && window.width > 0 && window.height > 0 && window.x >= 0 && window.y >= 0 &&
+               window.x + window.width <= screen->width() && window.y + window.height <= screen->height();
+    }
+
     // Every file and folder of the home, less the data root's own (its Windows and
     // system folders are the installation's too).
     std::set<std::string> homeTree() {
@@ -159,10 +200,11 @@ TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) 
     EXPECT_TRUE(fs::exists(dataRoot / "windows" / kMakerPage));
     EXPECT_TRUE(fs::exists(dataRoot / "windows" / "system" / parlune::names::kScreenSaverFile));
 
-    // While the player runs, setup refuses to start.
+    // While the player runs, setup refuses to start, and says so in the log too.
     const pid_t refused = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
     ASSERT_TRUE(pressOn("Setup Error", XK_Return));
     EXPECT_EQ(ended(refused), 0);
+    EXPECT_EQ(parlune::test::logLinesWith("A previous version of Parlune is already running").size(), 1u);
 
     // Close the player, then uninstall from the menu's entry.
     PostMessage(FindWindow(parlune::names::kPlayerClass, nullptr), WM_COMMAND, parlune::player::kCmdClose, 0);
@@ -193,6 +235,110 @@ TEST_F(SetupProgram, AnyOtherLetterCaseUninstalls) {
     ASSERT_TRUE(pressOn(kSetupCaption, XK_Escape));
     EXPECT_EQ(ended(setup), 0);
     EXPECT_EQ(homeTree(), before);
+}
+
+TEST_F(SetupProgram, ASecondInstallThenAnUninstallLeaveTheHomeAsItWas) {
+    // The user's own empty folder above the install folder; the chooser makes the two
+    // folders below it, the first install the menu's and the login's folders.
+    fs::create_directories(home / "Apps");
+    const fs::path install = home / "Apps" / "New" / "Parlune";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+
+    installInto(install);
+    installInto(install);
+    // An edited log names the user's folder too.
+    { std::ofstream(install / kUninstallLog, std::ios::binary | std::ios::app) << "Dir=" << (home / "Apps").string() << "/\r\n"; }
+
+    pid_t uninstaller = 0;
+    const parlune::test::ShownWindow box = uninstallFrom(install, uninstaller);
+    EXPECT_TRUE(onTheScreen(box)) << typist->describeScreen();
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    EXPECT_EQ(homeTree(), before);
+    EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"Dir=" + (home / "Apps").string() + "/\"").size(), 1u);
+}
+
+TEST_F(SetupProgram, AnEditedLogThatNamesNothingOfTheInstallRemovesNothingAndSaysSo) {
+    // Another program's login entry, and an installation whose log names it, the home,
+    // the folder of temporary files, an empty path and many very long paths.
+    const fs::path other = home / ".config/autostart/other-app.desktop";
+    fs::create_directories(other.parent_path());
+    std::ofstream(other) << "[Desktop Entry]\n";
+    const fs::path install = home / "Parlune Programs";
+    fs::create_directories(install);
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    fs::copy_file(distFolder() / parlune::names::kSetupProgram, install / parlune::names::kSetupProgram);
+    std::vector<std::string> lines{"File=" + other.string(), "Dir=" + home.string() + "/",
+                                   "Dir=" + fs::temp_directory_path().string() + "/", "File="};
+    for (int i = 0; i < 40; ++i) lines.push_back("File=" + home.string() + "/" + std::to_string(i) + std::string(32000, 'x'));
+    {
+        std::ofstream log(install / kUninstallLog, std::ios::binary);
+        for (const auto& line : lines) log << line << "\r\n";
+    }
+    const auto before = homeTree();
+
+    pid_t uninstaller = 0;
+    const parlune::test::ShownWindow box = uninstallFrom(install, uninstaller);
+    // The box fits on the screen and closes at the first key.
+    EXPECT_TRUE(onTheScreen(box)) << typist->describeScreen();
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+
+    // Nothing went, the log stays to be looked at, and the log file has every refusal.
+    EXPECT_EQ(homeTree(), before);
+    EXPECT_EQ(parlune::test::logLinesWith("Refused the line").size(), lines.size());
+    EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"File=\"").size(), 1u);
+    EXPECT_EQ(parlune::test::logLinesWith("Uninstallation complete").size(), 0u);
+}
+
+TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade) {
+    // A folder that exists and that nobody, root included, can write into.
+    const fs::path readOnly = "/proc";
+    if (!fs::is_directory(readOnly)) GTEST_SKIP() << "no " << readOnly;
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+
+    const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
+    ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
+    ASSERT_TRUE(focused(kBrowseTitle));
+    typist->type(readOnly.string());
+    ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+    // The error, under the application's title; the setup window stays for another folder.
+    ASSERT_TRUE(pressOn("Kestrum Setup Program", XK_Return));
+    ASSERT_TRUE(focused(kSetupCaption));
+    EXPECT_EQ(homeTree(), before);
+    EXPECT_EQ(parlune::test::logLinesWith("Cannot write to the folder " + readOnly.string()).size(), 1u);
+    EXPECT_EQ(parlune::test::logLinesWith("installed into").size(), 0u);
+    // "&Cancel" ends Setup.
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_c, {XK_Alt_L}));
+    EXPECT_EQ(ended(setup), 0);
+    EXPECT_EQ(homeTree(), before);
+}
+
+// Without any display Setup says why and ends with status 1, as the other programs do,
+// rather than being aborted by Qt's X platform.
+TEST(SetupWithoutDisplay, SaysWhyAndEnds) {
+    const fs::path folder = parlune::test::freshFolder("setup-no-display");
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-install"}, std::vector<std::string>{}}) {
+        SCOPED_TRACE(arguments.empty() ? "uninstall" : "install");
+        const fs::path errors = folder / "stderr";
+        const pid_t pid = parlune::test::startProgram(distFolder() / parlune::names::kSetupProgram, arguments,
+                                                      parlune::test::environmentWithoutDisplay(), errors);
+        ASSERT_GT(pid, 0);
+        int status = -1;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream in(errors);
+        const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find("Setup needs a display: DISPLAY is not set"), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Reading "uninstall.log" back: either line ending, the separator of a "Dir=" entry
-// dropped only when it is there, and short or strange lines that never throw.
+// dropped only when it is there, short or strange lines that never throw, and a file of
+// far more lines than an install writes taken for no log.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,6 +57,17 @@ TEST(UninstallLog, EitherLineEndingAndAnUnendedLastLine) {
         EXPECT_EQ((*entries)[3].path, "/i/b");
     }
     EXPECT_FALSE(readUninstallLog((dir / "missing.log").string()));
+}
+
+TEST(UninstallLog, AFileOfFarMoreLinesThanAnInstallWritesIsNoLog) {
+    const auto dir = parlune::test::freshFolder("log-lines");
+    for (const std::size_t lines : {10000u, 10001u}) {
+        std::ofstream log(dir / "uninstall.log", std::ios::binary);
+        for (std::size_t i = 0; i < lines; ++i) log << "File=/x\r\n";
+        log.close();
+        const auto entries = readUninstallLog((dir / "uninstall.log").string());
+        EXPECT_EQ(entries.has_value(), lines == 10000u) << lines;
+    }
 }
 
 }  // namespace

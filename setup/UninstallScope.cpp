@@ -1,0 +1,111 @@
+#include "setup/UninstallScope.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/root/DataRoot.h"
+#include "platform/system/Folders.h"
+#include "setup/SetupNames.h"
+#include "setup/ShellLink.h"
+
+namespace parlune::setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An absolute path with a name, no "." or ".." and no zero byte (which would cut it short).
+bool isPlainAbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
+    for (const auto& part : fs::path(path))
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
+// Whether path is root or lies inside it.
+bool isWithin(const fs::path& path, const fs::path& root) {
+    if (path.empty() || root.empty()) return false;
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
+        if (r->empty()) continue;  // a trailing separator
+        if (p == path.end() || *p != *r) return false;
+    }
+    return true;
+}
+
+// The file names of the links the install makes in one of its link folders.
+std::vector<std::string> linkNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& link : kInstallLinks)
+        if (folder == link.folder) names.push_back(linkFileName(link.name));
+    return names;
+}
+
+template <typename Names>
+bool isOneOf(const std::string& name, const Names& names) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+}  // namespace
+
+InstallationFolders installationFolders(const std::string& installFolder) {
+    InstallationFolders folders;
+    folders.install = installFolder;
+    folders.menu = linkFolder(kMenuFolder);
+    folders.startUp = startUpFolder();
+    folders.windows = parlune::platform::windowsFolder().string();
+    folders.system = parlune::platform::systemFolder().string();
+    folders.home = parlune::platform::homeFolder().string();
+    return folders;
+}
+
+fs::path UninstallScope::resolved(const std::string& path) {
+    if (!isPlainAbsolutePath(path)) return {};
+    std::error_code error;
+    fs::path result = fs::weakly_canonical(path, error);
+    if (error) return {};
+    result = result.lexically_normal();
+    if (!result.has_filename() && result != result.root_path()) result = result.parent_path();
+    return result;
+}
+
+UninstallScope::UninstallScope(const InstallationFolders& folders)
+    : m_install(resolved(folders.install)),
+      m_menu(resolved(folders.menu)),
+      m_startUp(resolved(folders.startUp)),
+      m_windows(resolved(folders.windows)),
+      m_system(resolved(folders.system)),
+      m_home(resolved(folders.home)) {}
+
+bool UninstallScope::mayRemoveFile(const std::string& path) const {
+    if (!isPlainAbsolutePath(path) || !fs::path(path).has_filename()) return false;
+    const std::string name = fs::path(path).filename().string();
+    const fs::path folder = resolved(fs::path(path).parent_path().string());
+    if (folder.empty()) return false;
+    if (folder == m_install) return true;
+    if (folder == m_menu && isOneOf(name, linkNamesIn(kMenuFolder))) return true;
+    if (folder == m_startUp && isOneOf(name, linkNamesIn(kStartUpFolder))) return true;
+    if (folder == m_windows && isOneOf(name, kWindowsFolderFiles)) return true;
+    if (folder == m_system && isOneOf(name, kSystemFolderFiles)) return true;
+    return false;
+}
+
+std::vector<bool> UninstallScope::foldersMade(const std::vector<LogEntry>& entries) const {
+    std::vector<bool> made(entries.size(), false);
+    std::vector<fs::path> folders(entries.size());
+    const fs::path* const targets[] = {&m_install, &m_menu, &m_startUp};
+    for (std::size_t k = entries.size(); k-- > 0;) {
+        if (entries[k].kind != LogEntry::Kind::Dir) continue;
+        const fs::path folder = resolved(entries[k].path);
+        folders[k] = folder;
+        if (folder.empty() || folder == folder.root_path() || isWithin(m_home, folder)) continue;
+        const bool target = std::any_of(std::begin(targets), std::end(targets),
+                                        [&](const fs::path* t) { return !t->empty() && folder == *t; });
+        const bool above = std::any_of(std::begin(targets), std::end(targets),
+                                       [&](const fs::path* t) { return isWithin(*t, folder); });
+        const bool next = k + 1 < entries.size() && made[k + 1] && folders[k + 1].parent_path() == folder;
+        made[k] = target || (above && next);
+    }
+    return made;
+}
+
+}  // namespace parlune::setup
