@@ -1,7 +1,7 @@
 // The help file as the programs find it: beside them under its one name, a page that a
-// browser shows (HTML, not executable, so the shell hands it to the desktop's opener
-// rather than running it), whose contents links all lead somewhere and which names the
-// programs as they are called; and the help command opening it.
+// browser shows (HTML, so the shell hands it to the desktop's browser), whose contents
+// links all lead somewhere and which names the programs as they are called; and the help
+// command opening it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,11 +61,11 @@ TEST(HelpFile, NamesTheProgramsAsTheyAreCalled) {
         EXPECT_NE(text.find(std::string("<code>") + program + "</code>"), std::string::npos) << program;
 }
 
-TEST(HelpFile, TheHelpCommandHandsItToTheDesktopsOpener) {
-    parlune::test::DesktopOpenerRecorder opener;
+TEST(HelpFile, TheHelpCommandHandsItToTheDesktopsBrowser) {
+    parlune::test::DesktopOpenerRecorder browser;
     Application->HelpFile = helpFile().string();
     EXPECT_TRUE(Application->HelpCommand(HELP_CONTENTS, 0));
-    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{helpFile().parent_path().string(), helpFile().string()}));
+    EXPECT_EQ(browser.waitForRun(), (std::vector<std::string>{helpFile().string()}));
     Application->HelpFile.clear();
 }
 

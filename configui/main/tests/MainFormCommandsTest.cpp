@@ -164,10 +164,11 @@ TEST_F(MainFormCommandsTest, TheDefaultViewerOpensTheCurrentPictureOnly) {
     DesktopOpenerRecorder opener;
     selectPictures({"Waves"});
     CatalogueState.CurrentPicture = 3;
+    // Pictures on FAT or NTFS media and network shares carry the execute bit: the picture
+    // is opened all the same, not run.
+    fs::permissions(path("c.bmp"), fs::perms::owner_exec, fs::perm_options::add);
     window->OpenPictureinDefaultViewer1->trigger();
-    const std::vector<std::string> run = opener.waitForRun();
-    ASSERT_GE(run.size(), 2u);
-    EXPECT_EQ(run.back(), path("c.bmp"));
+    EXPECT_EQ(opener.waitForRun(), std::vector<std::string>{path("c.bmp")});
 }
 
 TEST_F(MainFormCommandsTest, MenusAndButtonsReachTheirCommands) {
@@ -224,9 +225,8 @@ TEST_F(MainFormCommandsTest, HelpOpensTheHelpFile) {
     Application->HelpFile = help.string();
     DesktopOpenerRecorder opener;
     window->ParluneHelp1->trigger();
-    const std::vector<std::string> run = opener.waitForRun();
-    ASSERT_FALSE(run.empty());
-    EXPECT_EQ(run.back(), help.string());
+    EXPECT_EQ(opener.waitForRun(), std::vector<std::string>{help.string()});
+    Application->HelpFile.clear();
 }
 
 TEST_F(MainFormCommandsTest, DroppedFoldersAndFilesAreAddedInTheOrderDropped) {

@@ -85,14 +85,14 @@ TEST(Application, MinimizeWithoutAWindowSystemDoesNothing) {
     Application->OnMinimize = nullptr;
 }
 
-TEST(Application, HelpContentsOpensTheHelpFileFromItsFolder) {
+TEST(Application, HelpContentsOpensTheHelpFile) {
     parlune::test::DesktopOpenerRecorder opener;
     const auto folder = parlune::test::freshFolder("help");
     const auto help = folder / "help.html";
     std::ofstream(help) << "<!DOCTYPE html>\n";
     Application->HelpFile = help.string();
     EXPECT_TRUE(Application->HelpCommand(HELP_CONTENTS, 0));
-    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{folder.string(), help.string()}));
+    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{help.string()}));
     Application->HelpFile.clear();
 }
 
