@@ -229,6 +229,26 @@ TEST_F(MainFormCommandsTest, HelpOpensTheHelpFile) {
     Application->HelpFile.clear();
 }
 
+// F1 anywhere in the window (a list, the preview's buttons) opens the help at the main
+// window's topic, once.
+TEST_F(MainFormCommandsTest, F1OpensTheHelpAtTheWindowsTopic) {
+    openWindow();
+    const fs::path help = folder / "parlune-help.html";
+    std::ofstream(help) << "<html></html>";
+    Application->HelpFile = help.string();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const std::string topic = DesktopOpenerRecorder::uri(help) + "#context-1008";
+    for (QWidget* focus : std::initializer_list<QWidget*>{window->PicturesList, window->Button2}) {
+        DesktopOpenerRecorder browser;
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(browser.waitForRun(), std::vector<std::string>{topic});
+        EXPECT_EQ(browser.runs().size(), 1u);
+    }
+    Application->HelpFile.clear();
+}
+
 TEST_F(MainFormCommandsTest, DroppedFoldersAndFilesAreAddedInTheOrderDropped) {
     const fs::path holiday = writeFiles("Sommer am M\xC3\xBCggelsee", {"boot.jpg", "Ufer.BMP", "liste.txt"});
     const fs::path loose = writeFiles("loose files", {"sun set.gif", "\xC3\xA9t\xC3\xA9.pcx", "skip.tiff"});
