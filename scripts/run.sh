@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds (release, the programs only) and starts Parlune on this desktop: records
-# the build folder as the install folder (the installer's step the player needs), starts
-# the resident player, which puts its icon in the tray and outlives this script, and
-# opens the configuration window as a click on that icon does. Its data lives in
+# the build folder as the install folder and puts the screen saver in place (the
+# installer's steps the programs need), starts the resident player, which puts its icon
+# in the tray and outlives this script, and opens the configuration window as a click on
+# that icon does. Its data lives in
 # ~/.local/share/parlune (PARLUNE_ROOT moves it).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

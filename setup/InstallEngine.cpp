@@ -103,9 +103,8 @@ void CopyToSystemDir(const std::string& dir, const std::string& name) {
 }
 
 void RunFile(const std::string& file, const std::string& parameters, const std::string& folder, int showCommand) {
-    const HINSTANCE result =
-        ShellExecute(0, "Open", file.c_str(), parameters.c_str(), folder.empty() ? nullptr : folder.c_str(), showCommand);
-    if (result <= 32) parlune::log::warn("setup: cannot open {} (shell error {})", file, result);
+    // A failure is logged by the shell's open action itself, with the file and why.
+    ShellExecute(0, "Open", file.c_str(), parameters.c_str(), folder.empty() ? nullptr : folder.c_str(), showCommand);
 }
 
 namespace parlune::setup {

@@ -17,8 +17,10 @@
 #include "catalogue/Favourites.h"
 #include "catalogue/MainWindowControls.h"
 #include "configui/dialogs/FormSize.h"
+#include "configui/help/HelpContexts.h"
 #include "configui/main/MainForm.h"
 #include "platform/qt/EventGuard.h"
+#include "toolkit/app/FormHelp.h"
 
 TFavouritesForm* FavouritesForm = nullptr;
 
@@ -47,6 +49,7 @@ TFavouritesForm::TFavouritesForm(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint) {
     setWindowTitle("Favourite Pictures");
+    SetHelpContext(*this, parlune::help::kFavouritesContext);
     PicturesList = new TListView(this);
     PicturesList->SetColumnCaption("Favourite Pictures");
     PicturesList->SetMultiSelect(true);

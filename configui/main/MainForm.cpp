@@ -27,12 +27,14 @@
 #include "catalogue/SystemFolders.h"
 #include "catalogue/Wallpaper.h"
 #include "configui/dialogs/TipForm.h"
+#include "configui/help/HelpContexts.h"
 #include "configui/main/Artwork.h"
 #include "configui/main/FavouritesForm.h"
 #include "configui/main/ProgramState.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/qt/EventGuard.h"
 #include "toolkit/app/Application.h"
+#include "toolkit/app/FormHelp.h"
 #include "toolkit/controls/Scaling.h"
 #include "toolkit/sysutils/SysUtils.h"
 
@@ -73,6 +75,7 @@ TMainForm::TMainForm()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint) {
     setWindowTitle(qs(parlune::names::kConfigurationTitle));
+    SetHelpContext(*this, parlune::help::kMainWindowContext);
     setWindowIcon(ProgramIcon());
     LoadProgramImages(ImageList1);
     FileListBox1.MultiSelect = true;

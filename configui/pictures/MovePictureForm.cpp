@@ -9,6 +9,8 @@
 
 #include "catalogue/PictureOperations.h"
 #include "configui/dialogs/FormSize.h"
+#include "configui/help/HelpContexts.h"
+#include "toolkit/app/FormHelp.h"
 
 TMovePictureForm* MovePictureForm = nullptr;
 
@@ -16,6 +18,7 @@ TMovePictureForm::TMovePictureForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint) {
     setWindowTitle("Move Picture");
+    SetHelpContext(*this, parlune::help::kMoveDialogContext);
     Label1 = new QLabel("Select group to move picture(s) to :", this);
     GroupsList = new TListView(this);
     GroupsList->SetColumnCaption("Group Description");

@@ -25,6 +25,8 @@
 #include "catalogue/Preview.h"
 #include "catalogue/Settings.h"
 #include "configui/dialogs/FormSize.h"
+#include "configui/help/HelpContexts.h"
+#include "toolkit/app/FormHelp.h"
 #include "toolkit/controls/Scaling.h"
 
 TOpenPictureForm* OpenPictureForm = nullptr;
@@ -72,6 +74,7 @@ const std::vector<TOpenPictureForm::Filter>& TOpenPictureForm::Filters() {
 TOpenPictureForm::TOpenPictureForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle("Open picture(s)");
+    SetHelpContext(*this, parlune::help::kPictureChooserContext);
     createControls();
     layOut();
     connectEvents();

@@ -11,7 +11,7 @@ inline constexpr char kPlayerProgram[] = "parlune-player";
 inline constexpr char kSetupProgram[] = "parlune-setup";
 
 // The help file beside the programs (in the program folder and the install folder). It is
-// an HTML page, so the desktop's opener shows it in the user's browser. The build copies
+// an HTML page, so the desktop shows it in the user's browser. The build copies
 // configui/help/ under this name (its CMakeLists.txt reads the name from here).
 inline constexpr char kHelpFile[] = "parlune-help.html";
 

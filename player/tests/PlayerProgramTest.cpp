@@ -17,6 +17,8 @@
 #include "platform/desktop/tests/RootPixels.h"
 #include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
+#include "platform/screensaver/ScreenSaver.h"
+#include "platform/system/Folders.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
 #include "player/PlayerSettings.h"
@@ -249,6 +251,52 @@ TEST_F(PlayerProgram, ADataFolderThatCannotBeWrittenSaysWhyAndEndsWithAnError) {
               std::string::npos)
         << fileText(errors);
     EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
+}
+
+// The road a user takes from the README: parlune-install-here records the build folder and
+// puts the screen saver in the system folder, and the tray menu's "Activate ScreenSaver"
+// (its command, as the menu sends it) starts it there. Without it there, the start that
+// fails is named in the log.
+TEST_F(PlayerProgram, AfterInstallHereActivateScreenSaverStartsTheSaver) {
+    RegDeleteKey(HKEY_LOCAL_MACHINE, kInstallKey);
+    const std::filesystem::path saver = parlune::platform::systemFolder() / kScreenSaverFile;
+    std::filesystem::remove(saver);
+    // Installed, it would start for every later "Activate ScreenSaver" of this test program.
+    struct Uninstall {
+        std::filesystem::path file;
+        ~Uninstall() { std::filesystem::remove(file); }
+    } uninstall{saver};
+    const pid_t installer = parlune::test::startProgram(binaryDir() / "parlune-install-here", {},
+                                                        parlune::test::childEnvironment());
+    ASSERT_GT(installer, 0);
+    const int installed = parlune::test::exitStatus(installer);
+    ASSERT_TRUE(WIFEXITED(installed) && WEXITSTATUS(installed) == 0) << installed;
+    ASSERT_TRUE(std::filesystem::is_regular_file(saver));
+
+    // On the test display, in a process group of its own that takes the saver with it.
+    const pid_t player = parlune::test::startGuiProgram(binaryDir() / "parlune-player", {}, display);
+    ASSERT_GT(player, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() { parlune::test::stopGuiProgram(pid); }
+    } stop{player};
+    ASSERT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; }));
+    const HWND window = FindWindow(kPlayerClass, nullptr);
+    ASSERT_TRUE(PostMessage(window, WM_COMMAND, kCmdScreenSaver, 0));
+    ASSERT_TRUE(waitUntil([] { return FindWindow(parlune::platform::kScreenSaverClass, nullptr) != 0; }))
+        << user->describeScreen();
+    // A key ends it, as it ends for a user.
+    EXPECT_TRUE(waitUntil([&] {
+        user->press(XK_space);
+        return waitUntil([] { return FindWindow(parlune::platform::kScreenSaverClass, nullptr) == 0; }, 2s);
+    }));
+
+    std::filesystem::remove(saver);
+    ASSERT_TRUE(PostMessage(window, WM_COMMAND, kCmdScreenSaver, 0));
+    EXPECT_TRUE(waitUntil([&] {
+        return parlune::test::logLinesWith("Cannot start \"" + saver.string() + "\": there is no such file").size() == 1;
+    }));
+    EXPECT_EQ(FindWindow(parlune::platform::kScreenSaverClass, nullptr), 0u);
 }
 
 // Without an X display (none at all, only a Wayland one, or one that does not answer) the

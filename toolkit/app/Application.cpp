@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/system/Processes.h"
+#include "platform/text/PercentEncoding.h"
 #include "platform/windows/Windows.h"
 
 namespace {
@@ -45,9 +46,19 @@ void TApplication::Minimize() {
         OnMinimize();
 }
 
-bool TApplication::HelpCommand(unsigned command, std::intptr_t) {
-    if (command != HELP_CONTENTS || HelpFile.empty())
+bool TApplication::HelpCommand(unsigned command, std::intptr_t data) {
+    if (HelpFile.empty())
         return false;
     const std::string folder = std::filesystem::path(HelpFile).parent_path().string();
-    return ShellExecute(0, "open", HelpFile.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL) > 32;
+    if (command == HELP_CONTENTS)
+        return ShellExecute(0, "open", HelpFile.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL) > 32;
+    if (command != HELP_CONTEXT || data <= 0)
+        return false;
+    // The page at the topic's anchor: a link to the file, which the desktop's browser
+    // takes whole.
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(HelpFile, error).string();
+    const std::string link =
+        "file://" + parlune::platform::percentEncode(path, "/") + "#context-" + std::to_string(data);
+    return ShellExecute(0, "open", link.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL) > 32;
 }

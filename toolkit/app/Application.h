@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-// Help commands (only the contents are served).
+// Help commands: the topic of a help context, and the contents.
+inline constexpr unsigned HELP_CONTEXT = 1;
 inline constexpr unsigned HELP_CONTENTS = 3;
 
 class TApplication {
@@ -34,9 +35,10 @@ public:
     void ShowException(const std::exception& error);
     // Minimises the program through OnMinimize (nothing without a window system).
     void Minimize();
-    // HELP_CONTENTS hands HelpFile to the shell's open action, started in the help file's
-    // folder; true when it was handed on. Any other command, or no help file, does
-    // nothing and answers false.
+    // HELP_CONTENTS hands HelpFile to the shell's open action; HELP_CONTEXT hands it the
+    // help file at the topic of the help context data (a number above 0), the page's
+    // anchor "context-<data>". True when it was handed on. Any other command, context 0,
+    // or no help file does nothing and answers false.
     bool HelpCommand(unsigned command, std::intptr_t data);
 
     std::string Title;

@@ -170,17 +170,28 @@ TEST(URLLabel, AllowDownMovesTheLabelOnlyWhileTheLeftButtonIsHeld) {
     EXPECT_EQ(label.y(), top);
 }
 
-// The real label hands its link to the desktop's opener.
-TEST(URLLabel, TheLinkReachesTheDesktopsOpenerWhole) {
+// The real label hands its link to the desktop's default application for it (the mail
+// program, the browser), without any helper program installed.
+TEST(URLLabel, TheLinkReachesTheDesktopsApplicationWhole) {
     parlune::test::widgetsTestApplication();
-    parlune::test::DesktopOpenerRecorder opener;
-    TURLLabel label;
-    label.SetLabelType(hmMAIL);
-    label.SetCaption("someone@kestrum.example?subject=Parlune wallpapers");
-    label.Click();
-    const auto run = opener.waitForRun();
-    ASSERT_EQ(run.size(), 2u);
-    EXPECT_EQ(run[1], "mailto:someone@kestrum.example?subject=Parlune wallpapers");
+    const struct {
+        TLabelType type;
+        const char* caption;
+        const char* link;
+    } cases[] = {
+        {hmMAIL, "someone@kestrum.example?subject=Parlune wallpapers",
+         "mailto:someone@kestrum.example?subject=Parlune wallpapers"},
+        {hmHTTP, "www.kestrum.example/parlune", "http://www.kestrum.example/parlune"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        parlune::test::DesktopOpenerRecorder opener;
+        TURLLabel label;
+        label.SetLabelType(c.type);
+        label.SetCaption(c.caption);
+        label.Click();
+        EXPECT_EQ(opener.waitForRun(), std::vector<std::string>{c.link});
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The help file as the programs find it: beside them under its one name, a page that a
-// browser shows (HTML, not executable, so the shell hands it to the desktop's opener
-// rather than running it), whose contents links all lead somewhere and which names the
-// programs as they are called; and the help command opening it.
+// browser shows (HTML, so the shell hands it to the desktop's browser), whose contents
+// links all lead somewhere, which names the programs as they are called and has a topic
+// for each window's help context; and the help commands opening it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "configui/help/HelpContexts.h"
 #include "platform/system/ProgramNames.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -61,12 +62,45 @@ TEST(HelpFile, NamesTheProgramsAsTheyAreCalled) {
         EXPECT_NE(text.find(std::string("<code>") + program + "</code>"), std::string::npos) << program;
 }
 
-TEST(HelpFile, TheHelpCommandHandsItToTheDesktopsOpener) {
-    parlune::test::DesktopOpenerRecorder opener;
+TEST(HelpFile, TheHelpCommandHandsItToTheDesktopsBrowser) {
+    parlune::test::DesktopOpenerRecorder browser;
     Application->HelpFile = helpFile().string();
     EXPECT_TRUE(Application->HelpCommand(HELP_CONTENTS, 0));
-    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{helpFile().parent_path().string(), helpFile().string()}));
+    EXPECT_EQ(browser.waitForRun(), (std::vector<std::string>{helpFile().string()}));
     Application->HelpFile.clear();
+}
+
+// F1 in a window opens the page at the topic of the window's help context: each context
+// has its part of the page, which says what the window is for.
+TEST(HelpFile, EachWindowsHelpContextHasItsTopic) {
+    const std::string text = page();
+    const struct {
+        int context;
+        const char* names;   // what the topic is about, as the window is called
+    } windows[] = {
+        {parlune::help::kMainWindowContext, "The configuration window"},
+        {parlune::help::kFavouritesContext, "favourites window"},
+        {parlune::help::kPictureChooserContext, "picture chooser"},
+        {parlune::help::kMoveDialogContext, "Move Picture"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.context);
+        const std::string anchor = "id=\"context-" + std::to_string(w.context) + "\"";
+        const std::size_t at = text.find(anchor);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(text.find(anchor, at + 1), std::string::npos) << "two topics for one context";
+        const std::size_t end = text.find("</section>", at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_NE(text.substr(at, end - at).find(w.names), std::string::npos);
+
+        parlune::test::DesktopOpenerRecorder browser;
+        Application->HelpFile = helpFile().string();
+        EXPECT_TRUE(Application->HelpCommand(HELP_CONTEXT, w.context));
+        EXPECT_EQ(browser.waitForRun(),
+                  (std::vector<std::string>{parlune::test::DesktopOpenerRecorder::uri(helpFile()) + "#context-" +
+                                            std::to_string(w.context)}));
+        Application->HelpFile.clear();
+    }
 }
 
 }  // namespace

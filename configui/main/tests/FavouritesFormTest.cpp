@@ -6,12 +6,17 @@
 
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
+
 #include "catalogue/Favourites.h"
 #include "catalogue/GroupOperations.h"
 #include "catalogue/SettingsStore.h"
 #include "catalogue/Wallpaper.h"
 #include "platform/desktop/Desktop.h"
 #include "configui/main/tests/MainWindowFixture.h"
+#include "tests/support/DesktopOpenerRecorder.h"
+#include "toolkit/app/Application.h"
 
 namespace parlune::test {
 namespace {
@@ -156,6 +161,36 @@ TEST_F(FavouritesFormTest, CloseAndEscapeCloseIt) {
             favouritesWindow->CloseButton->click();
         EXPECT_FALSE(favouritesWindow->isVisible());
     }
+}
+
+// Above the main window that owns it, as the program shows it, the favourites window
+// answers F1 with its own topic alone; back in the main window, F1 gives the main
+// window's.
+TEST_F(FavouritesFormTest, F1OpensTheHelpAtTheActiveWindowsTopic) {
+    openFavourites();
+    favouritesWindow->setParent(window.get(), favouritesWindow->windowFlags());
+    const std::filesystem::path help = folder / "parlune-help.html";
+    std::ofstream(help) << "<html></html>";
+    Application->HelpFile = help.string();
+    const std::string page = DesktopOpenerRecorder::uri(help);
+    favouritesWindow->show();
+    favouritesWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(favouritesWindow.get()));
+    {
+        DesktopOpenerRecorder browser;
+        QTest::keyClick(favouritesWindow->PicturesList, Qt::Key_F1);
+        EXPECT_EQ(browser.waitForRun(), std::vector<std::string>{page + "#context-1006"});
+        EXPECT_EQ(browser.runs().size(), 1u);
+    }
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    {
+        DesktopOpenerRecorder browser;
+        QTest::keyClick(window->GroupsList, Qt::Key_F1);
+        EXPECT_EQ(browser.waitForRun(), std::vector<std::string>{page + "#context-1008"});
+        EXPECT_EQ(browser.runs().size(), 1u);
+    }
+    Application->HelpFile.clear();
 }
 
 }  // namespace

@@ -164,10 +164,11 @@ TEST_F(MainFormCommandsTest, TheDefaultViewerOpensTheCurrentPictureOnly) {
     DesktopOpenerRecorder opener;
     selectPictures({"Waves"});
     CatalogueState.CurrentPicture = 3;
+    // Pictures on FAT or NTFS media and network shares carry the execute bit: the picture
+    // is opened all the same, not run.
+    fs::permissions(path("c.bmp"), fs::perms::owner_exec, fs::perm_options::add);
     window->OpenPictureinDefaultViewer1->trigger();
-    const std::vector<std::string> run = opener.waitForRun();
-    ASSERT_GE(run.size(), 2u);
-    EXPECT_EQ(run.back(), path("c.bmp"));
+    EXPECT_EQ(opener.waitForRun(), std::vector<std::string>{path("c.bmp")});
 }
 
 TEST_F(MainFormCommandsTest, MenusAndButtonsReachTheirCommands) {
@@ -224,9 +225,28 @@ TEST_F(MainFormCommandsTest, HelpOpensTheHelpFile) {
     Application->HelpFile = help.string();
     DesktopOpenerRecorder opener;
     window->ParluneHelp1->trigger();
-    const std::vector<std::string> run = opener.waitForRun();
-    ASSERT_FALSE(run.empty());
-    EXPECT_EQ(run.back(), help.string());
+    EXPECT_EQ(opener.waitForRun(), std::vector<std::string>{help.string()});
+    Application->HelpFile.clear();
+}
+
+// F1 anywhere in the window (a list, the preview's buttons) opens the help at the main
+// window's topic, once.
+TEST_F(MainFormCommandsTest, F1OpensTheHelpAtTheWindowsTopic) {
+    openWindow();
+    const fs::path help = folder / "parlune-help.html";
+    std::ofstream(help) << "<html></html>";
+    Application->HelpFile = help.string();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const std::string topic = DesktopOpenerRecorder::uri(help) + "#context-1008";
+    for (QWidget* focus : std::initializer_list<QWidget*>{window->PicturesList, window->Button2}) {
+        DesktopOpenerRecorder browser;
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(browser.waitForRun(), std::vector<std::string>{topic});
+        EXPECT_EQ(browser.runs().size(), 1u);
+    }
+    Application->HelpFile.clear();
 }
 
 TEST_F(MainFormCommandsTest, DroppedFoldersAndFilesAreAddedInTheOrderDropped) {

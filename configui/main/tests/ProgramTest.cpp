@@ -25,7 +25,9 @@
 #include "platform/registry/Registry.h"
 #include "platform/windows/Windows.h"
 #include "configui/main/tests/StoredSetting.h"
+#include "platform/system/ProgramNames.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/GuiProgram.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WaitingWindow.h"
@@ -277,6 +279,32 @@ TEST(ParluneWithoutDisplay, EndsWithAMessageAndStillHandsBack) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_TRUE(waitUntil([&] { return !waiting.commands().empty(); }));
     EXPECT_EQ(waiting.commands(), std::vector<WPARAM> {parlune::names::pcConfigurationEnded});
+}
+
+// F1 in the window, pressed on the test display, opens the help beside the program at the
+// main window's topic, in the desktop's browser (the stand-in the test registers as a
+// user's desktop would have it). Help > "Parlune Help" still opens the whole page.
+TEST_F(ParluneProgram, F1OpensTheHelpAtTheMainWindowsTopic) {
+    parlune::test::DesktopOpenerRecorder browser;
+    startParlune({}, "xcb");
+    Window window = 0;
+    ASSERT_TRUE(waitUntil([&] { return (window = topLevel(kConfigurationTitle)) != 0; }));
+    const fs::path help = fs::canonical(binaryDir()) / parlune::names::kHelpFile;
+    if (!parlune::test::redoUntil(
+            3, 5s,
+            [&] {
+                if (!user->activate(window)) ADD_FAILURE() << "activating the main window did not work";
+                user->press(XK_F1);
+            },
+            [&] { return browser.ran(); }))
+        ADD_FAILURE() << "F1 opened nothing; " << user->describeScreen();
+    EXPECT_EQ(browser.waitForRun(),
+              std::vector<std::string>{parlune::test::DesktopOpenerRecorder::uri(help) + "#context-1008"});
+
+    const std::size_t before = browser.runs().size();
+    user->menu(window, XK_h, {XK_p});
+    ASSERT_TRUE(waitUntil([&] { return browser.runs().size() > before; })) << user->describeScreen();
+    EXPECT_EQ(browser.runs().back(), std::vector<std::string>{help.string()});
 }
 
 }  // namespace

@@ -8,9 +8,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+
 #include "catalogue/PictureOperations.h"
 #include "catalogue/tests/CatalogueEditFixture.h"
 #include "configui/pictures/MovePictureForm.h"
+#include "tests/support/DesktopOpenerRecorder.h"
+#include "toolkit/app/Application.h"
 
 namespace parlune::test {
 namespace {
@@ -122,6 +127,24 @@ TEST_F(MovePictureFormTest, CancelEscapeAndTheCloseBoxMoveNothing) {
         EXPECT_EQ(storedDescs(1), (std::vector<std::string> {"Sand", "Waves"}));
         EXPECT_TRUE(storedDescs(2).empty());
     }
+}
+
+// F1 in the dialog opens the help at the move dialog's topic; the dialog stays, and
+// leaving it then moves nothing.
+TEST_F(MovePictureFormTest, F1OpensTheHelpAtItsTopic) {
+    const std::filesystem::path help = freshFolder("move-help") / "parlune-help.html";
+    std::ofstream(help) << "<html></html>";
+    Application->HelpFile = help.string();
+    DesktopOpenerRecorder browser;
+    moveAnswering([&](TMovePictureForm& d) {
+        QTest::keyClick(d.GroupsList, Qt::Key_F1);
+        EXPECT_EQ(browser.waitForRun(), std::vector<std::string>{DesktopOpenerRecorder::uri(help) + "#context-1007"});
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(d.GroupsList, Qt::Key_Escape);
+    });
+    EXPECT_EQ(browser.runs().size(), 1u);
+    EXPECT_EQ(storedDescs(1), (std::vector<std::string> {"Sand", "Waves"}));
+    Application->HelpFile.clear();
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "catalogue/Settings.h"
 #include "catalogue/tests/CatalogueEditFixture.h"
 #include "configui/pictures/OpenPictureForm.h"
+#include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/app/Application.h"
 
 namespace parlune::test {
 namespace {
@@ -257,6 +259,26 @@ TEST_F(OpenPictureFormTest, EveryOtherWayOutIsCancel) {
         // The folder reached is remembered all the same.
         EXPECT_EQ(Settings.PictureLoadPath, (folder / "Summer").string());
     }
+}
+
+// F1 in the chooser, from the file list or the name box, opens the help at the chooser's
+// topic and leaves the chooser as it was.
+TEST_F(OpenPictureFormTest, F1OpensTheHelpAtItsTopic) {
+    const fs::path help = freshFolder("chooser-help") / "parlune-help.html";
+    std::ofstream(help) << "<html></html>";
+    Application->HelpFile = help.string();
+    dialog->show();
+    for (QWidget* focus : std::initializer_list<QWidget*>{dialog->FileListView, dialog->FileNameText}) {
+        DesktopOpenerRecorder browser;
+        const QString name = dialog->FileNameText->text();
+        QTest::keyClick(focus, Qt::Key_F1);
+        EXPECT_EQ(browser.waitForRun(), std::vector<std::string>{DesktopOpenerRecorder::uri(help) + "#context-1003"});
+        EXPECT_EQ(browser.runs().size(), 1u);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->FileNameText->text(), name);
+    }
+    dialog->Button2->click();
+    Application->HelpFile.clear();
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "catalogue/Catalogue.h"
@@ -31,6 +33,8 @@
 #include "platform/desktop/tests/RootPixels.h"
 #include "platform/desktop/tests/TestPicture.h"
 #include "platform/registry/Registry.h"
+#include "platform/screensaver/ScreenSaver.h"
+#include "platform/system/Folders.h"
 #include "platform/system/ProgramNames.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/GuiProgram.h"
@@ -263,6 +267,78 @@ TEST_F(OnTheTestDisplay, TheProgramsScreenSaverSettingsModeSavesWhenCancelled) {
     EXPECT_EQ(GetSetting("CycleKeyCode", "Properties"), "65");
     EXPECT_EQ(GetSetting("AnimationSpeed", "ScreenSaver"), "2");
     EXPECT_EQ(GetSetting("ChangeInterval", "Properties"), "3");
+}
+
+// The children of a process that have ended but that it has not reaped (zombies).
+std::vector<pid_t> zombieChildrenOf(pid_t parent) {
+    std::vector<pid_t> zombies;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t itsParent = 0;
+        rest >> state >> itsParent;
+        if (state == 'Z' && itsParent == parent) zombies.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return zombies;
+}
+
+// The README's road: parlune-install-here puts the screen saver in the system folder, and
+// "&Preview" on the real program's "Screen Saver" page starts it. Once a key has ended
+// it, no zombie of it stays with the program while the dialog stays open.
+TEST_F(OnTheTestDisplay, AfterInstallHerePreviewStartsTheSaverAndLeavesNoZombie) {
+    const fs::path saver = parlune::platform::systemFolder() / parlune::names::kScreenSaverFile;
+    fs::remove(saver);
+    // Installed, it would start for every later "&Preview" of this test program.
+    struct Uninstall {
+        fs::path file;
+        ~Uninstall() { fs::remove(file); }
+    } uninstall{saver};
+    const pid_t installer = parlune::test::startProgram(binaryDir() / "parlune-install-here", {},
+                                                        parlune::test::childEnvironment());
+    ASSERT_GT(installer, 0);
+    const int installed = parlune::test::exitStatus(installer);
+    ASSERT_TRUE(WIFEXITED(installed) && WEXITSTATUS(installed) == 0) << installed;
+    ASSERT_TRUE(fs::is_regular_file(saver));
+
+    // Qt's X platform keeps memory to the end, which is not the program's; in a process
+    // group of its own, which takes the saver with it.
+    const pid_t configuration = parlune::test::startGuiProgram(
+        binaryDir() / parlune::names::kConfigurationProgram, {"/screensaver"}, display, {"ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(configuration, 0);
+    struct Stop {
+        pid_t pid;
+        ~Stop() { parlune::test::stopGuiProgram(pid); }
+    } stop{configuration};
+    const unsigned long dialog = user->waitForWindow("Parlune properties");
+    ASSERT_NE(dialog, 0u) << user->describeScreen();
+
+    auto saverShown = [] { return FindWindow(parlune::platform::kScreenSaverClass, nullptr) != 0; };
+    const bool started = parlune::test::redoUntil(
+        3, std::chrono::seconds(10),
+        [&] {
+            if (!saverShown() && user->activate(dialog)) user->press(XK_p, {XK_Alt_L});
+        },
+        saverShown);
+    ASSERT_TRUE(started) << user->describeScreen();
+    // A key ends it, as it ends for a user.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            user->press(XK_space);
+            return waitUntil([] { return FindWindow(parlune::platform::kScreenSaverClass, nullptr) == 0; },
+                             std::chrono::seconds(2));
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(user->windowShown("Parlune properties"));
+    EXPECT_TRUE(zombieChildrenOf(configuration).empty());
+
+    if (user->windowShown("Parlune properties")) user->closeWith("Parlune properties", [&] { user->press(XK_Escape); });
+    EXPECT_NE(parlune::test::exitStatus(configuration), -1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // shell's open action for programs, documents and URLs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "platform/registry/tests/RegistryTestKeys.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -26,8 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using parlune::platform::ChildProcess;
 
+using parlune::test::DesktopOpenerRecorder;
 using parlune::test::freshFolder;
 using parlune::test::Key;
+using parlune::test::logLinesWith;
 using parlune::test::setText;
 
 std::string peer() {
@@ -264,25 +269,11 @@ TEST(Processes, CommandLineWords) {
     }
 }
 
-// ShellExecute hands documents and URLs to whatever "xdg-open" PATH finds first; the
-// test puts a recorder there.
+// ShellExecute starts our programs and hands everything else to the desktop's default
+// application, here the recording stand-in.
 class ShellOpen : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_bin = freshFolder("fake-bin");
-        m_log = freshFolder("fake-log") / "opened.txt";
-        fs::path opener = m_bin / "xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > '" << m_log.string() << ".tmp'\nmv '"
-                              << m_log.string() << ".tmp' '" << m_log.string() << "'\n";
-        fs::permissions(opener, fs::perms::owner_all);
-        m_savedPath = std::getenv("PATH");
-        setenv("PATH", (m_bin.string() + ":" + m_savedPath).c_str(), 1);
-    }
-    void TearDown() override { setenv("PATH", m_savedPath.c_str(), 1); }
-
-    fs::path m_bin;
-    fs::path m_log;
-    std::string m_savedPath;
+    DesktopOpenerRecorder opener;
 };
 
 TEST_F(ShellOpen, ProgramStartsDirectlyWithParametersInItsFolder) {
@@ -293,7 +284,7 @@ TEST_F(ShellOpen, ProgramStartsDirectlyWithParametersInItsFolder) {
     EXPECT_GT(result, 32u);
     ASSERT_TRUE(waitForFile(out));
     EXPECT_EQ(lines(out), (std::vector<std::string>{folder.string(), "Config", "1234"}));
-    EXPECT_FALSE(fs::exists(m_log));
+    EXPECT_FALSE(opener.ran());
 }
 
 TEST_F(ShellOpen, RelativeProgramIsTakenFromTheFolder) {
@@ -306,32 +297,96 @@ TEST_F(ShellOpen, RelativeProgramIsTakenFromTheFolder) {
     EXPECT_EQ(lines(out), (std::vector<std::string>{folder.string()}));
 }
 
-TEST_F(ShellOpen, DocumentsAndUrlsGoToTheDesktopOpener) {
+// The screen saver is a program by its name; a program started by the shell is not our
+// child, so however long we run after it has ended, no zombie of it stays with us.
+TEST_F(ShellOpen, AStartedProgramLeavesNoZombieBehind) {
+    fs::path folder = freshFolder("shell-saver");
+    fs::path saver = folder / "Parlune.scr";
+    fs::path out = folder / "parent.txt";
+    std::ofstream(saver) << "#!/bin/sh\necho $$ $PPID > '" << out.string() << ".tmp'\nmv '" << out.string()
+                         << ".tmp' '" << out.string() << "'\n";
+    fs::permissions(saver, fs::perms::owner_all);
+    EXPECT_GT(ShellExecute(0, "open", saver.c_str(), nullptr, nullptr, SW_SHOW), 32u);
+    ASSERT_TRUE(waitForFile(out));
+    pid_t pid = 0, parent = 0;
+    std::ifstream(out) >> pid >> parent;
+    EXPECT_NE(parent, ::getpid());
+    // Ended: gone, or (when no one above reaps it) a zombie that is not ours.
+    ASSERT_TRUE(parlune::test::waitUntil([&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (text.empty() || close == std::string::npos) return true;
+        std::istringstream rest(text.substr(close + 1));
+        char state = 0;
+        pid_t itsParent = 0;
+        rest >> state >> itsParent;
+        return state == 'Z' && itsParent != ::getpid();
+    })) << "the started program " << pid << " stayed our child";
+}
+
+TEST_F(ShellOpen, DocumentsPicturesAndLinksGoToTheDefaultApplication) {
     fs::path folder = freshFolder("docs");
-    fs::path document = folder / "Parlune Help.hlp";
-    std::ofstream(document) << "help\n";
+    fs::path document = folder / "Parlune Help.html";
+    std::ofstream(document) << "<!DOCTYPE html>\n<title>help</title>\n";
     EXPECT_GT(ShellExecute(0, "open", document.c_str(), "", folder.c_str(), SW_SHOWNORMAL), 32u);
-    ASSERT_TRUE(waitForFile(m_log));
-    EXPECT_EQ(lines(m_log), (std::vector<std::string>{folder.string(), document.string()}));
-    fs::remove(m_log);
+    // A local file reaches the application as its path, a link with an anchor as it is.
+    EXPECT_EQ(opener.waitForRun(), std::vector<std::string>{document.string()});
 
     const std::string url = "mailto:someone@example.org?subject=a b";
     EXPECT_GT(ShellExecute(0, nullptr, url.c_str(), "", "", SW_SHOWNORMAL), 32u);
-    ASSERT_TRUE(waitForFile(m_log));
-    EXPECT_EQ(lines(m_log).back(), url);
+    // A link to a file at an anchor reaches the browser whole.
+    const std::string anchored = DesktopOpenerRecorder::uri(document) + "#context-1008";
+    EXPECT_GT(ShellExecute(0, nullptr, anchored.c_str(), nullptr, nullptr, SW_SHOWNORMAL), 32u);
+    ASSERT_TRUE(parlune::test::waitUntil([&] { return opener.runs().size() == 3; }));
+    std::vector<std::string> handed;
+    for (const auto& run : opener.runs()) handed.insert(handed.end(), run.begin(), run.end());
+    std::sort(handed.begin(), handed.end());
+    std::vector<std::string> expected{document.string(), url, anchored};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(handed, expected);
 }
 
-TEST_F(ShellOpen, MissingFilesAndMissingOpenerFail) {
+// Pictures on FAT, exFAT and NTFS media and network shares carry the execute bit; a
+// "picture" that is really a script must not be run either.
+TEST_F(ShellOpen, APictureWithItsExecuteBitIsOpenedNeverRun) {
+    fs::path folder = freshFolder("executable-picture");
+    fs::path ran = folder / "ran";
+    for (const char* name : {"holiday.jpg", "HOLIDAY.BMP"}) {
+        SCOPED_TRACE(name);
+        fs::path picture = folder / name;
+        std::ofstream(picture) << "#!/bin/sh\ntouch '" << ran.string() << "'\n";
+        fs::permissions(picture, fs::perms::owner_all);
+        const std::size_t before = opener.runs().size();
+        EXPECT_GT(ShellExecute(0, "open", picture.c_str(), nullptr, nullptr, SW_SHOW), 32u);
+        ASSERT_TRUE(parlune::test::waitUntil([&] { return opener.runs().size() == before + 1; }));
+        EXPECT_EQ(opener.runs().back(), std::vector<std::string>{picture.string()});
+    }
+    EXPECT_FALSE(fs::exists(ran));
+}
+
+TEST_F(ShellOpen, AFailedOpenOrStartIsLoggedWithTheFileAndWhy) {
     fs::path folder = freshFolder("none");
-    EXPECT_EQ(ShellExecute(0, nullptr, (folder / "Parlune.scr").c_str(), "", "", SW_SHOW), HINSTANCE(SE_ERR_FNF));
+    fs::path saver = folder / "Parlune.scr";
+    EXPECT_EQ(ShellExecute(0, nullptr, saver.c_str(), "", "", SW_SHOW), HINSTANCE(SE_ERR_FNF));
+    EXPECT_EQ(logLinesWith("Cannot start \"" + saver.string() + "\": there is no such file").size(), 1u);
     EXPECT_EQ(ShellExecute(0, nullptr, "", "", "", SW_SHOW), HINSTANCE(SE_ERR_FNF));
     EXPECT_EQ(ShellExecute(0, nullptr, nullptr, nullptr, nullptr, SW_SHOW), HINSTANCE(SE_ERR_FNF));
     // A one-letter "scheme" is a drive, not a URL.
     EXPECT_EQ(ShellExecute(0, nullptr, "c:missing.txt", "", "", SW_SHOW), HINSTANCE(SE_ERR_FNF));
 
-    setenv("PATH", folder.c_str(), 1);
-    EXPECT_EQ(ShellExecute(0, nullptr, "http://example.org/", "", "", SW_SHOW), HINSTANCE(SE_ERR_NOASSOC));
-    EXPECT_FALSE(fs::exists(m_log));
+    // A screen saver that may not run: copied without its execute bit.
+    std::ofstream(saver) << "#!/bin/sh\n";
+    fs::permissions(saver, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ShellExecute(0, nullptr, saver.c_str(), "", "", SW_SHOW), HINSTANCE(SE_ERR_ACCESSDENIED));
+    EXPECT_EQ(logLinesWith("Cannot start \"" + saver.string() + "\": it is not a program this user may run").size(), 1u);
+
+    // No application for the link's scheme.
+    EXPECT_EQ(ShellExecute(0, nullptr, "parlune-nothing:x", "", "", SW_SHOW), HINSTANCE(SE_ERR_NOASSOC));
+    EXPECT_EQ(logLinesWith("Cannot open \"parlune-nothing:x\": the desktop has no application for parlune-nothing: links")
+                  .size(),
+              1u);
+    EXPECT_FALSE(opener.ran());
 }
 
 }  // namespace

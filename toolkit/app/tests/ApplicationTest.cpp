@@ -85,14 +85,29 @@ TEST(Application, MinimizeWithoutAWindowSystemDoesNothing) {
     Application->OnMinimize = nullptr;
 }
 
-TEST(Application, HelpContentsOpensTheHelpFileFromItsFolder) {
+TEST(Application, HelpContentsOpensTheHelpFile) {
     parlune::test::DesktopOpenerRecorder opener;
     const auto folder = parlune::test::freshFolder("help");
     const auto help = folder / "help.html";
     std::ofstream(help) << "<!DOCTYPE html>\n";
     Application->HelpFile = help.string();
     EXPECT_TRUE(Application->HelpCommand(HELP_CONTENTS, 0));
-    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{folder.string(), help.string()}));
+    EXPECT_EQ(opener.waitForRun(), (std::vector<std::string>{help.string()}));
+    Application->HelpFile.clear();
+}
+
+// A window's help context opens the page at the topic's anchor, the file's path escaped
+// as a link.
+TEST(Application, HelpContextOpensTheHelpFileAtTheTopic) {
+    parlune::test::DesktopOpenerRecorder opener;
+    const auto help = parlune::test::freshFolder("help topic") / "help #1.html";
+    std::ofstream(help) << "<!DOCTYPE html>\n";
+    Application->HelpFile = help.string();
+    EXPECT_TRUE(Application->HelpCommand(HELP_CONTEXT, 1008));
+    const auto run = opener.waitForRun();
+    EXPECT_EQ(run, (std::vector<std::string>{parlune::test::DesktopOpenerRecorder::uri(help) + "#context-1008"}));
+    ASSERT_EQ(run.size(), 1u);
+    EXPECT_NE(run[0].find("help%20topic/help%20%231.html#"), std::string::npos) << run[0];
     Application->HelpFile.clear();
 }
 
@@ -102,18 +117,29 @@ TEST(Application, HelpCommandOpensNothingWithoutAHelpFileOrForAnotherCommand) {
     const struct {
         std::string helpFile;
         unsigned command;
+        std::intptr_t data;
     } cases[] = {
-        {"", HELP_CONTENTS},
-        {help.string(), HELP_CONTENTS},  // missing
-        {help.string(), 1},              // a topic: not served
+        {"", HELP_CONTENTS, 0},
+        {"", HELP_CONTEXT, 1008},
+        {help.string(), HELP_CONTENTS, 0},   // missing
+        {help.string(), HELP_CONTEXT, 1008}, // missing
+        {help.string(), HELP_CONTEXT, 0},    // no topic
+        {help.string(), 2, 0},               // another command
     };
     for (const auto& c : cases) {
-        if (&c == &cases[2]) std::ofstream(help) << "<!DOCTYPE html>\n";
+        if (&c == &cases[4]) std::ofstream(help) << "<!DOCTYPE html>\n";
         Application->HelpFile = c.helpFile;
-        EXPECT_FALSE(Application->HelpCommand(c.command, 0)) << c.helpFile << " " << c.command;
+        EXPECT_FALSE(Application->HelpCommand(c.command, c.data)) << c.helpFile << " " << c.command << " " << c.data;
     }
     Application->HelpFile.clear();
     EXPECT_FALSE(opener.ran());
+    // The help file that is not there is named in the log, once for each command (as the
+    // link to its topic for the context).
+    const auto lines = parlune::test::logLinesWith(help.string());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Cannot open \"" + help.string() + "\": there is no such file"), std::string::npos);
+    EXPECT_NE(lines[1].find("Cannot open \"file://" + help.string() + "#context-1008\": there is no such file"),
+              std::string::npos);
 }
 
 TEST(ScreenObject, SizeAndCursor) {
