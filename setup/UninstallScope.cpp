@@ -14,8 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long before the install folder an install may have made a folder: it makes the
-// install folder's missing parents just before it (the folder chooser makes them with it).
+// How long before the install or menu folder an install may have made a folder: it makes
+// the missing parents of each just before it (the folder chooser makes the install
+// folder's with it).
 constexpr std::int64_t kMadeBeforeInstallNs = 5'000'000'000;
 
 // An absolute path with a name, no "." or ".." and no zero byte (which would cut it short).
@@ -61,6 +62,7 @@ InstallationFolders installationFolders(const std::string& installFolder) {
     folders.system = parlune::platform::systemFolder().string();
     folders.home = parlune::platform::homeFolder().string();
     folders.installBorn = parlune::platform::birthTime(installFolder);
+    folders.menuBorn = parlune::platform::birthTime(folders.menu);
     return folders;
 }
 
@@ -81,7 +83,8 @@ UninstallScope::UninstallScope(const InstallationFolders& folders)
       m_windows(resolved(folders.windows)),
       m_system(resolved(folders.system)),
       m_home(resolved(folders.home)),
-      m_installBorn(folders.installBorn) {}
+      m_installBorn(folders.installBorn),
+      m_menuBorn(folders.menuBorn) {}
 
 bool UninstallScope::mayRemoveFile(const std::string& path) const {
     if (!isPlainAbsolutePath(path) || !fs::path(path).has_filename()) return false;
@@ -121,8 +124,13 @@ std::vector<bool> UninstallScope::foldersMade(const std::vector<LogEntry>& entri
 
 bool UninstallScope::madeDuring(const fs::path& folder) const {
     if (!m_installBorn) return false;
+    // A folder above the install folder is older than it unless the install made it. The
+    // install made the menu's folder of entries just before the menu folder and the
+    // login's folder after it, whenever the user made the install folder.
+    std::int64_t since = *m_installBorn;
+    if (!isWithin(m_install, folder) && m_menuBorn) since = std::max(since, *m_menuBorn);
     const auto born = parlune::platform::birthTime(folder.string());
-    return born && *born >= *m_installBorn - kMadeBeforeInstallNs;
+    return born && *born >= since - kMadeBeforeInstallNs;
 }
 
 }  // namespace parlune::setup

@@ -23,9 +23,10 @@ struct InstallationFolders {
     std::string windows;    // the data root's Windows folder
     std::string system;     // and its system folder
     std::string home;       // the user's home, which no install makes
-    // When the install folder was made, in nanoseconds since the epoch; nothing when its
-    // file system does not tell. Read with the folders, before anything is removed.
-    std::optional<std::int64_t> installBorn;
+    // When the install folder and the menu folder were made, in nanoseconds since the
+    // epoch; nothing when the folder is not there or its file system does not tell. Read
+    // with the folders, before anything is removed.
+    std::optional<std::int64_t> installBorn, menuBorn;
 };
 
 // The folders of the installation whose log lies in installFolder.
@@ -61,13 +62,16 @@ public:
 private:
     // Whether folder was made during the install: its birth time is known and no earlier
     // than the install folder's, less the moments an install takes to make the folders
-    // above it first. A reinstall keeps the install folder, so the folders the first
-    // install made still pass. Where the file system keeps no birth time, nothing passes:
-    // an empty folder left behind is a lesser harm than a folder of the user's removed.
+    // above it first; for a folder that is not above the install folder, no earlier than
+    // the menu folder's either, when that is there (the install folder may be one the
+    // user had long before, and made the others since). A reinstall keeps the install
+    // and menu folders, so the folders the first install made still pass. Where the file
+    // system keeps no birth time, nothing passes: an empty folder left behind is a lesser
+    // harm than a folder of the user's removed.
     bool madeDuring(const std::filesystem::path& folder) const;
 
     std::filesystem::path m_install, m_menu, m_startUp, m_windows, m_system, m_home;
-    std::optional<std::int64_t> m_installBorn;
+    std::optional<std::int64_t> m_installBorn, m_menuBorn;
 };
 
 }  // namespace parlune::setup

@@ -348,6 +348,36 @@ TEST_F(UninstallTest, FoldersTheUserHadBeforeTheInstallStayHoweverTheLogNamesThe
     EXPECT_EQ(testRootTree(), before);
 }
 
+TEST_F(UninstallTest, AfterAnInstallIntoAFolderTheUserHadTheFoldersTheUserMadeSinceStay) {
+    // The user made the install folder long before, then the menu's folder of entries and
+    // the login's folder, empty; the install makes only the menu folder.
+    for (const auto& folder : {install, applications, autostart}) fs::create_directories(folder);
+    const auto before = testRootTree();
+    runInstallSequence(true);
+    auto lines = logLines();
+    const auto at = [&](const std::string& line) {
+        const auto found = std::find(lines.begin(), lines.end(), line);
+        EXPECT_NE(found, lines.end()) << line;
+        return found;
+    };
+    lines.insert(at(dirLine(menu)), dirLine(applications));
+    lines.insert(at("File=" + (autostart / "Parlune Player.desktop").string()) + 1, dirLine(autostart));
+    writeLog(lines);
+
+    // As seen had the install folder been made an hour before the others, and the install
+    // come a minute after them.
+    timespec now {};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
+    const auto result = uninstallResultWith([&](InstallationFolders& folders) {
+        folders.installBorn = (static_cast<std::int64_t>(now.tv_sec) - 3600) * 1000000000;
+        folders.menuBorn = (static_cast<std::int64_t>(now.tv_sec) + 60) * 1000000000;
+    });
+    EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications))}));
+    EXPECT_GT(result.removed, 0);
+    // The install folder stays too: no line of the install's names it.
+    EXPECT_EQ(testRootTree(), before);
+}
+
 TEST_F(UninstallTest, WithoutBirthTimesOnlyTheInstallAndMenuFoldersGo) {
     // A fresh account: the install makes the folder above its own, the menu's folder of
     // entries and the login's folder too; the file system does not tell when.
