@@ -342,8 +342,8 @@ TEST_F(UninstallTest, FoldersTheUserHadBeforeTheInstallStayHoweverTheLogNamesThe
     const std::int64_t minuteLater = (static_cast<std::int64_t>(now.tv_sec) + 60) * 1000000000;
     const auto result = uninstallResultWith([&](InstallationFolders& folders) { folders.installBorn = minuteLater; });
     // Newest first.
-    EXPECT_EQ(result.errors,
-              (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)), refused(dirLine(users))}));
+    EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)),
+                                                       refused(dirLine(users))}));
     EXPECT_GT(result.removed, 0);
     EXPECT_EQ(testRootTree(), before);
 }
@@ -387,8 +387,8 @@ TEST_F(UninstallTest, WithoutBirthTimesOnlyTheInstallAndMenuFoldersGo) {
     auto expected = testRootTree();
     runInstallSequence(true);
     const auto result = uninstallResultWith([](InstallationFolders& folders) { folders.installBorn.reset(); });
-    EXPECT_EQ(result.errors,
-              (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)), refused(dirLine(made))}));
+    EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)),
+                                                       refused(dirLine(made))}));
     EXPECT_GT(result.removed, 0);
     // They stay, empty.
     const auto root = parlune::test::testRoot();
