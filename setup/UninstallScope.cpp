@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/root/DataRoot.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/Folders.h"
 #include "setup/SetupNames.h"
 #include "setup/ShellLink.h"
@@ -12,6 +13,11 @@ namespace parlune::setup {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How long before the install or menu folder an install may have made a folder: it makes
+// the missing parents of each just before it (the folder chooser makes the install
+// folder's with it).
+constexpr std::int64_t kMadeBeforeInstallNs = 5'000'000'000;
 
 // An absolute path with a name, no "." or ".." and no zero byte (which would cut it short).
 bool isPlainAbsolutePath(const std::string& path) {
@@ -55,6 +61,8 @@ InstallationFolders installationFolders(const std::string& installFolder) {
     folders.windows = parlune::platform::windowsFolder().string();
     folders.system = parlune::platform::systemFolder().string();
     folders.home = parlune::platform::homeFolder().string();
+    folders.installBorn = parlune::platform::birthTime(installFolder);
+    folders.menuBorn = parlune::platform::birthTime(folders.menu);
     return folders;
 }
 
@@ -74,7 +82,9 @@ UninstallScope::UninstallScope(const InstallationFolders& folders)
       m_startUp(resolved(folders.startUp)),
       m_windows(resolved(folders.windows)),
       m_system(resolved(folders.system)),
-      m_home(resolved(folders.home)) {}
+      m_home(resolved(folders.home)),
+      m_installBorn(folders.installBorn),
+      m_menuBorn(folders.menuBorn) {}
 
 bool UninstallScope::mayRemoveFile(const std::string& path) const {
     if (!isPlainAbsolutePath(path) || !fs::path(path).has_filename()) return false;
@@ -98,14 +108,29 @@ std::vector<bool> UninstallScope::foldersMade(const std::vector<LogEntry>& entri
         const fs::path folder = resolved(entries[k].path);
         folders[k] = folder;
         if (folder.empty() || folder == folder.root_path() || isWithin(m_home, folder)) continue;
-        const bool target = std::any_of(std::begin(targets), std::end(targets),
-                                        [&](const fs::path* t) { return !t->empty() && folder == *t; });
+        // The install folder is the user's choice and the menu folder bears the install's
+        // own name; the start-up folder and the folders above may be the user's.
+        if (folder == m_install || folder == m_menu) {
+            made[k] = true;
+            continue;
+        }
         const bool above = std::any_of(std::begin(targets), std::end(targets),
                                        [&](const fs::path* t) { return isWithin(*t, folder); });
         const bool next = k + 1 < entries.size() && made[k + 1] && folders[k + 1].parent_path() == folder;
-        made[k] = target || (above && next);
+        made[k] = (folder == m_startUp || (above && next)) && madeDuring(folder);
     }
     return made;
+}
+
+bool UninstallScope::madeDuring(const fs::path& folder) const {
+    if (!m_installBorn) return false;
+    // A folder above the install folder is older than it unless the install made it. The
+    // install made the menu's folder of entries just before the menu folder and the
+    // login's folder after it, whenever the user made the install folder.
+    std::int64_t since = *m_installBorn;
+    if (!isWithin(m_install, folder) && m_menuBorn) since = std::max(since, *m_menuBorn);
+    const auto born = parlune::platform::birthTime(folder.string());
+    return born && *born >= since - kMadeBeforeInstallNs;
 }
 
 }  // namespace parlune::setup

@@ -1,10 +1,13 @@
 // What an uninstall may remove. The log is a plain file the user can edit, so no line of
 // it is trusted: a file goes only when it is one the install makes (anything directly in
 // the install folder; outside it only the entries, pages and screen saver the install
-// makes, by name), a folder only when the install made it, as far as the log can tell.
+// makes, by name), a folder only when the install made it: the log says where the install
+// made folders, and the file system says when each folder was made.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,10 @@ struct InstallationFolders {
     std::string windows;    // the data root's Windows folder
     std::string system;     // and its system folder
     std::string home;       // the user's home, which no install makes
+    // When the install folder and the menu folder were made, in nanoseconds since the
+    // epoch; nothing when the folder is not there or its file system does not tell. Read
+    // with the folders, before anything is removed.
+    std::optional<std::int64_t> installBorn, menuBorn;
 };
 
 // The folders of the installation whose log lies in installFolder.
@@ -36,10 +43,12 @@ public:
     bool mayRemoveFile(const std::string& path) const;
 
     // For each entry, whether it is a "Dir=" line of a folder the install made: the
-    // install folder, the menu folder or the start-up folder, or a folder above one of
-    // them whose line is followed at once by the line of the folder below it on the way
+    // install folder or the menu folder (the one the user chose for the install, the
+    // other the install's own name); the start-up folder, or a folder above one of the
+    // three whose line is followed at once by the line of the folder below it on the way
     // there, itself one the install made (an install logs the folders it makes outermost
-    // first, one after the other). Never the home, a folder above it, or "/".
+    // first, one after the other), when it was made during the install (see madeDuring).
+    // Never the home, a folder above it, or "/".
     std::vector<bool> foldersMade(const std::vector<LogEntry>& entries) const;
 
     // Whether folder (resolved) is the menu folder, the one folder the install alone
@@ -51,7 +60,18 @@ public:
     static std::filesystem::path resolved(const std::string& path);
 
 private:
+    // Whether folder was made during the install: its birth time is known and no earlier
+    // than the install folder's, less the moments an install takes to make the folders
+    // above it first; for a folder that is not above the install folder, no earlier than
+    // the menu folder's either, when that is there (the install folder may be one the
+    // user had long before, and made the others since). A reinstall keeps the install
+    // and menu folders, so the folders the first install made still pass. Where the file
+    // system keeps no birth time, nothing passes: an empty folder left behind is a lesser
+    // harm than a folder of the user's removed.
+    bool madeDuring(const std::filesystem::path& folder) const;
+
     std::filesystem::path m_install, m_menu, m_startUp, m_windows, m_system, m_home;
+    std::optional<std::int64_t> m_installBorn, m_menuBorn;
 };
 
 }  // namespace parlune::setup

@@ -24,7 +24,8 @@ struct UninstallResult {
 // each "Dir=" folder, newest first, that the install made, when empty. Every line is
 // attempted. When nothing went, the log stays and the errors say why.
 // The folders are asked for only once the log has been read, so a missing log leaves
-// every folder as it was (none is made to compare with).
+// every folder as it was (none is made to compare with), and before anything is removed,
+// so the install folder's birth time is read while it is still there.
 UninstallResult uninstallFromLog(const std::string& logPath, const std::function<InstallationFolders()>& folders);
 
 // The message that ends an uninstall: "Uninstallation complete." only when something was

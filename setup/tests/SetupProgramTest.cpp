@@ -42,6 +42,10 @@ constexpr char kBrowseTitle[] = "Choose Directory";
 
 fs::path distFolder() { return parlune::test::binaryDir().parent_path() / "dist"; }
 
+// The login's folder and the folders above the install's go only when the file system
+// tells they were made during the install: the tests that expect them to go skip without.
+constexpr char kNoBirthTimes[] = "the file system of the test root keeps no birth times";
+
 class SetupProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,6 +161,7 @@ protected:
 };
 
 TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     const fs::path install = home / "Parlune Programs";
     parlune::platform::windowsFolder();
     parlune::platform::systemFolder();
@@ -238,6 +243,7 @@ TEST_F(SetupProgram, AnyOtherLetterCaseUninstalls) {
 }
 
 TEST_F(SetupProgram, ASecondInstallThenAnUninstallLeaveTheHomeAsItWas) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     // The user's own empty folder above the install folder; the chooser makes the two
     // folders below it, the first install the menu's and the login's folders.
     fs::create_directories(home / "Apps");

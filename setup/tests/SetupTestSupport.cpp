@@ -7,8 +7,10 @@
 
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/ProgramNames.h"
 #include "setup/SetupNames.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace parlune::setup::test {
 namespace {
@@ -142,5 +144,7 @@ std::optional<std::string> installedDir() {
     if (result != ERROR_SUCCESS || type != REG_SZ || size == 0) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(buffer), size - 1);
 }
+
+bool birthTimesKept() { return parlune::platform::birthTime(parlune::test::testRoot().string()).has_value(); }
 
 }  // namespace parlune::setup::test

@@ -38,4 +38,9 @@ std::optional<std::string> validateDesktopEntry(const std::filesystem::path& fil
 // "InstalledDir" as the player reads it; nothing when absent.
 std::optional<std::string> installedDir();
 
+// Whether the file system of the test root keeps when a folder was made. Without it the
+// uninstaller cannot tell that an install made the start-up folder or a folder above the
+// install's, and keeps them: the tests that expect them to go skip.
+bool birthTimesKept();
+
 }  // namespace parlune::setup::test

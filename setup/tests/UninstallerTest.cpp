@@ -1,11 +1,15 @@
 // Removing an installation from its log: the round trip leaves the folders as they were
 // (after a reinstall too), a log that names anything the install did not make removes
-// nothing of it and names each such line, a log that removes nothing is no success, and
-// the closing message stays a screenful however long the log's lines.
+// nothing of it and names each such line (a folder the user had before the install too,
+// however the log names it), a log that removes nothing is no success, and the closing
+// message stays a screenful however long the log's lines.
 #include <gtest/gtest.h>
+
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/log/Log.h"
 #include "platform/root/DataRoot.h"
@@ -26,10 +30,20 @@ namespace fs = std::filesystem;
 // The refusal of a log line, as the uninstaller words it.
 std::string refused(const std::string& line) { return "Refused the line \"" + line + "\": Setup did not make it."; }
 
+// The start-up folder and the folders above the install's go only when the file system
+// tells they were made during the install: the tests that expect them to go skip without.
+constexpr char kNoBirthTimes[] = "the file system of the test root keeps no birth times";
+
 class UninstallTest : public EngineTest {
 protected:
-    UninstallResult uninstallResult() {
-        return uninstallFromLog((install / kUninstallLog).string(), [&] { return installationFolders(install.string()); });
+    UninstallResult uninstallResult() { return uninstallResultWith([](InstallationFolders&) {}); }
+    // The uninstall with the installation's folders as found, then changed.
+    UninstallResult uninstallResultWith(const std::function<void(InstallationFolders&)>& change) {
+        return uninstallFromLog((install / kUninstallLog).string(), [&] {
+            auto folders = installationFolders(install.string());
+            change(folders);
+            return folders;
+        });
     }
     // The errors, each ending in CR.
     std::string uninstall() {
@@ -65,6 +79,7 @@ protected:
 };
 
 TEST_F(UninstallTest, RemovesEverythingTheInstallMadeAndNothingElse) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     const auto before = testRootTree();
     runInstallSequence(true);
     const auto result = uninstallResult();
@@ -75,6 +90,7 @@ TEST_F(UninstallTest, RemovesEverythingTheInstallMadeAndNothingElse) {
 }
 
 TEST_F(UninstallTest, AReinstallKeepsTheFoldersTheFirstMade) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     // The install folder below a folder that is not there yet; the menu's and the login's
     // folders are not there either.
     install = install.parent_path() / "new" / "Parlune Programs";
@@ -96,6 +112,7 @@ TEST_F(UninstallTest, AReinstallKeepsTheFoldersTheFirstMade) {
 }
 
 TEST_F(UninstallTest, TheSameWithEitherLineEnding) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     runInstallSequence(true);
     auto lines = logLines();
     writeLog(lines, "\n");
@@ -146,6 +163,7 @@ TEST_F(UninstallTest, ALogThatRemovesNothingIsNoSuccessAndStays) {
 }
 
 TEST_F(UninstallTest, AUsersFileInTheMenuFolderKeepsIt) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     runInstallSequence(true);
     touch(menu / "my own link.desktop");
     touch(autostart / "another program.desktop");
@@ -221,6 +239,7 @@ TEST_F(UninstallTest, TheSetupProgramIsPassedOverSilently) {
 }
 
 TEST_F(UninstallTest, OutsideTheInstallFolderOnlyTheInstallsOwnFilesGo) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     runInstallSequence(true);
     // Files of the user's and of other programs beside the installation's, named by lines
     // added to its log.
@@ -254,6 +273,7 @@ TEST_F(UninstallTest, OutsideTheInstallFolderOnlyTheInstallsOwnFilesGo) {
 }
 
 TEST_F(UninstallTest, OnlyFoldersTheInstallMadeGo) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     // The user's folder above the install folder, the home, the folder of temporary files
     // and an empty folder of the user's, named by lines added to the log; each stays and
     // is named, while the folders the install made go.
@@ -289,6 +309,91 @@ TEST_F(UninstallTest, OnlyFoldersTheInstallMadeGo) {
     EXPECT_FALSE(fs::exists(install));
     EXPECT_FALSE(fs::exists(applications));
     EXPECT_FALSE(fs::exists(autostart));
+}
+
+// The line that names folder as an install writes it.
+std::string dirLine(const fs::path& folder) { return "Dir=" + folder.string() + "/"; }
+
+TEST_F(UninstallTest, FoldersTheUserHadBeforeTheInstallStayHoweverTheLogNamesThem) {
+    // Empty folders of the user's: the one the install folder goes into, the menu's folder
+    // of entries and the login's folder. The install makes only its own folder and the menu.
+    const auto users = install.parent_path() / "users";
+    install = users / "Parlune Programs";
+    InstallDir = install.string();
+    for (const auto& folder : {users, applications, autostart}) fs::create_directories(folder);
+    const auto before = testRootTree();
+    runInstallSequence(true);
+    // Each named where an install that made it would have: right before the line of the
+    // folder below it, and the login's folder right after its entry.
+    auto lines = logLines();
+    const auto at = [&](const std::string& line) {
+        const auto found = std::find(lines.begin(), lines.end(), line);
+        EXPECT_NE(found, lines.end()) << line;
+        return found;
+    };
+    lines.insert(at(dirLine(install)), dirLine(users));
+    lines.insert(at(dirLine(menu)), dirLine(applications));
+    lines.insert(at("File=" + (autostart / "Parlune Player.desktop").string()) + 1, dirLine(autostart));
+    writeLog(lines);
+
+    // As seen had the install come a minute after the user made the folders.
+    timespec now {};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
+    const std::int64_t minuteLater = (static_cast<std::int64_t>(now.tv_sec) + 60) * 1000000000;
+    const auto result = uninstallResultWith([&](InstallationFolders& folders) { folders.installBorn = minuteLater; });
+    // Newest first.
+    EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)),
+                                                       refused(dirLine(users))}));
+    EXPECT_GT(result.removed, 0);
+    EXPECT_EQ(testRootTree(), before);
+}
+
+TEST_F(UninstallTest, AfterAnInstallIntoAFolderTheUserHadTheFoldersTheUserMadeSinceStay) {
+    // The user made the install folder long before, then the menu's folder of entries and
+    // the login's folder, empty; the install makes only the menu folder.
+    for (const auto& folder : {install, applications, autostart}) fs::create_directories(folder);
+    const auto before = testRootTree();
+    runInstallSequence(true);
+    auto lines = logLines();
+    const auto at = [&](const std::string& line) {
+        const auto found = std::find(lines.begin(), lines.end(), line);
+        EXPECT_NE(found, lines.end()) << line;
+        return found;
+    };
+    lines.insert(at(dirLine(menu)), dirLine(applications));
+    lines.insert(at("File=" + (autostart / "Parlune Player.desktop").string()) + 1, dirLine(autostart));
+    writeLog(lines);
+
+    // As seen had the install folder been made an hour before the others, and the install
+    // come a minute after them.
+    timespec now {};
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
+    const auto result = uninstallResultWith([&](InstallationFolders& folders) {
+        folders.installBorn = (static_cast<std::int64_t>(now.tv_sec) - 3600) * 1000000000;
+        folders.menuBorn = (static_cast<std::int64_t>(now.tv_sec) + 60) * 1000000000;
+    });
+    EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications))}));
+    EXPECT_GT(result.removed, 0);
+    // The install folder stays too: no line of the install's names it.
+    EXPECT_EQ(testRootTree(), before);
+}
+
+TEST_F(UninstallTest, WithoutBirthTimesOnlyTheInstallAndMenuFoldersGo) {
+    // A fresh account: the install makes the folder above its own, the menu's folder of
+    // entries and the login's folder too; the file system does not tell when.
+    const auto made = install.parent_path() / "new";
+    install = made / "Parlune Programs";
+    InstallDir = install.string();
+    auto expected = testRootTree();
+    runInstallSequence(true);
+    const auto result = uninstallResultWith([](InstallationFolders& folders) { folders.installBorn.reset(); });
+    EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)),
+                                                       refused(dirLine(made))}));
+    EXPECT_GT(result.removed, 0);
+    // They stay, empty.
+    const auto root = parlune::test::testRoot();
+    for (const auto& folder : {made, applications, autostart}) expected.insert(folder.lexically_relative(root).string());
+    EXPECT_EQ(testRootTree(), expected);
 }
 
 TEST(UninstallMessage, ShowsAScreenfulOfShortLines) {

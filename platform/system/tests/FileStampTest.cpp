@@ -1,10 +1,13 @@
 // A file's stamp: present only for a regular file, the same while the file is left alone,
 // and different after a rewrite or after another file is renamed over it, even one of the
-// same size and the same modification time.
+// same size and the same modification time. A folder's birth time: when it was made, kept
+// while files come and go in it; nothing where the file system keeps none.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <time.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using parlune::platform::birthTime;
 using parlune::platform::fileStamp;
 
 void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -67,6 +71,40 @@ TEST(FileStamp, EachNewVersionOfTheFileChangesIt) {
     EXPECT_EQ(replaced->size, rewritten->size);
     EXPECT_EQ(replaced->modifiedNs, rewritten->modifiedNs);
     EXPECT_NE(replaced, rewritten);
+}
+
+std::int64_t now(clockid_t clock) {
+    timespec time {};
+    clock_gettime(clock, &time);
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+TEST(BirthTime, IsWhenTheFolderWasMadeWhateverGoesInItLater) {
+    const fs::path parent = parlune::test::freshFolder("birth");
+    if (!birthTime(parent.string())) GTEST_SKIP() << "the file system of the test root keeps no birth times";
+    // The file system stamps with the clock of the last tick, which the coarse clock reads.
+    const std::int64_t before = now(CLOCK_REALTIME_COARSE);
+    fs::create_directory(parent / "made");
+    const std::int64_t after = now(CLOCK_REALTIME);
+    const auto born = birthTime((parent / "made").string());
+    ASSERT_TRUE(born);
+    EXPECT_GE(*born, before);
+    EXPECT_LE(*born, after);
+
+    write(parent / "made" / "file", "abc");
+    setModified(parent / "made", timespec {1700000000, 0});
+    fs::remove(parent / "made" / "file");
+    EXPECT_EQ(birthTime((parent / "made").string()), born);
+    fs::create_directory_symlink(parent / "made", parent / "link");
+    EXPECT_EQ(birthTime((parent / "link").string()), born);
+}
+
+TEST(BirthTime, NothingWithoutAFileOrWhereTheFileSystemKeepsNone) {
+    const fs::path folder = parlune::test::freshFolder("birth-none");
+    EXPECT_FALSE(birthTime((folder / "missing").string()));
+    EXPECT_FALSE(birthTime(""));
+    // The process folders are made up as they are read: they have no birth time.
+    EXPECT_FALSE(birthTime("/proc/self"));
 }
 
 }  // namespace
