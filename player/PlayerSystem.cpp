@@ -9,6 +9,7 @@
 #include "platform/hotkeys/HotKeys.h"
 #include "platform/log/Log.h"
 #include "platform/screensaver/ScreenSaver.h"
+#include "platform/shell/ShellExecute.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Processes.h"
 #include "platform/text/Decimal.h"

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "platform/log/Log.h"
+#include "platform/shell/ShellExecute.h"
 #include "platform/system/Folders.h"
 #include "platform/system/ProgramNames.h"
-#include "platform/system/Processes.h"
 #include "setup/FileUtils.h"
 #include "setup/InstalledDir.h"
 #include "setup/SetupNames.h"

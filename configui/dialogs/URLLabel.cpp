@@ -5,7 +5,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
-#include "platform/system/Processes.h"
+#include "platform/shell/ShellExecute.h"
 
 namespace {
 

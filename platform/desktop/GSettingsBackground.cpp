@@ -11,7 +11,7 @@
 
 #include "platform/desktop/DesktopBackend.h"
 #include "platform/desktop/FileUri.h"
-#include "platform/desktop/GlibHandles.h"
+#include "platform/glib/GlibHandles.h"
 
 namespace parlune::platform {
 namespace {

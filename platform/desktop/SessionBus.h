@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/desktop/GlibHandles.h"
+#include "platform/glib/GlibHandles.h"
 
 namespace parlune::platform {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/desktop/GlibHandles.h"
+#include "platform/glib/GlibHandles.h"
 #include "platform/text/AsciiCase.h"
 
 namespace parlune::platform {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/system/Processes.h"
+#include "platform/shell/ShellExecute.h"
 #include "platform/text/PercentEncoding.h"
 #include "platform/windows/Windows.h"
 

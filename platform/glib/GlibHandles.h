@@ -1,5 +1,5 @@
-// Owning handles for the GLib objects the desktop backends use, so that every early
-// return gives back what it took.
+// Owning handles for GLib and GIO objects (the desktop backends, the default-application
+// lookup), so that every early return gives back what it took.
 #pragma once
 
 #include <gio/gio.h>
