@@ -85,12 +85,15 @@ private:
     void fillFolders();
     void fillFiles();
     void showPlace();
+    // No picture in the preview: "(None)" shows and the size panel is empty.
+    void clearPreview();
     // Takes the file name box's text when the user typed a folder or a file there.
     bool followTypedName();
 
     std::string m_directory;
     std::vector<TPicturePlace> m_places;
     bool m_filling = false;   // the lists are being refilled: their signals are ours
+    bool m_previewDrawn = false;   // a file was previewed since the files were listed
 };
 
 // The program's one chooser (set while it exists).
