@@ -109,7 +109,7 @@ void TOpenPictureForm::createControls() {
     FolderLabel->setMinimumWidth(1);
     FolderLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     DirectoryListBox1 = new QListWidget(this);
-    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1 = new TPlaceBox(this);
 
     GroupBox1 = new TGroupBox("Picture Preview", this);
     Panel1 = new QLabel("(None)", GroupBox1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/CatalogueDialogs.h"
+#include "configui/pictures/PlaceBox.h"
 #include "configui/pictures/Places.h"
 #include "toolkit/controls/Controls.h"
 #include "toolkit/controls/FileListBox.h"
@@ -36,7 +37,7 @@ public:
     QLineEdit* FileNameText;
     QLabel* Label3;                      // "Files of &type:"
     QComboBox* FilterComboBox1;
-    QComboBox* DriveComboBox1;           // the places
+    TPlaceBox* DriveComboBox1;           // the places
     QLabel* FolderLabel;                 // the folder shown, above the folder list
     QListWidget* DirectoryListBox1;
     TFileListBox FileListBox1;           // the listed files and which are selected

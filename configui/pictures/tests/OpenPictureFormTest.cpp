@@ -246,6 +246,28 @@ TEST_F(OpenPictureFormTest, EachStepPreviewsThroughTheConverterOnce) {
     EXPECT_EQ(converted(), (std::vector<std::string> {a, b, a}));
 }
 
+TEST_F(OpenPictureFormTest, APlaceTooLongForItsBoxEndsInAnEllipsis) {
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    TPlaceBox& places = *dialog->DriveComboBox1;
+    const QString deep = "Volume (/media/someone/" + QString(80, 'x') + ")";
+    places.addItem(deep);
+    places.setCurrentIndex(places.count() - 1);
+    const QString shown = places.DisplayedText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(deep.startsWith(shown.chopped(1)));
+    EXPECT_LT(places.fontMetrics().horizontalAdvance(shown), places.width());
+    // Painted as a box holding just that text is.
+    QComboBox plain(dialog.get());
+    plain.addItem(shown);
+    plain.setGeometry(places.geometry());
+    plain.show();
+    EXPECT_EQ(places.grab().toImage(), plain.grab().toImage());
+    // A place that fits shows whole.
+    places.setCurrentIndex(1);
+    EXPECT_EQ(places.DisplayedText(), places.currentText());
+}
+
 TEST_F(OpenPictureFormTest, FoldersAreEnteredFromTheFolderListThePlacesAndTheNameBox) {
     dialog->show();
     // A subfolder, opened from the folder list.
