@@ -3,6 +3,7 @@
 #include "toolkit/controls/StatusBar.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <algorithm>
@@ -83,11 +84,10 @@ std::vector<int> SharePanelWidths(int available, const std::vector<int>& designW
 void TStatusPanel::SetText(const std::string& text) {
     if (text == m_text) return;
     m_text = text;
-    m_label.setText(QString::fromStdString(text));
-    m_bar.placePanels();
+    m_bar.textChanged(*this);
 }
 
-int TStatusPanel::TextWidth() const { return m_label.sizeHint().width(); }
+int TStatusPanel::TextWidth() const { return m_bar.measure(m_label, m_text); }
 
 TStatusBar::TStatusBar(QWidget* parent) : QFrame(parent) {}
 
@@ -103,19 +103,31 @@ TStatusPanel& TStatusBar::AddPanel(int width, const std::string& text) {
     return *m_panels.back().panel;
 }
 
-int TStatusBar::neededWidth(const Entry& entry, const std::string& text) const {
+int TStatusBar::measure(const QLabel& label, const std::string& text) const {
     // Measured by a label like the panel's, so that frame, margins and indent count as
-    // the panel's own do.
+    // the panel's own do, whatever the panel shows at the moment.
     QLabel measure;
     setUpPanelLabel(measure);
-    measure.setFont(entry.label->font());
+    measure.setFont(label.font());
     measure.setText(QString::fromStdString(text));
     return measure.sizeHint().width();
 }
 
-int TStatusBar::neededWidth(const Entry& entry) const {
-    const int shown = entry.label->sizeHint().width();
-    return entry.widest.empty() ? shown : std::max(shown, neededWidth(entry, entry.widest));
+int TStatusBar::neededWidth(Entry& entry) const {
+    if (entry.textNeed < 0) entry.textNeed = measure(*entry.label, entry.panel->Text());
+    if (entry.widest.empty()) return entry.textNeed;
+    if (entry.widestNeed < 0) entry.widestNeed = measure(*entry.label, entry.widest);
+    return std::max(entry.textNeed, entry.widestNeed);
+}
+
+void TStatusBar::textChanged(const TStatusPanel& panel) {
+    for (Entry& entry : m_panels)
+        if (entry.panel.get() == &panel) entry.textNeed = -1;
+    placePanels();
+}
+
+void TStatusBar::forgetMeasures() {
+    for (Entry& entry : m_panels) entry.textNeed = entry.widestNeed = -1;
 }
 
 void TStatusBar::placePanels() {
@@ -123,16 +135,25 @@ void TStatusBar::placePanels() {
     const QRect area = contentsRect();
     const int count = PanelCount();
     std::vector<int> designs, needs;
-    for (const Entry& entry : m_panels) {
+    for (Entry& entry : m_panels) {
         designs.push_back(entry.designWidth);
         needs.push_back(neededWidth(entry));
     }
     const std::vector<int> widths = SharePanelWidths(area.width() - kSpacing * (count - 1), designs, needs);
     int x = area.left();
-    for (int i = 0; i < count; ++i) {
-        m_panels[static_cast<std::size_t>(i)].label->setGeometry(x, area.top() + kTopMargin, widths[static_cast<std::size_t>(i)],
-                                                                 std::max(0, area.height() - kTopMargin));
-        x += widths[static_cast<std::size_t>(i)] + kSpacing;
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        Entry& entry = m_panels[i];
+        entry.label->setGeometry(x, area.top() + kTopMargin, widths[i], std::max(0, area.height() - kTopMargin));
+        x += widths[i] + kSpacing;
+        const QString text = QString::fromStdString(entry.panel->Text());
+        if (widths[i] >= entry.textNeed) {
+            entry.label->setText(text);
+            continue;
+        }
+        // The room for the text is the panel's less what its frame, margins and indent take.
+        const QFontMetrics metrics(entry.label->font());
+        const int room = widths[i] - (entry.textNeed - metrics.horizontalAdvance(text));
+        entry.label->setText(metrics.elidedText(text, Qt::ElideMiddle, std::max(0, room)));
     }
 }
 
@@ -148,7 +169,9 @@ void TStatusBar::FitPanelText(int index) {
 }
 
 void TStatusBar::KeepRoomFor(int index, const std::string& widest) {
-    m_panels.at(static_cast<std::size_t>(index)).widest = widest;
+    Entry& entry = m_panels.at(static_cast<std::size_t>(index));
+    entry.widest = widest;
+    entry.widestNeed = -1;
     updateGeometry();
     placePanels();
 }
@@ -156,8 +179,11 @@ void TStatusBar::KeepRoomFor(int index, const std::string& widest) {
 QSize TStatusBar::minimumSizeHint() const {
     int width = 2 * frameWidth() + kSpacing * std::max(0, PanelCount() - 1);
     int height = 0;
-    for (const Entry& entry : m_panels) {
-        if (!entry.widest.empty()) width += neededWidth(entry, entry.widest);
+    for (Entry& entry : m_panels) {
+        if (!entry.widest.empty()) {
+            if (entry.widestNeed < 0) entry.widestNeed = measure(*entry.label, entry.widest);
+            width += entry.widestNeed;
+        }
         height = std::max(height, entry.label->sizeHint().height());
     }
     return {width, height + kTopMargin + 2 * frameWidth()};
@@ -174,6 +200,7 @@ void TStatusBar::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
     // Another font or style changes what the texts need.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        forgetMeasures();
         updateGeometry();
         placePanels();
     }

@@ -1,6 +1,7 @@
 // TStatusBar: a status bar of panels side by side, each with its own text, sharing the
 // bar's width in the proportions of the widths they were given, but never giving a panel
-// less than its text needs while the bar has room for every panel's text.
+// less than its text needs while the bar has room for every panel's text. A text cut
+// short shows an ellipsis where its middle was.
 #pragma once
 
 #include <QFrame>
@@ -19,6 +20,7 @@ public:
     void SetText(const std::string& text);
     // The width its text needs, frame and margins included.
     int TextWidth() const;
+    // (The panel's label may show its text cut short; Text() is always the whole.)
 
 private:
     TStatusBar& m_bar;
@@ -57,16 +59,21 @@ private:
         std::unique_ptr<TStatusPanel> panel;
         QLabel* label;
         int designWidth;
-        std::string widest;   // room kept for this text; empty when none
+        std::string widest;    // room kept for this text; empty when none
+        int textNeed = -1;     // what its text needs; -1 until measured
+        int widestNeed = -1;   // what widest needs; -1 until measured
     };
-    // The width the panel's label needs to show text whole.
-    int neededWidth(const Entry& entry, const std::string& text) const;
-    int neededWidth(const Entry& entry) const;
-    // Sets every panel's place from the bar's present width.
+    // The width a panel's label needs to show text whole, frame and margins included.
+    int measure(const QLabel& label, const std::string& text) const;
+    int neededWidth(Entry& entry) const;
+    // Sets every panel's place from the bar's present width, and its text: whole, or cut
+    // in the middle with an ellipsis where the panel has less room than it needs.
     void placePanels();
+    // Measures again after a change of text, font or style.
+    void textChanged(const TStatusPanel& panel);
+    void forgetMeasures();
 
-    std::vector<Entry> m_panels;
-    QLabel* m_measure;   // never shown: measures texts a panel does not show yet
+    mutable std::vector<Entry> m_panels;
 };
 
 // The panels' widths in a row of available pixels: in the proportions of designWidths, a

@@ -134,8 +134,8 @@ TEST(StatusBar, ShortTextsShowWholeInAnyFontAndOnANarrowBar) {
         bar.Panel(2).SetText("No. of pics : 400");
         const auto labels = bar.findChildren<QLabel*>();
         ASSERT_EQ(labels.size(), 3);
-        const int sizeNeeds = labels[1]->sizeHint().width();
-        const int countNeeds = labels[2]->sizeHint().width();
+        const int sizeNeeds = bar.Panel(1).TextWidth();
+        const int countNeeds = bar.Panel(2).TextWidth();
         bar.resize(592, 20);
         bar.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
@@ -149,6 +149,15 @@ TEST(StatusBar, ShortTextsShowWholeInAnyFontAndOnANarrowBar) {
             EXPECT_LE(labels[1]->geometry().right(), labels[2]->x());
             EXPECT_LE(labels[2]->geometry().right(), bar.contentsRect().right());
         }
+        // The file name, cut, shows where: its middle gives way to an ellipsis, and what
+        // is left fits its panel.
+        bar.resize(sizeNeeds + countNeeds + bar.Panel(0).TextWidth() / 2, 20);
+        const QString cut = labels[0]->text();
+        EXPECT_TRUE(cut.startsWith("Filename: /h")) << cut.toStdString();
+        EXPECT_TRUE(cut.endsWith(".jpg")) << cut.toStdString();
+        EXPECT_TRUE(cut.contains(QChar(0x2026))) << cut.toStdString();
+        EXPECT_LE(labels[0]->fontMetrics().horizontalAdvance(cut), labels[0]->contentsRect().width());
+        EXPECT_EQ(bar.Panel(0).Text(), "Filename: /home/someone/Pictures/Holidays/2019/Summer/On the beach at dawn.jpg");
         // Not room for both: the count stays whole, the size panel gives up the rest.
         bar.resize(countNeeds + 20, 20);
         EXPECT_TRUE(showsWhole(*labels[2]));
