@@ -291,6 +291,12 @@ TEST_F(MainFormTest, ClosingSavesTheSettingsAndEndsTheLoop) {
     EXPECT_EQ(rawRead("Properties", "ChangeInterval"), "17");
     EXPECT_EQ(rawRead("WallPaper", "AppliedGroup"), "1");
     EXPECT_TRUE(Application->Terminated());
+    // The quit message it posted is taken here: left in the queue, it would end the next
+    // test's waits (a conversion's among them) at their first look.
+    bool quitPosted = false;
+    for (MSG message; !quitPosted && PeekMessage(&message, 0, 0, 0, PM_REMOVE);)
+        quitPosted = message.message == WM_QUIT;
+    EXPECT_TRUE(quitPosted);
 }
 
 }  // namespace
