@@ -178,15 +178,18 @@ void TStatusBar::KeepRoomFor(int index, const std::string& widest) {
 
 QSize TStatusBar::minimumSizeHint() const {
     int width = 2 * frameWidth() + kSpacing * std::max(0, PanelCount() - 1);
-    int height = 0;
     for (Entry& entry : m_panels) {
-        if (!entry.widest.empty()) {
-            if (entry.widestNeed < 0) entry.widestNeed = measure(*entry.label, entry.widest);
-            width += entry.widestNeed;
-        }
-        height = std::max(height, entry.label->sizeHint().height());
+        if (entry.widest.empty()) continue;
+        if (entry.widestNeed < 0) entry.widestNeed = measure(*entry.label, entry.widest);
+        width += entry.widestNeed;
     }
-    return {width, height + kTopMargin + 2 * frameWidth()};
+    // One line of the bar's font, whatever the panels hold (an empty one included), so
+    // that the bar keeps its height as its texts change.
+    QLabel line;
+    setUpPanelLabel(line);
+    line.setFont(font());
+    line.setText(QStringLiteral("X"));
+    return {width, line.sizeHint().height() + kTopMargin + 2 * frameWidth()};
 }
 
 QSize TStatusBar::sizeHint() const { return minimumSizeHint(); }

@@ -186,6 +186,11 @@ TEST(StatusBar, RoomKeptForTheWidestTextKeepsThePanelsStill) {
     // The bar asks for the room it keeps.
     EXPECT_GE(bar.minimumSizeHint().width(), labels[2]->sizeHint().width());
     EXPECT_GE(bar.sizeHint().width(), labels[2]->sizeHint().width());
+    // Nor does its height follow its texts, an empty one included.
+    const QSize asked = bar.sizeHint();
+    for (int i = 0; i < 3; ++i) bar.Panel(i).SetText("");
+    EXPECT_EQ(bar.sizeHint(), asked);
+    EXPECT_GE(asked.height(), labels[2]->fontMetrics().height());
 }
 
 TEST(Image, DrawingShowsOnTheControlInItsColours) {
