@@ -206,7 +206,7 @@ void AddPictures(TFileListBox& fileListBox) {
     batch.commit();
     if (tooLong > 0)
         ShowMessage(IntToStr(tooLong) + " picture(s) not added: a picture's path may be at most " +
-                    IntToStr(static_cast<std::int64_t>(kMaxPicturePathBytes)) + " characters long.");
+                    IntToStr(static_cast<std::int64_t>(kMaxPicturePathBytes)) + " bytes long.");
     if (count != start) {
         FillPicturesList(group);
         if (prompt) prompt->SetAllButtonsVisible(false);

@@ -5,6 +5,7 @@
 // without a question; and files dropped without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "catalogue/DisplayMethod.h"
@@ -158,7 +159,27 @@ TEST_F(PictureOperations, AFileWhosePathTheCatalogueCannotKeepIsNotAdded) {
     AddPictures(chooserFiles);
     EXPECT_TRUE(prompt.shown.empty());
     EXPECT_EQ(boxes.shown,
-              std::vector<std::string> {"1 picture(s) not added: a picture's path may be at most 254 characters long."});
+              std::vector<std::string> {"1 picture(s) not added: a picture's path may be at most 254 bytes long."});
+    EXPECT_EQ(storedDescs(1).size(), 2u);
+
+    // The limit counts bytes, as the message says: a path of fewer than 254 letters, many
+    // of them two bytes long, is refused too.
+    const fs::path accented = folder / [] {
+        std::string name;
+        for (int i = 0; i < 120; ++i) name += "\xC3\xA9";   // é
+        return name;
+    }();
+    fs::create_directories(accented);
+    std::ofstream(accented / "far.bmp") << "x";
+    const std::string path = (accented / "far.bmp").string();
+    const auto letters = std::count_if(path.begin(), path.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    ASSERT_LT(letters, 254);
+    ASSERT_GT(path.size(), 254u);
+    deep = accented;
+    boxes.shown.clear();
+    AddPictures(chooserFiles);
+    EXPECT_EQ(boxes.shown,
+              std::vector<std::string> {"1 picture(s) not added: a picture's path may be at most 254 bytes long."});
     EXPECT_EQ(storedDescs(1).size(), 2u);
 }
 

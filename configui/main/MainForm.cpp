@@ -241,11 +241,13 @@ void TMainForm::createPreview() {
 
     StatusBar1 = new TStatusBar(this);
     // The last panel's 50 pixels are drawn to the window's edge: it takes the 92 left. The
-    // size panel takes 10 from the file name's 400, so that "Size : 1600x1200" fits in
-    // the fonts Linux desktops use.
+    // size panel takes 10 from the file name's 400. Whatever the font, the bar gives the
+    // size and the count what their texts need and the file name the rest.
     StatusBar1->AddPanel(390, "FileName :");
     StatusBar1->AddPanel(110, "Size :");
     StatusBar1->AddPanel(92, "No. of Pics :");
+    // Room for the largest count a group can have, so the panels stay put between groups.
+    StatusBar1->KeepRoomFor(2, kPictureCountText + IntToStr(MaxPicturesPerGroup));
 }
 
 void TMainForm::layOut() {

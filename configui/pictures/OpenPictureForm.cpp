@@ -37,6 +37,8 @@ namespace {
 
 constexpr int kPreviewWidth = 160;
 constexpr int kPreviewHeight = 120;
+// The size panel's text while no picture is previewed.
+constexpr char kSizeCaption[] = "Size :";
 
 // A folder the chooser can show: it exists and its entries can be read.
 bool usableFolder(const std::string& folder) {
@@ -110,7 +112,7 @@ void TOpenPictureForm::createControls() {
     FolderLabel->setMinimumWidth(1);
     FolderLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     DirectoryListBox1 = new QListWidget(this);
-    DriveComboBox1 = new QComboBox(this);
+    DriveComboBox1 = new TPlaceBox(this);
 
     GroupBox1 = new TGroupBox("Picture Preview", this);
     Panel1 = new QLabel("(None)", GroupBox1);
@@ -132,7 +134,7 @@ void TOpenPictureForm::createControls() {
     StatusBar1 = new TStatusBar(this);
     // The size panel is wider than designed, so that "Size : 4000x3000" fits.
     StatusBar1->AddPanel(400, "To select more than one picture, hold down the mouse button and drag.");
-    StatusBar1->AddPanel(150, "Size :");
+    StatusBar1->AddPanel(150, kSizeCaption);
     // The hint is the chooser's only help: the form is wide enough to show it whole.
     StatusBar1->FitPanelText(0);
 }
@@ -185,6 +187,9 @@ void TOpenPictureForm::connectEvents() {
         if (index >= 0 && index < static_cast<int>(m_places.size()))
             SetDirectory(m_places[static_cast<std::size_t>(index)].folder);
     });
+    // A click or an arrow key moves the caret and the selection in one step, which Qt
+    // reports as two changes: the caret is already in place when the selection's change
+    // arrives, so that change alone previews, and a file is converted once a step.
     connect(FileListView, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_filling) return;
         for (int i = 0; i < FileListView->count(); ++i) FileListBox1.SetSelected(i, FileListView->item(i)->isSelected());
@@ -193,7 +198,6 @@ void TOpenPictureForm::connectEvents() {
     connect(FileListView, &QListWidget::currentRowChanged, this, [this](int row) {
         if (m_filling) return;
         if (row >= 0 && row < FileListBox1.Count()) FileNameText->setText(qs(FileListBox1.Item(row)));
-        FileListBox1Click();
     });
     connect(FilterComboBox1, &QComboBox::currentIndexChanged, this, [this] { FilterComboBox1Change(); });
     connect(PreviewCheck, &QCheckBox::clicked, this, [this] { PreviewCheckClick(); });
@@ -250,6 +254,8 @@ void TOpenPictureForm::fillFolders() {
 }
 
 void TOpenPictureForm::fillFiles() {
+    // The files listed anew, none selected: what the preview showed is no longer chosen.
+    clearPreview();
     m_filling = true;
     FileListBox1.SetDirectory(m_directory);
     FileListView->clear();
@@ -316,7 +322,8 @@ void TOpenPictureForm::FilterComboBox1Change() {
 }
 
 void TOpenPictureForm::PreviewCheckClick() {
-    WallPaperPicture->SetVisible(PreviewCheck->isChecked());
+    // "(None)" stays in view where nothing has been drawn since the files were listed.
+    WallPaperPicture->SetVisible(PreviewCheck->isChecked() && m_previewDrawn);
     GroupBox1->repaint();
     if (PreviewCheck->isChecked()) PreviewFocusedFile();
 }
@@ -325,7 +332,14 @@ void TOpenPictureForm::PreviewFocusedFile() {
     if (!PreviewCheck->isChecked()) return;
     const int current = ItemIndex();
     if (current < 0 || current >= FileListBox1.Count() || !FileListBox1.Selected(current)) return;
+    m_previewDrawn = true;
     RenderPreview(dmStretch, joined(m_directory, FileListBox1.Item(current)), *WallPaperPicture, *StatusBar1);
+}
+
+void TOpenPictureForm::clearPreview() {
+    m_previewDrawn = false;
+    WallPaperPicture->SetVisible(false);
+    StatusBar1->Panel(1).SetText(kSizeCaption);
 }
 
 bool TOpenPictureForm::followTypedName() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/CatalogueDialogs.h"
+#include "configui/pictures/PlaceBox.h"
 #include "configui/pictures/Places.h"
 #include "toolkit/controls/Controls.h"
 #include "toolkit/controls/FileListBox.h"
@@ -36,7 +37,7 @@ public:
     QLineEdit* FileNameText;
     QLabel* Label3;                      // "Files of &type:"
     QComboBox* FilterComboBox1;
-    QComboBox* DriveComboBox1;           // the places
+    TPlaceBox* DriveComboBox1;           // the places
     QLabel* FolderLabel;                 // the folder shown, above the folder list
     QListWidget* DirectoryListBox1;
     TFileListBox FileListBox1;           // the listed files and which are selected
@@ -85,12 +86,15 @@ private:
     void fillFolders();
     void fillFiles();
     void showPlace();
+    // No picture in the preview: "(None)" shows and the size panel is empty.
+    void clearPreview();
     // Takes the file name box's text when the user typed a folder or a file there.
     bool followTypedName();
 
     std::string m_directory;
     std::vector<TPicturePlace> m_places;
     bool m_filling = false;   // the lists are being refilled: their signals are ours
+    bool m_previewDrawn = false;   // a file was previewed since the files were listed
 };
 
 // The program's one chooser (set while it exists).

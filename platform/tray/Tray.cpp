@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/log/Log.h"
+#include "platform/tray/CaptionedMessageBox.h"
 
 namespace {
 
@@ -273,7 +274,8 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
     QString shown = QString::fromUtf8(text ? text : "");
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : ""), shown, QMessageBox::NoButton);
+    parlune::platform::CaptionedMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : ""), shown,
+                                               QMessageBox::NoButton);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const auto& button : layout.buttons) {
         QPushButton* pushButton = box.addButton(standardButtonOf(button.answer));

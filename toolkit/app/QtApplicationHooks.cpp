@@ -3,10 +3,10 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
+#include "platform/tray/CaptionedMessageBox.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/Forms.h"
 
@@ -32,7 +32,8 @@ void showException(const std::exception& error) {
     // The class library ends the text with a full stop when it has none.
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Application->Title), text, QMessageBox::Ok);
+    parlune::platform::CaptionedMessageBox box(QMessageBox::Critical, QString::fromStdString(Application->Title), text,
+                                               QMessageBox::Ok);
     box.exec();
 }
 

@@ -4,7 +4,9 @@
 // favourite commands, and closing, which saves.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTest>
 
 #include <filesystem>
@@ -29,6 +31,7 @@
 #include "tests/support/GuiTestApplication.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/app/Application.h"
+#include "toolkit/controls/tests/ShowsWhole.h"
 
 namespace parlune::test {
 namespace {
@@ -182,6 +185,41 @@ TEST_F(MainFormTest, ClickingAGroupShowsItsPicturesAndTheFirstPicture) {
     EXPECT_FALSE(form->WallPaperPicture->Visible());
 }
 
+TEST_F(MainFormTest, TheStatusBarShowsAFullGroupsCountWholeInTheUsersFontAndALargerOne) {
+    std::vector<CataloguePicture> pictures;
+    for (int m = 1; m <= MaxPicturesPerGroup; ++m) pictures.push_back({red, "Picture " + std::to_string(m), dmCentre});
+    writeTestCatalogue({{"Full", "1", pictures}});
+    CatalogueState.NumberOfGroups = 1;
+    setDesktopWallpaper(red);   // the window opens on the applied picture and previews it
+    const QFont usual = QApplication::font();
+    struct FontBack {
+        QFont font;
+        ~FontBack() { QApplication::setFont(font); }
+    } fontBack {usual};
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 1.5);
+    for (const QFont& font : {usual, larger}) {
+        SCOPED_TRACE(font.pointSizeF());
+        QApplication::setFont(font);
+        CatalogueState.AppliedGroup = CatalogueState.AppliedPicture = 1;
+        PreviewedFileName.clear();
+        open();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        EXPECT_EQ(form->StatusBar1->Panel(1).Text(), "Size : 1024x768");
+        EXPECT_EQ(form->StatusBar1->Panel(2).Text(), "No. of pics : 400");
+        const auto panels = form->StatusBar1->findChildren<QLabel*>();
+        ASSERT_EQ(panels.size(), 3);
+        EXPECT_EQ(panels[2]->font().pointSizeF(), font.pointSizeF());
+        EXPECT_TRUE(showsWhole(*panels[1]));
+        EXPECT_TRUE(showsWhole(*panels[2]));
+        EXPECT_LE(panels[2]->mapTo(form.get(), panels[2]->rect().bottomRight()).x(), form->rect().right());
+        favourites.reset();
+        form.reset();
+        FavouritesForm = nullptr;
+    }
+}
+
 TEST_F(MainFormTest, DoubleClickingAGroupFlipsItsEnabledStateOnly) {
     CatalogueState.NumberOfGroups = 3;
     open();
@@ -253,6 +291,12 @@ TEST_F(MainFormTest, ClosingSavesTheSettingsAndEndsTheLoop) {
     EXPECT_EQ(rawRead("Properties", "ChangeInterval"), "17");
     EXPECT_EQ(rawRead("WallPaper", "AppliedGroup"), "1");
     EXPECT_TRUE(Application->Terminated());
+    // The quit message it posted is taken here: left in the queue, it would end the next
+    // test's waits (a conversion's among them) at their first look.
+    bool quitPosted = false;
+    for (MSG message; !quitPosted && PeekMessage(&message, 0, 0, 0, PM_REMOVE);)
+        quitPosted = message.message == WM_QUIT;
+    EXPECT_TRUE(quitPosted);
 }
 
 }  // namespace

@@ -12,10 +12,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "catalogue/DialogFlags.h"
+#include "catalogue/ProgramFolder.h"
 #include "catalogue/Settings.h"
 #include "catalogue/tests/CatalogueEditFixture.h"
+#include "catalogue/tests/ConverterFolder.h"
 #include "configui/pictures/OpenPictureForm.h"
 #include "tests/support/DesktopOpenerRecorder.h"
 #include "tests/support/TestEnvironment.h"
@@ -61,6 +64,8 @@ protected:
     void TearDown() override {
         dialog.reset();
         unsetenv("PARLUNE_SCREEN");
+        unsetenv("FAKE_CONVERT_LOG");
+        ProgramFolder.clear();
         CatalogueEditTest::TearDown();
     }
     // The folder list's entries, as shown, without the indentation.
@@ -184,6 +189,85 @@ TEST_F(OpenPictureFormTest, TheFileUnderTheCaretIsPreviewedWhileTheBoxIsTicked) 
     EXPECT_EQ(dialog->FileListBox1.Item(2), "broken.bmp");
     EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : NA");
     EXPECT_FALSE(dialog->WallPaperPicture->Visible());
+}
+
+TEST_F(OpenPictureFormTest, AFolderOrAFilterWithoutPicturesClearsThePreview) {
+    dialog->show();
+    ASSERT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : 32x32");
+    ASSERT_TRUE(dialog->WallPaperPicture->Visible());
+    // A folder without pictures: "(None)" in place of the last picture, and no size; the
+    // box ticked off and on again draws nothing there either.
+    dialog->SetDirectory(freshFolder("chooser-none").string());
+    EXPECT_EQ(dialog->FileListBox1.Count(), 0);
+    EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size :");
+    EXPECT_FALSE(dialog->WallPaperPicture->Visible());
+    EXPECT_TRUE(dialog->Panel1->isVisible());
+    QTest::mouseClick(dialog->PreviewCheck, Qt::LeftButton);
+    QTest::mouseClick(dialog->PreviewCheck, Qt::LeftButton);
+    EXPECT_FALSE(dialog->WallPaperPicture->Visible());
+    // Back among pictures, the first is shown again.
+    dialog->SetDirectory((folder / "Summer").string());
+    EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : 8x8");
+    EXPECT_TRUE(dialog->WallPaperPicture->Visible());
+    // A filter that lists none of the folder's files.
+    dialog->FilterComboBox1->setCurrentIndex(3);
+    EXPECT_EQ(dialog->FileListBox1.Count(), 0);
+    EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size :");
+    EXPECT_FALSE(dialog->WallPaperPicture->Visible());
+}
+
+TEST_F(OpenPictureFormTest, EachStepPreviewsThroughTheConverterOnce) {
+    // GIF pictures are previewed through the converter; the stand-in logs each request.
+    const fs::path gifs = freshFolder("chooser-gifs");
+    for (const char* name : {"a.gif", "b.gif"}) std::ofstream(gifs / name) << "x";
+    const std::string log = (freshFolder("chooser-converter") / "requests.log").string();
+    setenv("FAKE_CONVERT_LOG", log.c_str(), 1);
+    useFakeConverter();
+    // The pictures asked for, in order.
+    const auto converted = [&] {
+        std::vector<std::string> files;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) files.push_back(line.substr(0, line.find('|')));
+        return files;
+    };
+    const std::string a = (gifs / "a.gif").string(), b = (gifs / "b.gif").string();
+
+    // Opening the folder selects and previews its first file.
+    Settings.PictureLoadPath = gifs.string();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    EXPECT_EQ(converted(), std::vector<std::string> {a});
+    EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : 4x2");
+    // A click on the other file, then the arrow key back.
+    QListWidget& files = *dialog->FileListView;
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::NoModifier, files.visualItemRect(files.item(1)).center());
+    EXPECT_EQ(dialog->FileNameText->text(), "b.gif");
+    EXPECT_EQ(converted(), (std::vector<std::string> {a, b}));
+    QTest::keyClick(&files, Qt::Key_Up);
+    EXPECT_EQ(dialog->FileNameText->text(), "a.gif");
+    EXPECT_EQ(converted(), (std::vector<std::string> {a, b, a}));
+}
+
+TEST_F(OpenPictureFormTest, APlaceTooLongForItsBoxEndsInAnEllipsis) {
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    TPlaceBox& places = *dialog->DriveComboBox1;
+    const QString deep = "Volume (/media/someone/" + QString(80, 'x') + ")";
+    places.addItem(deep);
+    places.setCurrentIndex(places.count() - 1);
+    const QString shown = places.DisplayedText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(deep.startsWith(shown.chopped(1)));
+    EXPECT_LT(places.fontMetrics().horizontalAdvance(shown), places.width());
+    // Painted as a box holding just that text is.
+    QComboBox plain(dialog.get());
+    plain.addItem(shown);
+    plain.setGeometry(places.geometry());
+    plain.show();
+    EXPECT_EQ(places.grab().toImage(), plain.grab().toImage());
+    // A place that fits shows whole.
+    places.setCurrentIndex(1);
+    EXPECT_EQ(places.DisplayedText(), places.currentText());
 }
 
 TEST_F(OpenPictureFormTest, FoldersAreEnteredFromTheFolderListThePlacesAndTheNameBox) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "tests/support/WidgetsTestApplication.h"
+#include "platform/tray/CaptionedMessageBox.h"
 #include "platform/tray/Tray.h"
 
 namespace {
@@ -123,6 +125,51 @@ TEST(MessageBox, ACarriageReturnBreaksTheLine) {
     });
     EXPECT_EQ(MessageBox(0, "One\rTwo\r\nThree", "Setup", MB_OK), IDOK);
     EXPECT_EQ(text, "One\nTwo\nThree");
+}
+
+TEST(MessageBox, IsAtLeastAsWideAsItsCaptionNeeds) {
+    parlune::test::widgetsTestApplication();
+    using parlune::platform::captionWidth;
+    // What a caption needs: itself in a bold face, and room for the title bar's buttons
+    // on either side of it.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString title = "Parlune Configuration";
+    EXPECT_GE(captionWidth(title), metrics.horizontalAdvance(title) + 6 * metrics.height());
+    EXPECT_GT(captionWidth(title + title), captionWidth(title));
+    EXPECT_EQ(captionWidth(""), 0);
+
+    struct Case {
+        const char* text;
+        const char* caption;
+        UINT type;
+    };
+    const Case cases[] = {
+        {"No pictures to remove!", "Parlune Configuration", MB_OK},
+        {"Are you sure you want to remove the selected picture(s)?", "Confirm", MB_YESNO | MB_ICONQUESTION},
+        {"Error in registry settings, InstalledDir doesnt exist.", "Parlune Player", MB_OK},
+        {"x", "A caption far longer than any message it heads, so that the box grows with it", MB_OKCANCEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        int shownWidth = 0, laterWidth = 0;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            shownWidth = box->width();
+            // Laid out again once shown, it keeps its width.
+            QApplication::processEvents();
+            laterWidth = box->width();
+            enter(*box);
+        });
+        MessageBox(0, c.text, c.caption, c.type);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_GE(shownWidth, captionWidth(caption));
+        EXPECT_GE(laterWidth, captionWidth(caption));
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/qt/QtLoopHost.h"
 #include "platform/qt/tests/QtTestApplication.h"
+#include "platform/tray/CaptionedMessageBox.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/app/QtApplicationHooks.h"
@@ -51,17 +52,21 @@ TEST_F(QtApplicationHooksTest, ShownExceptionAppearsInAMessageBoxWithTheTitle) {
     Application->Title = "Parlune Player";
     QString caption;
     QString text;
+    int width = 0;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr)
             return;
         caption = box->windowTitle();
         text = box->text();
+        width = box->width();
         box->accept();
     });
     Application->ShowException(std::runtime_error("Stream read error"));
     EXPECT_EQ(caption, "Parlune Player");
     EXPECT_EQ(text, "Stream read error.");
+    // The caption is not cut short by a short message.
+    EXPECT_GE(width, parlune::platform::captionWidth(caption));
 }
 
 TEST_F(QtApplicationHooksTest, MinimizeMinimisesTheVisibleWindows) {

@@ -2,6 +2,7 @@
 // drawing as it reaches the screen, and the file list box's mask.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -12,10 +13,13 @@
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/controls/FileListBox.h"
 #include "toolkit/controls/Image.h"
+#include "toolkit/controls/tests/ShowsWhole.h"
 #include "toolkit/controls/StatusBar.h"
 #include "toolkit/controls/ToolBar.h"
 
 namespace {
+
+using parlune::test::showsWhole;
 
 TEST(ToolBar, GroupedCheckButtonsStayDownAndReleaseTheirNeighbours) {
     guiTestApplication();
@@ -60,7 +64,8 @@ TEST(StatusBar, PanelsHoldTheirTextsAndShareTheWidthInProportion) {
     bar.AddPanel(400, "FileName :");
     bar.AddPanel(100, "Size :");
     bar.AddPanel(50, "No. of Pics :");
-    bar.resize(550, 20);
+    // Twice as wide as designed, so that every share is more than its text needs.
+    bar.resize(1100, 20);
     bar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
     ASSERT_EQ(bar.PanelCount(), 3);
@@ -69,9 +74,9 @@ TEST(StatusBar, PanelsHoldTheirTextsAndShareTheWidthInProportion) {
     const auto labels = bar.findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 3);
     EXPECT_EQ(labels[1]->text(), QString("Size : 1024x768"));
-    EXPECT_NEAR(labels[0]->width(), 400, 8);
-    EXPECT_NEAR(labels[1]->width(), 100, 8);
-    EXPECT_NEAR(labels[2]->width(), 50, 8);
+    EXPECT_NEAR(labels[0]->width(), 800, 8);
+    EXPECT_NEAR(labels[1]->width(), 200, 8);
+    EXPECT_NEAR(labels[2]->width(), 100, 8);
 
     // A fixed text kept whole: the bar's least width gives its panel room for all of it,
     // the panels still sharing the width in proportion.
@@ -86,6 +91,106 @@ TEST(StatusBar, PanelsHoldTheirTextsAndShareTheWidthInProportion) {
     ASSERT_EQ(hints.size(), 2);
     EXPECT_GE(hints[0]->width(), hints[0]->sizeHint().width());
     EXPECT_NEAR(hints[1]->width() * 2, hints[0]->width(), 8);
+}
+
+TEST(StatusBar, WidthsFollowTheDesignWhereTextsFitAndNeverCutAShortText) {
+    struct Case {
+        const char* name;
+        int available;
+        std::vector<int> needs;
+        std::vector<int> widths;
+    };
+    const std::vector<int> design {400, 100, 50};
+    const Case cases[] = {
+        {"every share holds its text", 600, {10, 10, 10}, {436, 109, 55}},
+        {"a short share takes its need, the rest keep their proportions", 550, {10, 10, 100}, {360, 90, 100}},
+        {"taking one need can leave another short", 550, {10, 95, 100}, {355, 95, 100}},
+        {"needs that just fit", 570, {300, 150, 120}, {300, 150, 120}},
+        {"too narrow: the widest designed panel gives up its room", 500, {300, 150, 120}, {230, 150, 120}},
+        {"narrower still: the next widest gives up its room too", 200, {300, 150, 120}, {0, 80, 120}},
+        {"no room at all", -4, {300, 150, 120}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SharePanelWidths(c.available, design, c.needs), c.widths);
+    }
+    // Equal designs: the panel further right keeps its text.
+    EXPECT_EQ(SharePanelWidths(100, {50, 50}, {80, 80}), (std::vector<int> {20, 80}));
+}
+
+TEST(StatusBar, ShortTextsShowWholeInAnyFontAndOnANarrowBar) {
+    guiTestApplication();
+    QFont larger = QApplication::font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    for (const QFont& font : {QApplication::font(), larger}) {
+        SCOPED_TRACE(font.pointSizeF());
+        TStatusBar bar;
+        bar.setFont(font);
+        bar.AddPanel(390, "FileName :");
+        bar.AddPanel(110, "Size :");
+        bar.AddPanel(92, "No. of Pics :");
+        bar.Panel(0).SetText("Filename: /home/someone/Pictures/Holidays/2019/Summer/On the beach at dawn.jpg");
+        bar.Panel(1).SetText("Size : 1600x1200");
+        bar.Panel(2).SetText("No. of pics : 400");
+        const auto labels = bar.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 3);
+        const int sizeNeeds = bar.Panel(1).TextWidth();
+        const int countNeeds = bar.Panel(2).TextWidth();
+        bar.resize(592, 20);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        // As designed, then as narrow as leaves the file name hardly any room.
+        for (int width : {592, sizeNeeds + countNeeds + 20}) {
+            SCOPED_TRACE(width);
+            bar.resize(width, 20);
+            EXPECT_TRUE(showsWhole(*labels[1]));
+            EXPECT_TRUE(showsWhole(*labels[2]));
+            EXPECT_LE(labels[0]->geometry().right(), labels[1]->x());
+            EXPECT_LE(labels[1]->geometry().right(), labels[2]->x());
+            EXPECT_LE(labels[2]->geometry().right(), bar.contentsRect().right());
+        }
+        // The file name, cut, shows where: its middle gives way to an ellipsis, and what
+        // is left fits its panel.
+        bar.resize(sizeNeeds + countNeeds + bar.Panel(0).TextWidth() / 2, 20);
+        const QString cut = labels[0]->text();
+        EXPECT_TRUE(cut.startsWith("Filename: /h")) << cut.toStdString();
+        EXPECT_TRUE(cut.endsWith(".jpg")) << cut.toStdString();
+        EXPECT_TRUE(cut.contains(QChar(0x2026))) << cut.toStdString();
+        EXPECT_LE(labels[0]->fontMetrics().horizontalAdvance(cut), labels[0]->contentsRect().width());
+        EXPECT_EQ(bar.Panel(0).Text(), "Filename: /home/someone/Pictures/Holidays/2019/Summer/On the beach at dawn.jpg");
+        // Not room for both: the count stays whole, the size panel gives up the rest.
+        bar.resize(countNeeds + 20, 20);
+        EXPECT_TRUE(showsWhole(*labels[2]));
+        EXPECT_EQ(labels[0]->width(), 0);
+        EXPECT_LE(labels[2]->geometry().right(), bar.contentsRect().right());
+    }
+}
+
+TEST(StatusBar, RoomKeptForTheWidestTextKeepsThePanelsStill) {
+    guiTestApplication();
+    TStatusBar bar;
+    bar.AddPanel(390, "FileName :");
+    bar.AddPanel(110, "Size :");
+    bar.AddPanel(92, "No. of Pics :");
+    bar.KeepRoomFor(2, "No. of pics : 400");
+    bar.resize(592, 20);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const auto labels = bar.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 3);
+    bar.Panel(2).SetText("No. of pics : 1");
+    const QRect few = labels[2]->geometry();
+    bar.Panel(2).SetText("No. of pics : 400");
+    EXPECT_EQ(labels[2]->geometry(), few);
+    EXPECT_TRUE(showsWhole(*labels[2]));
+    // The bar asks for the room it keeps.
+    EXPECT_GE(bar.minimumSizeHint().width(), labels[2]->sizeHint().width());
+    EXPECT_GE(bar.sizeHint().width(), labels[2]->sizeHint().width());
+    // Nor does its height follow its texts, an empty one included.
+    const QSize asked = bar.sizeHint();
+    for (int i = 0; i < 3; ++i) bar.Panel(i).SetText("");
+    EXPECT_EQ(bar.sizeHint(), asked);
+    EXPECT_GE(asked.height(), labels[2]->fontMetrics().height());
 }
 
 TEST(Image, DrawingShowsOnTheControlInItsColours) {

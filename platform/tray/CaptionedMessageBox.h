@@ -1,0 +1,32 @@
+// A message box at least as wide as its caption needs. Qt sizes a box by its text and
+// buttons; the window manager then cuts the caption to what fits between the title bar's
+// buttons, so a short message under a long caption lost the middle of its caption.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+namespace parlune::platform {
+
+// The width a window needs for its caption to show whole in its title bar. The title
+// font is the window manager's, which the program cannot know: the caption is measured
+// in the application's font made bold (as title fonts often are), with room on each side
+// of it for three title-bar buttons (or the window's icon) of about one and a half lines
+// each, as a title bar that centres its caption needs. 0 for no caption.
+int captionWidth(const QString& caption);
+
+class CaptionedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Widens the box (Qt fixes its size whenever it lays it out again) to the caption's
+    // width, at most the screen's.
+    void widenToCaption();
+};
+
+}  // namespace parlune::platform
