@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/FileUri.h"
+#include "platform/text/FileUri.h"
 #include "platform/glib/GlibHandles.h"
 
 namespace parlune::platform {

@@ -3,7 +3,7 @@
 // desktop's image plugin to the picture with its fill mode. A shell that is not running
 // is not started: Plasma without its shell is no Plasma session.
 #include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/FileUri.h"
+#include "platform/text/FileUri.h"
 #include "platform/desktop/SessionBus.h"
 
 namespace parlune::platform {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/shell/ShellExecute.h"
-#include "platform/text/PercentEncoding.h"
+#include "platform/text/FileUri.h"
 #include "platform/windows/Windows.h"
 
 namespace {
@@ -58,7 +58,6 @@ bool TApplication::HelpCommand(unsigned command, std::intptr_t data) {
     // takes whole.
     std::error_code error;
     const std::string path = std::filesystem::absolute(HelpFile, error).string();
-    const std::string link =
-        "file://" + parlune::platform::percentEncode(path, "/") + "#context-" + std::to_string(data);
+    const std::string link = parlune::platform::fileUri(path) + "#context-" + std::to_string(data);
     return ShellExecute(0, "open", link.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL) > 32;
 }

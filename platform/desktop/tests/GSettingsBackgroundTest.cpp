@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/FileUri.h"
+#include "platform/text/FileUri.h"
 #include "platform/desktop/HandOverFile.h"
 #include "platform/desktop/tests/DesktopFixture.h"
 #include "platform/desktop/tests/PrivateSessionBus.h"

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/desktop/DesktopBackend.h"
-#include "platform/desktop/FileUri.h"
+#include "platform/text/FileUri.h"
 #include "platform/desktop/tests/DesktopFixture.h"
 #include "platform/desktop/tests/PrivateSessionBus.h"
 

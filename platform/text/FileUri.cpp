@@ -1,5 +1,5 @@
 // A path as a file:// URI, percent-encoded with the platform's one encoder.
-#include "platform/desktop/FileUri.h"
+#include "platform/text/FileUri.h"
 
 #include "platform/text/PercentEncoding.h"
 

@@ -1,4 +1,4 @@
-// The file:// URI desktops take for a wallpaper path.
+// The file:// URI of a path, as desktops take a wallpaper and browsers a page.
 #pragma once
 
 #include <string>
