@@ -27,6 +27,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/tests/TestPicture.h"
 #include "tests/support/GuiTestApplication.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/app/Application.h"
 
@@ -241,6 +242,8 @@ TEST_F(MainFormTest, ApplyPressedWhileAPreviewWaitsForTheConverterIsAppliedAfter
 }
 
 TEST_F(MainFormTest, ClosingSavesTheSettingsAndEndsTheLoop) {
+    // Ending the loop ends the application object for good: in a process of its own.
+    if (!inProcessOfItsOwn()) return;
     CatalogueState.NumberOfGroups = 3;
     open();
     click(*form->GroupsList, "Zebras");
