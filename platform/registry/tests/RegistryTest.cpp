@@ -297,6 +297,7 @@ TEST(Registry, DatabaseThatIsNotOneFailsCleanly) {
         for (int i = 0; i < 100; ++i) std::fwrite(junk, 1, sizeof junk, f);
         std::fclose(f);
     }
+    const std::string sound = std::getenv("PARLUNE_ROOT");
     setenv("PARLUNE_ROOT", folder.c_str(), 1);
     HKEY h = 0;
     EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X", &h), ERROR_SUCCESS);
@@ -312,6 +313,12 @@ TEST(Registry, DatabaseThatIsNotOneFailsCleanly) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" error: Cannot open the registry database \"" + (folder / "registry.db").string() + "\": "),
               std::string::npos) << lines[0];
+
+    // The failure stays with that root: a sound one is used again at once.
+    setenv("PARLUNE_ROOT", sound.c_str(), 1);
+    Key k;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\AfterTheDamagedRoot", &k.h), ERROR_SUCCESS);
+    EXPECT_EQ(setText(k.h, "V", "kept"), ERROR_SUCCESS);
 }
 
 }  // namespace
