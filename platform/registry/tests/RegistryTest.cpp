@@ -30,6 +30,13 @@ std::string queryText(HKEY key, const std::string& name, LONG* result = nullptr)
     return text;
 }
 
+// A folder for a root of its own that this process has never used: the registry keeps a
+// root's database open, and says once why a root failed, by the root's name.
+std::filesystem::path newRootFolder(const std::string& name) {
+    static int made = 0;
+    return parlune::test::freshFolder(name + "-" + std::to_string(++made));
+}
+
 TEST(Registry, CreateSetQueryClose) {
     Key k;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Test\\Section", &k.h), ERROR_SUCCESS);
@@ -242,6 +249,8 @@ TEST(Registry, BatchCommitsAtItsEnd) {
 }
 
 TEST(Registry, SeedsTheSystemValuesOnce) {
+    // A root of its own, seeded at this first use and changed below.
+    setenv("PARLUNE_ROOT", newRootFolder("seeded-root").c_str(), 1);
     const std::string home = std::getenv("HOME");
     Key shell;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
@@ -289,7 +298,7 @@ TEST(Registry, ChangedRootForgetsHandlesOfTheOldOne) {
 }
 
 TEST(Registry, DatabaseThatIsNotOneFailsCleanly) {
-    const auto folder = parlune::test::freshFolder("garbage-root");
+    const auto folder = newRootFolder("garbage-root");
     {
         FILE* f = std::fopen((folder / "registry.db").c_str(), "wb");
         ASSERT_NE(f, nullptr);
