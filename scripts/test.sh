@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds under AddressSanitizer and UndefinedBehaviorSanitizer, and runs every
 # test: the unit and cross-process tests through CTest (X11 ones under a private Xvfb),
-# then each fuzz target for a bounded time on its seed corpus.
+# then every test program whole in a shuffled order, then each fuzz target for a bounded
+# time on its seed corpus.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-test"
@@ -25,6 +26,31 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+
+# CTest runs each test in a process of its own; users of gtest run a program whole. Every
+# program CTest knows is run whole once more, its tests in a shuffled order, so a test that
+# leaves something behind for another (a variable, a registry value, a file, a window)
+# fails here. One program at a time, as the tests that paint the root window take turns.
+mapfile -t programs < <(ctest --test-dir "$build" --show-only=json-v1 |
+  sed -n '/"command" :/{n;n;s/^ *"\(.*\)",\{0,1\}$/\1/p}' | sort -u)
+[ ${#programs[@]} -gt 0 ] || { echo "CTest lists no test program"; exit 1; }
+whole_started=$SECONDS
+whole_failed=()
+whole_log=$(mktemp)
+for program in "${programs[@]}"; do
+  seed=$(( RANDOM % 99999 + 1 ))
+  if ! (cd "$build" && timeout 1200 "$program" --gtest_shuffle --gtest_random_seed="$seed" </dev/null >"$whole_log" 2>&1); then
+    echo "${program##*/} --gtest_shuffle --gtest_random_seed=$seed: FAILED"
+    grep -E -A8 '^\[  FAILED  \]|: Failure$' "$whole_log" | head -80 || tail -40 "$whole_log"
+    whole_failed+=("${program##*/} (seed $seed)")
+  fi
+done
+rm -f "$whole_log"
+echo "${#programs[@]} test programs run whole and shuffled in $(( SECONDS - whole_started )) s"
+if [ ${#whole_failed[@]} -gt 0 ]; then
+  echo "test programs that fail run whole: ${whole_failed[*]}"
+  exit 1
+fi
 
 # Fuzz targets: every fuzz_<name> runs on testdata/<name>/ and testdata/<name>/fuzz/.
 cmake -S "$here" -B "$fuzzbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

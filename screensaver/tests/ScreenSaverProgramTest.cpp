@@ -91,9 +91,13 @@ protected:
         typist = parlune::test::Typist::open(display);
         ASSERT_TRUE(typist);
         received.clear();
+        // The saver reads its settings at start: none an earlier test set (mouse movement
+        // switched off, say) may reach this one.
+        RegDeleteKey(HKEY_CURRENT_USER, kSettingsRoot);
     }
     void TearDown() override {
         for (pid_t pid : children) parlune::test::stopGuiProgram(pid);
+        RegDeleteKey(HKEY_CURRENT_USER, kSettingsRoot);
     }
 
     // A window of the player's class and title that records the commands it receives.

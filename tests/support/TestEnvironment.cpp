@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace parlune::test {
@@ -31,6 +32,24 @@ std::filesystem::path makeRoot() {
     return root;
 }
 
+std::filesystem::path currentLogFile() {
+    const char* root = std::getenv("PARLUNE_ROOT");
+    return std::filesystem::path(root ? root : "") / "parlune.log";
+}
+
+// The log file as the current test found it: which file it was and how long.
+struct LogStart {
+    std::filesystem::path file;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+};
+
+LogStart& logStart() {
+    static LogStart start;
+    return start;
+}
+
 }  // namespace
 
 const std::filesystem::path& testRoot() {
@@ -55,9 +74,26 @@ std::filesystem::path freshFolder(const std::string& name) {
     return dir;
 }
 
+void markLogStart() {
+    LogStart& start = logStart();
+    start = LogStart{currentLogFile()};
+    struct stat file {};
+    if (::stat(start.file.c_str(), &file) != 0) return;
+    start.device = file.st_dev;
+    start.inode = file.st_ino;
+    start.size = file.st_size;
+}
+
 std::vector<std::string> logLinesWith(const std::string& text) {
-    const char* root = std::getenv("PARLUNE_ROOT");
-    std::ifstream log(std::filesystem::path(root ? root : "") / "parlune.log");
+    const std::filesystem::path path = currentLogFile();
+    std::ifstream log(path);
+    // The same file as at the test's start (not another root's, nor the next file after
+    // the log grew too long and moved aside): what it held then is not this test's.
+    const LogStart& start = logStart();
+    struct stat file {};
+    if (path == start.file && start.size > 0 && ::stat(path.c_str(), &file) == 0 && file.st_dev == start.device &&
+        file.st_ino == start.inode && file.st_size >= start.size)
+        log.seekg(start.size);
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         if (line.find(text) != std::string::npos) lines.push_back(line);

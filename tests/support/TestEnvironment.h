@@ -21,7 +21,12 @@ std::filesystem::path binaryDir();
 std::filesystem::path freshFolder(const std::string& name);
 
 // The lines of the log file of the current data root ($PARLUNE_ROOT/parlune.log) that
-// contain text, oldest first.
+// contain text, oldest first: only those written since the current test started, so what
+// an earlier test (or an earlier run of this one) logged is never counted.
 std::vector<std::string> logLinesWith(const std::string& text);
+
+// Called by the test main as each test starts: notes where the log of the current data
+// root ends, which is where that test's part of it begins.
+void markLogStart();
 
 }  // namespace parlune::test

@@ -29,6 +29,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/tests/TestPicture.h"
 #include "tests/support/GuiTestApplication.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/controls/tests/ShowsWhole.h"
@@ -279,6 +280,8 @@ TEST_F(MainFormTest, ApplyPressedWhileAPreviewWaitsForTheConverterIsAppliedAfter
 }
 
 TEST_F(MainFormTest, ClosingSavesTheSettingsAndEndsTheLoop) {
+    // Ending the loop ends the application object for good: in a process of its own.
+    if (!inProcessOfItsOwn()) return;
     CatalogueState.NumberOfGroups = 3;
     open();
     click(*form->GroupsList, "Zebras");

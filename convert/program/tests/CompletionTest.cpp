@@ -5,6 +5,7 @@
 #include "convert/program/Completion.h"
 #include "convert/program/FormWindow.h"
 #include "platform/windows/Windows.h"
+#include "convert/program/tests/EmptySettings.h"
 #include "toolkit/registry/TRegistry.h"
 
 namespace {
@@ -15,7 +16,11 @@ std::string complete() {
     return registry.ValueExists("Complete") ? registry.ReadString("Complete") : "<absent>";
 }
 
-TEST(Completion, PostsCommand40ToTheNamedWindowAndAnswersTrue) {
+class Completion : public ::testing::Test {
+    convert_test::EmptySettings settings;
+};
+
+TEST_F(Completion, PostsCommand40ToTheNamedWindowAndAnswersTrue) {
     FormWindow receiver("CompletionTestReceiver", "receiver", 0, 0, 10, 10);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(std::string("\\") + parlune::names::kSettingsRoot + "\\Data", true));
@@ -30,7 +35,7 @@ TEST(Completion, PostsCommand40ToTheNamedWindowAndAnswersTrue) {
     EXPECT_EQ(message.lParam, 0);
 }
 
-TEST(Completion, WithoutAWindowOrADataSectionTheAnswerIsStillWritten) {
+TEST_F(Completion, WithoutAWindowOrADataSectionTheAnswerIsStillWritten) {
     TRegistry registry;
     SignalCompletion(registry, 0);
     EXPECT_EQ(complete(), "True");

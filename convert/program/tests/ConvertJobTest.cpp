@@ -3,6 +3,7 @@
 
 #include "catalogue/SettingsNames.h"
 #include "convert/program/ConvertJob.h"
+#include "convert/program/tests/EmptySettings.h"
 #include "toolkit/registry/TRegistry.h"
 
 namespace {
@@ -28,21 +29,25 @@ TConvertJob read() {
     return ReadConvertJob(registry);
 }
 
-TEST(ConvertJob, ReadsTheMatricesCellByCellWithBadCellsAsZero) {
+class ConvertJob : public ::testing::Test {
+    convert_test::EmptySettings settings;
+};
+
+TEST_F(ConvertJob, ReadsTheMatricesCellByCellWithBadCellsAsZero) {
     writeMatrices();
     const TConvertJob job = read();
     EXPECT_EQ(job.Sharpen, (TFilterMatrix{{1, 2, 3, 4, 5, 6, 7, 8, -9, 3}}));
     EXPECT_EQ(job.Soften, (TFilterMatrix{{11, 0, 13, 14, 15, 16, 17, 18, 19, 0}}));
 }
 
-TEST(ConvertJob, WithoutEitherFirstCellBothMatricesKeepTheSettingsDefaults) {
+TEST_F(ConvertJob, WithoutEitherFirstCellBothMatricesKeepTheSettingsDefaults) {
     writeValues("Properties", {{"SharpenFilter1", "7"}, {"SharpenFilter10", "2"}, {"SoftenFilter10", "2"}});
     const TConvertJob job = read();
     EXPECT_EQ(job.Sharpen, (TFilterMatrix{{0, -1, 0, -1, 5, -1, 0, -1, 0, 1}}));
     EXPECT_EQ(job.Soften, (TFilterMatrix{{1, 1, 1, 1, 1, 1, 1, 1, 1, 9}}));
 }
 
-TEST(ConvertJob, ADivisorThatIsMissingOrNotAnIntegerFailsTheRead) {
+TEST_F(ConvertJob, ADivisorThatIsMissingOrNotAnIntegerFailsTheRead) {
     for (const char* divisor : {"", "3.5", "nine", " 2"}) {
         writeMatrices();
         TRegistry registry;
@@ -53,7 +58,7 @@ TEST(ConvertJob, ADivisorThatIsMissingOrNotAnIntegerFailsTheRead) {
     }
 }
 
-TEST(ConvertJob, AValueThatIsNotTextFailsTheRead) {
+TEST_F(ConvertJob, AValueThatIsNotTextFailsTheRead) {
     writeValues("Data", {{"FromFileName", "/tmp/a.bmp"}});
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(std::string("\\") + parlune::names::kSettingsRoot + "\\Data", false));
@@ -61,7 +66,7 @@ TEST(ConvertJob, AValueThatIsNotTextFailsTheRead) {
     EXPECT_THROW(read(), ERegistryException);
 }
 
-TEST(ConvertJob, ReadsTheRequestWithItsDefaults) {
+TEST_F(ConvertJob, ReadsTheRequestWithItsDefaults) {
     writeValues("Data", {{"FromFilename", "/pictures/Sunset.Jpg"}, {"ToFileName", "/out/parlune.bmp"},
                          {"EffectType", "57"}, {"NewWidth", "800"}, {"NewHeight", "600"},
                          {"BitMapObjectHandle", "1234"}, {"MaintainAspectRatio", "1"}});
@@ -80,7 +85,7 @@ TEST(ConvertJob, ReadsTheRequestWithItsDefaults) {
     EXPECT_FALSE(job.usesPictureBox());  // effects keep a JPEG off the picture box
 }
 
-TEST(ConvertJob, NumbersThatAreNotNumbersTakeTheirDefaults) {
+TEST_F(ConvertJob, NumbersThatAreNotNumbersTakeTheirDefaults) {
     writeValues("Data", {{"EffectType", "1x"}, {"FilterType", "five"}, {"BitMapObjectHandle", "-5"},
                          {"MaintainAspectRatio", "True"}});
     const TConvertJob job = read();
@@ -90,7 +95,7 @@ TEST(ConvertJob, NumbersThatAreNotNumbersTakeTheirDefaults) {
     EXPECT_FALSE(job.KeepAspect);
 }
 
-TEST(ConvertJob, WithoutADataSectionNothingIsRequested) {
+TEST_F(ConvertJob, WithoutADataSectionNothingIsRequested) {
     writeValues("Properties", {{"EffectType", "1"}, {"FromFileName", "/x.bmp"}});
     const TConvertJob job = read();
     EXPECT_EQ(job.Effects, 0);
@@ -98,21 +103,21 @@ TEST(ConvertJob, WithoutADataSectionNothingIsRequested) {
     EXPECT_EQ(job.Filter, rfTriangle);
 }
 
-TEST(ConvertJob, FilterCodesOutsideTheTableAreAPlainStretch) {
+TEST_F(ConvertJob, FilterCodesOutsideTheTableAreAPlainStretch) {
     const std::pair<int, TResampleFilter> cases[] = {
         {0, rfNone}, {1, rfTriangle}, {2, rfHermite}, {3, rfBell}, {4, rfBSpline},
         {5, rfLanczos3}, {6, rfMitchell}, {7, rfNone}, {-1, rfNone}, {256, rfNone}, {261, rfNone}};
     for (const auto& [code, filter] : cases) EXPECT_EQ(FilterFromCode(code), filter) << code;
 }
 
-TEST(ConvertJob, TheSuffixIsTheLastThreeCharactersUpperCased) {
+TEST_F(ConvertJob, TheSuffixIsTheLastThreeCharactersUpperCased) {
     const std::pair<const char*, const char*> cases[] = {
         {"/a/photo.jpg", "JPG"}, {"/a/photo.JPG", "JPG"}, {"/a/photo.jpeg", "PEG"}, {"/a/b.Bmp", "BMP"},
         {"ab", "AB"}, {"", ""}, {"/a/pic.jpg.bmp", "BMP"}};
     for (const auto& [path, suffix] : cases) EXPECT_EQ(SourceSuffix(path), suffix) << path;
 }
 
-TEST(ConvertJob, OnlyAPlainJpgGoesThroughThePictureBox) {
+TEST_F(ConvertJob, OnlyAPlainJpgGoesThroughThePictureBox) {
     TConvertJob job;
     job.Suffix = "JPG";
     EXPECT_TRUE(job.usesPictureBox());
@@ -123,7 +128,7 @@ TEST(ConvertJob, OnlyAPlainJpgGoesThroughThePictureBox) {
     EXPECT_FALSE(job.usesPictureBox());
 }
 
-TEST(ConvertJob, TheCompletionWindowIsReadOnItsOwn) {
+TEST_F(ConvertJob, TheCompletionWindowIsReadOnItsOwn) {
     writeValues("Data", {{"BitMapObjectHandle", "77"}, {"EffectType", "1"}});
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(std::string("\\") + parlune::names::kSettingsRoot + "\\Data", false));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convert/program/tests/ConverterHarness.h"
+#include "convert/program/tests/EmptySettings.h"
 #include "imaging/formats/GifFilter.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -51,7 +52,9 @@ struct Format {
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name << " effects " << format.effects; }
 
-class DamagedSource : public ::testing::TestWithParam<Format> {};
+class DamagedSource : public ::testing::TestWithParam<Format> {
+    EmptySettings settings;
+};
 
 TEST_P(DamagedSource, AlwaysEndsWithTheCompletionSignal) {
     const Format format = GetParam();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "convert/program/tests/ConverterHarness.h"
+#include "convert/program/tests/EmptySettings.h"
 #include "imaging/view/ImageKit.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/registry/TRegistry.h"
@@ -64,6 +65,7 @@ protected:
         EXPECT_EQ(count, expected);
     }
 
+    EmptySettings settings;
     fs::path folder = parlune::test::freshFolder("run");
     fs::path target = folder / "parlune.bmp";
     Receiver receiver;

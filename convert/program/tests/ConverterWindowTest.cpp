@@ -11,6 +11,7 @@
 #include "convert/program/tests/ConverterHarness.h"
 #include "platform/root/DataRoot.h"
 #include "platform/windows/Windows.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -46,8 +47,8 @@ private:
     bool m_held = false;
 };
 
-// Writes the request from a child process, so this process keeps no connection to the
-// registry open and can hold the database alone afterwards.
+// Writes the request from a child process, so this process opens no connection to the
+// registry and can hold the database alone afterwards.
 bool writeRequestElsewhere(const Values& data) {
     const pid_t child = fork();
     if (child == 0) {
@@ -63,6 +64,9 @@ bool writeRequestElsewhere(const Values& data) {
 }
 
 TEST(ConverterWindow, ExistsWhileTheRequestIsReadAndVanishesWithTheProgram) {
+    // The lock below needs a process that has never opened the registry, which an earlier
+    // test's registry calls would otherwise have done.
+    if (!parlune::test::inProcessOfItsOwn()) return;
     const auto folder = parlune::test::freshFolder("window");
     Receiver receiver;
     const auto source = copyFixture("photo.jpg", folder, "photo.jpg");

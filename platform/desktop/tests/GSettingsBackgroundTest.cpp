@@ -11,6 +11,7 @@
 #include "platform/desktop/HandOverFile.h"
 #include "platform/desktop/tests/DesktopFixture.h"
 #include "platform/desktop/tests/PrivateSessionBus.h"
+#include "tests/support/OwnProcess.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ TEST_F(GSettingsDesktop, NoPictureShowsThePlainColour) {
 }
 
 TEST_F(GSettingsDesktop, AMissingSchemaFallsBackToTheRootWindow) {
+    // GIO looks for installed schemas once per process: only a process that has not looked
+    // before can find none.
+    if (!inProcessOfItsOwn()) return;
     // No schema folder at all: the desktop's settings cannot be written.
     const fs::path empty = freshFolder("no-schemas");
     setenv("XDG_DATA_DIRS", empty.c_str(), 1);

@@ -42,7 +42,11 @@ protected:
         parlune::test::writePicture(picture, file);
         writeUserValue(kColorsKey, kBackgroundValue, "58 110 165");
     }
-    void TearDown() override { unsetenv("DISPLAY"); }
+    void TearDown() override {
+        // The colour is the user's setting: a later test expects none unless it sets one.
+        parlune::test::deleteUserValue(kColorsKey, kBackgroundValue);
+        unsetenv("DISPLAY");
+    }
 
     void place(const char* style, const char* tile) {
         writeUserValue(kDesktopKey, kWallPaperStyleValue, style);

@@ -38,6 +38,10 @@ class XfceDesktop : public DesktopFixture {
 protected:
     void SetUp() override {
         if (!parlune::platform::findOnPath("xfconf-query")) GTEST_SKIP() << "xfconf is not installed";
+        // xfconf's daemon saves its channels in the configuration folder as it ends, after
+        // the bus: each test's daemon gets a folder no earlier daemon can still write to.
+        static int daemons = 0;
+        setenv("XDG_CONFIG_HOME", freshFolder("xfconf-" + std::to_string(++daemons)).c_str(), 1);
         bus = std::make_unique<PrivateSessionBus>();
         if (!bus->available()) GTEST_SKIP() << "dbus-daemon is not installed";
         useDesktop("XFCE");

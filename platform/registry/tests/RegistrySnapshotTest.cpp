@@ -64,9 +64,17 @@ class RegistrySnapshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The section exists, empty, before any snapshot, so that only its values can differ.
-        RegDeleteKey(HKEY_CURRENT_USER, kSection);
+        removeKeys();
         Key section;
         ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, kSection, &section.h), ERROR_SUCCESS);
+    }
+    void TearDown() override { removeKeys(); }
+
+private:
+    // Every key the tests make: none is left for a later test to find.
+    static void removeKeys() {
+        for (const char* key : {"Software\\Concurrent", "Software\\Snapshot", "Software\\Crash"})
+            RegDeleteKey(HKEY_CURRENT_USER, key);
     }
 };
 

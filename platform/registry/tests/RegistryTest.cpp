@@ -30,6 +30,13 @@ std::string queryText(HKEY key, const std::string& name, LONG* result = nullptr)
     return text;
 }
 
+// A folder for a root of its own that this process has never used: the registry keeps a
+// root's database open, and says once why a root failed, by the root's name.
+std::filesystem::path newRootFolder(const std::string& name) {
+    static int made = 0;
+    return parlune::test::freshFolder(name + "-" + std::to_string(++made));
+}
+
 TEST(Registry, CreateSetQueryClose) {
     Key k;
     ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Test\\Section", &k.h), ERROR_SUCCESS);
@@ -242,6 +249,8 @@ TEST(Registry, BatchCommitsAtItsEnd) {
 }
 
 TEST(Registry, SeedsTheSystemValuesOnce) {
+    // A root of its own, seeded at this first use and changed below.
+    setenv("PARLUNE_ROOT", newRootFolder("seeded-root").c_str(), 1);
     const std::string home = std::getenv("HOME");
     Key shell;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
@@ -289,7 +298,7 @@ TEST(Registry, ChangedRootForgetsHandlesOfTheOldOne) {
 }
 
 TEST(Registry, DatabaseThatIsNotOneFailsCleanly) {
-    const auto folder = parlune::test::freshFolder("garbage-root");
+    const auto folder = newRootFolder("garbage-root");
     {
         FILE* f = std::fopen((folder / "registry.db").c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -297,6 +306,7 @@ TEST(Registry, DatabaseThatIsNotOneFailsCleanly) {
         for (int i = 0; i < 100; ++i) std::fwrite(junk, 1, sizeof junk, f);
         std::fclose(f);
     }
+    const std::string sound = std::getenv("PARLUNE_ROOT");
     setenv("PARLUNE_ROOT", folder.c_str(), 1);
     HKEY h = 0;
     EXPECT_NE(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X", &h), ERROR_SUCCESS);
@@ -312,6 +322,12 @@ TEST(Registry, DatabaseThatIsNotOneFailsCleanly) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" error: Cannot open the registry database \"" + (folder / "registry.db").string() + "\": "),
               std::string::npos) << lines[0];
+
+    // The failure stays with that root: a sound one is used again at once.
+    setenv("PARLUNE_ROOT", sound.c_str(), 1);
+    Key k;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\AfterTheDamagedRoot", &k.h), ERROR_SUCCESS);
+    EXPECT_EQ(setText(k.h, "V", "kept"), ERROR_SUCCESS);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/windows/Windows.h"
 #include "tests/support/DesktopOpenerRecorder.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/app/Forms.h"
@@ -48,6 +49,9 @@ TEST(Application, ProcessMessagesDeliversWhatIsQueuedWithoutWaiting) {
 }
 
 TEST(Application, TerminateInAHandlerEndsRun) {
+    // Terminate ends the program's loop for good: a test of it leaves the application
+    // object of its process ended, so it runs in a process of its own.
+    if (!parlune::test::inProcessOfItsOwn()) return;
     received.clear();
     HWND window = makeWindow();
     PostMessage(window, WM_KEYDOWN, 1, 0);
@@ -59,6 +63,7 @@ TEST(Application, TerminateInAHandlerEndsRun) {
 }
 
 TEST(Application, TerminateBeforeRunMakesRunReturnAtOnce) {
+    if (!parlune::test::inProcessOfItsOwn()) return;
     // As in a program whose whole job runs while its form is created.
     Application->Terminate();
     Application->Run();
