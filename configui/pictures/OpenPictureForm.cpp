@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +57,20 @@ std::string joined(const std::string& folder, const std::string& name) {
 }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The folder list. Return or Enter on a folder opens it (the list's activation); Qt's item
+// views then pass the key on to the dialog, whose default button would at once choose the
+// files of the folder just opened. Here the key has done its work and goes no further.
+class FolderList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        QListWidget::keyPressEvent(event);
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+    }
+};
 
 }  // namespace
 
@@ -111,7 +126,7 @@ void TOpenPictureForm::createControls() {
     FolderLabel = new QLabel(this);
     FolderLabel->setMinimumWidth(1);
     FolderLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    DirectoryListBox1 = new QListWidget(this);
+    DirectoryListBox1 = new FolderList(this);
     DriveComboBox1 = new TPlaceBox(this);
 
     GroupBox1 = new TGroupBox("Picture Preview", this);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "catalogue/DialogFlags.h"
 #include "catalogue/ProgramFolder.h"
@@ -293,6 +294,75 @@ TEST_F(OpenPictureFormTest, FoldersAreEnteredFromTheFolderListThePlacesAndTheNam
     // A folder that cannot be read is not entered.
     dialog->SetDirectory((folder / "missing").string());
     EXPECT_EQ(dialog->Directory(), (folder / "Summer").string());
+}
+
+// Return or Enter on a folder of the folder list opens that folder and nothing more: the
+// chooser stays open on it, with nothing chosen and the folder not yet remembered.
+TEST_F(OpenPictureFormTest, ReturnOnAFolderOnlyOpensIt) {
+    const std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& [name, key, modifiers] : keys) {
+        SCOPED_TRACE(name);
+        Settings.PictureLoadPath = folder.string();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QListWidget& folders = *dialog->DirectoryListBox1;
+        folders.setFocus();
+        folders.setCurrentRow(folders.count() - 1);
+        ASSERT_EQ(folders.currentItem()->text().trimmed(), "Summer");
+        DialogCancelled = true;
+        QTest::keyClick(&folders, key, modifiers);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(DialogCancelled);
+        EXPECT_EQ(Settings.PictureLoadPath, folder.string());
+        EXPECT_EQ(dialog->Directory(), (folder / "Summer").string());
+        EXPECT_EQ(selected(dialog->FileListBox1), std::vector<std::string> {"sun.bmp"});
+        // Back up to the parent the same way.
+        folders.setCurrentRow(folders.count() - 2);
+        QTest::keyClick(&folders, key, modifiers);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(DialogCancelled);
+        EXPECT_EQ(dialog->Directory(), folder.string());
+        dialog->Button2->click();
+    }
+}
+
+// Return on a place picked from the places box's list opens that place and nothing more.
+TEST_F(OpenPictureFormTest, ReturnOnAPlaceOnlyOpensIt) {
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    TPlaceBox& places = *dialog->DriveComboBox1;
+    places.setFocus();
+    places.showPopup();
+    ASSERT_TRUE(places.view()->isVisible());
+    places.view()->setCurrentIndex(places.model()->index(1, 0));
+    DialogCancelled = true;
+    QTest::keyClick(places.view(), Qt::Key_Return);
+    EXPECT_FALSE(places.view()->isVisible());
+    EXPECT_EQ(dialog->Directory(), "/");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(DialogCancelled);
+    dialog->Button2->click();
+}
+
+// Return in the file list or the name box is "&Open": the selected files are chosen.
+TEST_F(OpenPictureFormTest, ReturnAmongTheFilesOpensThem) {
+    dialog->PreviewCheck->setChecked(false);
+    for (const bool inNameBox : {false, true}) {
+        SCOPED_TRACE(inNameBox ? "name box" : "file list");
+        Settings.PictureLoadPath = (folder / "Summer").string();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        QWidget* focus = inNameBox ? static_cast<QWidget*>(dialog->FileNameText) : dialog->FileListView;
+        focus->setFocus();
+        DialogCancelled = true;
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(DialogCancelled);
+        EXPECT_EQ(selected(dialog->FileListBox1), std::vector<std::string> {"sun.bmp"});
+    }
 }
 
 TEST_F(OpenPictureFormTest, OpenTakesTheSelectedFilesAndRemembersTheFolder) {
