@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <tuple>
 #include <fstream>
 
 #include "catalogue/PictureOperations.h"
@@ -112,6 +113,35 @@ TEST_F(MovePictureFormTest, MoveIsOfferedOnlyWhileAGroupIsChosen) {
     EXPECT_EQ(storedDescs(1), std::vector<std::string> {"Sand"});
     EXPECT_EQ(storedDescs(3), std::vector<std::string> {"Waves"});
     EXPECT_EQ(CatalogueState.CurrentGroup, 3);
+}
+
+// Return or Enter in the group list is "&Move": the pictures go to the group chosen there
+// in one move, and the dialog closes once.
+TEST_F(MovePictureFormTest, ReturnInTheGroupListMovesOnce) {
+    const std::tuple<const char*, Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    for (const auto& [name, key, modifiers] : keys) {
+        SCOPED_TRACE(name);
+        open({{"Beach", "1", {{"/p/a.bmp", "Sand"}, {"/p/b.bmp", "Waves"}}}, {"City", "1", {}}, {"Woods", "0", {}}});
+        selectGroupCaption("Beach");
+        selectPictures({"Waves"});
+        int moves = 0, closes = 0;
+        const auto moving = QObject::connect(dialog->Button2, &QPushButton::clicked, [&] { ++moves; });
+        const auto closing = QObject::connect(dialog.get(), &QDialog::finished, [&] { ++closes; });
+        moveAnswering([&](TMovePictureForm& d) {
+            choose("Woods");
+            QTest::keyClick(d.GroupsList, key, modifiers);
+        });
+        QObject::disconnect(moving);
+        QObject::disconnect(closing);
+        EXPECT_EQ(moves, 1);
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(storedDescs(1), std::vector<std::string> {"Sand"});
+        EXPECT_EQ(storedDescs(3), std::vector<std::string> {"Waves"});
+        EXPECT_EQ(CatalogueState.CurrentGroup, 3);
+    }
 }
 
 TEST_F(MovePictureFormTest, CancelEscapeAndTheCloseBoxMoveNothing) {
