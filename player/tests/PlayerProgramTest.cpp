@@ -25,6 +25,7 @@
 #include "player/tests/PlayerTestSupport.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/GuiProgram.h"
+#include "tests/support/InstallHere.h"
 #include "tests/support/TestEnvironment.h"
 
 // After the player's headers: Xlib defines macros named like its settings.
@@ -259,19 +260,9 @@ TEST_F(PlayerProgram, ADataFolderThatCannotBeWrittenSaysWhyAndEndsWithAnError) {
 // fails is named in the log.
 TEST_F(PlayerProgram, AfterInstallHereActivateScreenSaverStartsTheSaver) {
     RegDeleteKey(HKEY_LOCAL_MACHINE, kInstallKey);
-    const std::filesystem::path saver = parlune::platform::systemFolder() / kScreenSaverFile;
-    std::filesystem::remove(saver);
-    // Installed, it would start for every later "Activate ScreenSaver" of this test program.
-    struct Uninstall {
-        std::filesystem::path file;
-        ~Uninstall() { std::filesystem::remove(file); }
-    } uninstall{saver};
-    const pid_t installer = parlune::test::startProgram(binaryDir() / "parlune-install-here", {},
-                                                        parlune::test::childEnvironment());
-    ASSERT_GT(installer, 0);
-    const int installed = parlune::test::exitStatus(installer);
-    ASSERT_TRUE(WIFEXITED(installed) && WEXITSTATUS(installed) == 0) << installed;
-    ASSERT_TRUE(std::filesystem::is_regular_file(saver));
+    const parlune::test::InstalledHere installed;
+    ASSERT_TRUE(installed.done());
+    const std::filesystem::path& saver = installed.saver();
 
     // On the test display, in a process group of its own that takes the saver with it.
     const pid_t player = parlune::test::startGuiProgram(binaryDir() / "parlune-player", {}, display);

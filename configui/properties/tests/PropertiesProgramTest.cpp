@@ -38,6 +38,7 @@
 #include "platform/system/ProgramNames.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/GuiProgram.h"
+#include "tests/support/InstallHere.h"
 #include "tests/support/TestEnvironment.h"
 
 // Last: Xlib defines macros named like words the headers above use.
@@ -292,19 +293,8 @@ std::vector<pid_t> zombieChildrenOf(pid_t parent) {
 // "&Preview" on the real program's "Screen Saver" page starts it. Once a key has ended
 // it, no zombie of it stays with the program while the dialog stays open.
 TEST_F(OnTheTestDisplay, AfterInstallHerePreviewStartsTheSaverAndLeavesNoZombie) {
-    const fs::path saver = parlune::platform::systemFolder() / parlune::names::kScreenSaverFile;
-    fs::remove(saver);
-    // Installed, it would start for every later "&Preview" of this test program.
-    struct Uninstall {
-        fs::path file;
-        ~Uninstall() { fs::remove(file); }
-    } uninstall{saver};
-    const pid_t installer = parlune::test::startProgram(binaryDir() / "parlune-install-here", {},
-                                                        parlune::test::childEnvironment());
-    ASSERT_GT(installer, 0);
-    const int installed = parlune::test::exitStatus(installer);
-    ASSERT_TRUE(WIFEXITED(installed) && WEXITSTATUS(installed) == 0) << installed;
-    ASSERT_TRUE(fs::is_regular_file(saver));
+    const parlune::test::InstalledHere installed;
+    ASSERT_TRUE(installed.done());
 
     // Qt's X platform keeps memory to the end, which is not the program's; in a process
     // group of its own, which takes the saver with it.
