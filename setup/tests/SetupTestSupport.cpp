@@ -7,9 +7,9 @@
 
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
-#include "platform/system/FileStamp.h"
 #include "platform/system/ProgramNames.h"
 #include "setup/SetupNames.h"
+#include "tests/support/BirthTimes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace parlune::setup::test {
@@ -145,6 +145,6 @@ std::optional<std::string> installedDir() {
     return std::string(reinterpret_cast<const char*>(buffer), size - 1);
 }
 
-bool birthTimesKept() { return parlune::platform::birthTime(parlune::test::testRoot().string()).has_value(); }
+bool birthTimesKept() { return parlune::test::testRootKeepsBirthTimes(); }
 
 }  // namespace parlune::setup::test

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/system/FileStamp.h"
+#include "tests/support/BirthTimes.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -81,7 +82,7 @@ std::int64_t now(clockid_t clock) {
 
 TEST(BirthTime, IsWhenTheFolderWasMadeWhateverGoesInItLater) {
     const fs::path parent = parlune::test::freshFolder("birth");
-    if (!birthTime(parent.string())) GTEST_SKIP() << "the file system of the test root keeps no birth times";
+    if (!parlune::test::testRootKeepsBirthTimes()) GTEST_SKIP() << "the file system of the test root keeps no birth times";
     // The file system stamps with the clock of the last tick, which the coarse clock reads.
     const std::int64_t before = now(CLOCK_REALTIME_COARSE);
     fs::create_directory(parent / "made");
