@@ -101,17 +101,24 @@ protected:
         return false;
     }
 
-    // Installs through the setup window as a user does: the agreement accepted, the folder
-    // typed into the chooser, OK, and OK to the completion message; then the player it
-    // started is closed again.
-    void installInto(const fs::path& folder) {
-        const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
+    // Starts an install as a user does: the agreement accepted, the folder typed into the
+    // chooser, and OK, which the window that comes up next (the completion message, an
+    // error) has taken when this returns. setup is the program's process.
+    void startInstallInto(const fs::path& folder, pid_t& setup) {
+        setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
         ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
         ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
         ASSERT_TRUE(focused(kBrowseTitle));
         typist->type(folder.string());
         ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
+        // The copy may take a while before the next window comes up over the setup window.
         ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+    }
+    // Installs through the setup window, OK to the completion message; then the player it
+    // started is closed again.
+    void installInto(const fs::path& folder) {
+        pid_t setup = 0;
+        ASSERT_NO_FATAL_FAILURE(startInstallInto(folder, setup));
         ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
         EXPECT_EQ(ended(setup), 0);
         closePlayer();
@@ -168,14 +175,8 @@ TEST_F(SetupProgram, InstallsStartsThePlayerAndUninstallsLeavingTheHomeAsItWas) 
     const auto before = homeTree();
 
     // Install: accept the agreement, type the folder, OK, and OK to the completion message.
-    const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
-    ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
-    ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
-    ASSERT_TRUE(focused(kBrowseTitle));
-    typist->type(install.string());
-    ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
-    // OK; the copy may take a while before the completion message comes up over the window.
-    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+    pid_t setup = 0;
+    ASSERT_NO_FATAL_FAILURE(startInstallInto(install, setup));
     EXPECT_EQ(installedDir(), install.string());
     ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
     EXPECT_EQ(ended(setup), 0);
@@ -308,13 +309,8 @@ TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMa
     parlune::platform::systemFolder();
     const auto before = homeTree();
 
-    const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
-    ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
-    ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
-    ASSERT_TRUE(focused(kBrowseTitle));
-    typist->type(readOnly.string());
-    ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
-    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+    pid_t setup = 0;
+    ASSERT_NO_FATAL_FAILURE(startInstallInto(readOnly, setup));
     // The error, under the application's title; the setup window stays for another folder.
     ASSERT_TRUE(pressOn("Kestrum Setup Program", XK_Return));
     ASSERT_TRUE(focused(kSetupCaption));
