@@ -77,6 +77,8 @@ public:
     void ParseData();
     // The number of frames parsed; never raises (a stream that does not parse has 0).
     int GIFFrameCount();
+    // True once a parse has failed; its error comes out of the frames it never reached.
+    bool ParseFailed() const { return m_parseError != nullptr; }
     // Raises EInvalidGraphicOperation "Invalid frame number %d (0..%d)" for an index at or
     // above the frame count.
     void CheckFrameIndex(int index);

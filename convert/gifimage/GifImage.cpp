@@ -140,6 +140,16 @@ void TGIFImage::SaveToStream(TStream& stream) {
     if (size > 0) stream.WriteBuffer(m_data->Stream->Data().data(), size);
 }
 
+void TGIFImage::SaveToClipboardFormat(UINT& format, HANDLE& data, HPALETTE& palette) {
+    if (Empty() || (FrameCount() == 0 && !m_data->ParseFailed())) {
+        TBitmap().SaveToClipboardFormat(format, data, palette);
+        return;
+    }
+    FrameBitmap().SaveToClipboardFormat(format, data, palette);
+}
+
+void TGIFImage::LoadFromClipboardFormat(UINT, HANDLE, HPALETTE) {}
+
 int TGIFImage::FrameCount() { return m_data ? m_data->GIFFrameCount() : 0; }
 
 void TGIFImage::SetFrameIndex(int index) {

@@ -50,6 +50,13 @@ public:
     // The form-resource layout: a 4-byte length, then that many bytes.
     void ReadData(TStream& stream);
     void WriteData(TStream& stream);
+    // What the current frame's bitmap hands over: CF_BITMAP and a copy of the frame as shown.
+    // A picture without an image to show (no bytes, or a file that holds no image) hands
+    // over what an empty bitmap does; a file that did not parse raises the parse error, as
+    // drawing it does.
+    void SaveToClipboardFormat(UINT& format, HANDLE& data, HPALETTE& palette) override;
+    // The picture is read-only: nothing is taken, and the caller keeps its handles.
+    void LoadFromClipboardFormat(UINT format, HANDLE data, HPALETTE palette) override;
 
     int FrameCount();
     int FrameIndex() const { return m_frameIndex; }

@@ -1,5 +1,5 @@
-// Kernel-object handles: the numbers the programs hold for a started process or a
-// named semaphore, and CloseHandle, which gives any of them back.
+// Handles: the numbers the programs hold for a started process, a named semaphore or a
+// picture handed over, and CloseHandle, which gives any of them back.
 #pragma once
 
 #include <cstdint>

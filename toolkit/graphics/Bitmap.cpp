@@ -1,5 +1,5 @@
-// Storage, resizing, copying and format changes of TBitmap. Every size goes through
-// CheckedPictureBytes, so no picture dimensions can overflow an allocation.
+// Storage, resizing, copying, format changes and the clipboard form of TBitmap. Every size
+// goes through CheckedPictureBytes, so no picture dimensions can overflow an allocation.
 #include "toolkit/graphics/Bitmap.h"
 
 #include <algorithm>
@@ -219,6 +219,14 @@ void TBitmap::Clear() {
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
     canvas.StretchDrawBitmap(rect, *this);
+}
+
+void TBitmap::SaveToClipboardFormat(UINT& format, HANDLE& data, HPALETTE& palette) {
+    format = CF_BITMAP;
+    palette = 0;
+    data = Empty() ? 0
+                   : parlune::platform::openDibHandle(
+                         parlune::platform::Dib{m_width, m_height, DibFormatOf(m_format), m_palette, m_bits});
 }
 
 void TBitmap::SetPixelFormat(TPixelFormat format) {

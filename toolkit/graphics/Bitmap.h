@@ -84,6 +84,10 @@ public:
     // EInvalidGraphic; the stream is left after the bitmap's data.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
+    // CF_BITMAP and a handle to a copy of the picture (size, format, colour table, pixels;
+    // 0 for an empty bitmap); the palette handle is always 0, the copy of an indexed picture
+    // carrying its colour table itself. The caller closes the handle.
+    void SaveToClipboardFormat(UINT& format, HANDLE& data, HPALETTE& palette) override;
 
     // Called by the canvas after it drew into this bitmap.
     void canvasChanged() { Changed(); }

@@ -1,5 +1,5 @@
 // TGraphic's shared behaviour: file loading and saving through streams, the change
-// notification and the default assignment refusal.
+// notification, the default assignment refusal and the defaults of the clipboard forms.
 #include "toolkit/graphics/Graphic.h"
 
 #include "toolkit/graphics/Streams.h"
@@ -19,6 +19,14 @@ void TGraphic::SaveToFile(const std::string& fileName) {
     TFileStream stream(fileName, fmCreate);
     SaveToStream(stream);
 }
+
+void TGraphic::SaveToClipboardFormat(UINT& format, HANDLE& data, HPALETTE& palette) {
+    format = 0;
+    data = 0;
+    palette = 0;
+}
+
+void TGraphic::LoadFromClipboardFormat(UINT, HANDLE, HPALETTE) {}
 
 void TGraphic::SetTransparent(bool value) {
     if (value == m_transparent) return;

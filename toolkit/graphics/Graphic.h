@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/system/DibHandles.h"
 #include "toolkit/graphics/GraphicsTypes.h"
 #include "toolkit/sysutils/Exceptions.h"
 
@@ -52,6 +53,15 @@ public:
     virtual void SaveToStream(TStream& stream) = 0;
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);
+
+    // The picture in a form a clipboard takes: its format number, a handle to a copy of the
+    // picture and a palette handle (0 for none), all owned by the caller from then on.
+    // Nothing is put on the desktop's clipboard. A class without such a form hands out the
+    // format 0 and no handles.
+    virtual void SaveToClipboardFormat(UINT& format, HANDLE& data, HPALETTE& palette);
+    // Takes a picture from a clipboard's form; the caller keeps its handles. A class that
+    // reads no such form changes nothing.
+    virtual void LoadFromClipboardFormat(UINT format, HANDLE data, HPALETTE palette);
 
     virtual bool Transparent() const { return m_transparent; }
     virtual void SetTransparent(bool value);

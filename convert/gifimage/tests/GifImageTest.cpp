@@ -1,9 +1,12 @@
 // The GIF picture against files made by Pillow and ImageMagick (frame counts, delays,
 // every frame's pixels against ImageMagick's composed frames), and its own behaviour:
-// frame stepping, shared data, streams, the shared pool and animation on its timer.
+// frame stepping, shared data, streams, the clipboard form, the shared pool and animation
+// on its timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <thread>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "toolkit/app/Application.h"
 #include "convert/gifimage/GifDecoder.h"
 #include "convert/gifimage/GifImage.h"
+#include "platform/system/DibHandles.h"
 #include "platform/windows/Windows.h"
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/Canvas.h"
@@ -233,6 +237,142 @@ TEST_F(GifImageTest, SavingWritesTheLoadedBytesUnchanged) {
     load(picture, bytes);
     picture.SaveToStream(out);
     EXPECT_EQ(out.Data(), bytes);
+}
+
+// A copy handed over for the clipboard, read back from its handle as 24-bit blue, green,
+// red rows and compared with the bitmap it was taken from; the handle is closed.
+std::string readBackAndClose(HANDLE handle, const TBitmap& expected) {
+    const auto copy = parlune::platform::dibOfHandle(handle);
+    if (!copy) return "no picture behind the handle";
+    std::string result = "same";
+    if (copy->width != expected.Width() || copy->height != expected.Height())
+        result = "size " + std::to_string(copy->width) + "x" + std::to_string(copy->height);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(3 * std::max(copy->width, 0)));
+    for (int y = 0; y < copy->height && result == "same"; ++y) {
+        parlune::platform::dibRowToBgr(copy->format, copy->row(y), copy->palette, 0, copy->width, row.data());
+        const std::uint8_t* shown = expected.ScanLine(y);
+        for (int x = 0; x < copy->width && result == "same"; ++x)
+            if (!std::equal(row.begin() + 3 * x, row.begin() + 3 * x + 3, shown + 3 * x))
+                result = "pixel " + std::to_string(x) + "," + std::to_string(y);
+    }
+    if (!CloseHandle(handle)) result += ", and the handle would not close";
+    return result;
+}
+
+TEST_F(GifImageTest, TheClipboardFormIsACopyOfTheCurrentFrameAsShown) {
+    auto picture = std::make_unique<TGIFImage>();
+    load(*picture, fixtureBytes("anim.gif"));
+    ASSERT_EQ(picture->FrameCount(), 4);
+    int changes = 0;
+    picture->OnChange = [&](TGraphic*) { ++changes; };
+    std::vector<Bytes> copies;
+    for (int i : {0, 3, 1, 2}) {  // out of order: each copy is of the frame selected then
+        SCOPED_TRACE(i);
+        picture->SetFrameIndex(i);
+        changes = 0;
+        UINT format = 0;
+        HANDLE data = 0;
+        HPALETTE palette = -1;
+        TGraphic& graphic = *picture;  // as a picture's holder calls it
+        graphic.SaveToClipboardFormat(format, data, palette);
+        EXPECT_EQ(format, CF_BITMAP);
+        EXPECT_EQ(palette, 0);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(picture->FrameIndex(), i);
+        ASSERT_NE(data, 0);
+        copies.push_back(parlune::platform::dibOfHandle(data)->bits);
+        EXPECT_EQ(readBackAndClose(data, picture->FrameBitmap()), "same");
+    }
+    // The frames differ, so each copy followed the frame selected.
+    EXPECT_NE(copies[0], copies[1]);
+    EXPECT_NE(copies[2], copies[3]);
+
+    // The copy belongs to the caller: it outlives the picture and the data it shared.
+    picture->SetFrameIndex(2);
+    const TBitmap shown = picture->FrameBitmap();
+    TGIFImage sharing;
+    sharing.Assign(picture.get());
+    UINT format = 0;
+    HANDLE data = 0;
+    HPALETTE palette = 0;
+    sharing.SaveToClipboardFormat(format, data, palette);
+    picture.reset();
+    sharing.Assign(nullptr);
+    EXPECT_EQ(readBackAndClose(data, shown), "same");
+}
+
+TEST_F(GifImageTest, APictureWithoutAnImageHandsOverNoPictureAndADamagedOneItsParseError) {
+    gifbuild::File noImage;
+    noImage.width = 3;
+    noImage.height = 2;
+    noImage.globalTable = gifbuild::table({0, 0xFFFFFF});
+    struct Case {
+        const char* name;
+        std::function<void(TGIFImage&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"never loaded", [](TGIFImage&) {}},
+        {"emptied", [&](TGIFImage& p) { load(p, fixtureBytes("still.gif")); p.Assign(nullptr); }},
+        {"no bytes", [](TGIFImage& p) { load(p, {}); }},
+        {"a file of no image", [&](TGIFImage& p) { load(p, gifbuild::build(noImage)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGIFImage picture;
+        c.make(picture);
+        EXPECT_EQ(picture.FrameCount(), 0);
+        UINT format = 0;
+        HANDLE data = -1;
+        HPALETTE palette = -1;
+        EXPECT_NO_THROW(picture.SaveToClipboardFormat(format, data, palette));
+        EXPECT_EQ(format, CF_BITMAP);
+        EXPECT_EQ(data, 0);
+        EXPECT_EQ(palette, 0);
+    }
+
+    // A file cut short before its first image is done: what drawing raises, and no handle.
+    Bytes cut = fixtureBytes("still.gif");
+    cut.resize(cut.size() / 2);
+    TGIFImage damaged;
+    load(damaged, cut);
+    ASSERT_EQ(damaged.FrameCount(), 0);
+    ASSERT_FALSE(damaged.Empty());
+    UINT format = 0;
+    HANDLE data = 0;
+    HPALETTE palette = 0;
+    EXPECT_THROW(damaged.SaveToClipboardFormat(format, data, palette), EReadError);
+    EXPECT_EQ(data, 0);
+}
+
+TEST_F(GifImageTest, LoadingFromAClipboardFormTakesNothing) {
+    TBitmap offered;
+    offered.SetSize(5, 5);
+    UINT format = 0;
+    HANDLE data = 0;
+    HPALETTE palette = 0;
+    offered.SaveToClipboardFormat(format, data, palette);
+    ASSERT_NE(data, 0);
+
+    const Bytes bytes = fixtureBytes("anim.gif");
+    TGIFImage picture;
+    load(picture, bytes);
+    picture.SetFrameIndex(1);
+    TGIFImage empty;
+    int changes = 0;
+    picture.OnChange = [&](TGraphic*) { ++changes; };
+    empty.OnChange = [&](TGraphic*) { ++changes; };
+    picture.LoadFromClipboardFormat(format, data, palette);
+    empty.LoadFromClipboardFormat(format, data, palette);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(picture.FrameCount(), 4);
+    EXPECT_EQ(picture.FrameIndex(), 1);
+    EXPECT_EQ(picture.Width(), 24);
+    TMemoryStream saved;
+    picture.SaveToStream(saved);
+    EXPECT_EQ(saved.Data(), bytes);
+    EXPECT_TRUE(empty.Empty());
+    // The handle stays the caller's.
+    EXPECT_EQ(readBackAndClose(data, offered), "same");
 }
 
 TEST_F(GifImageTest, LoadingKeepsOnlyWhatFollowsTheStreamsPosition) {
