@@ -190,6 +190,13 @@ TEST_F(OpenPictureFormTest, TheFileUnderTheCaretIsPreviewedWhileTheBoxIsTicked) 
     EXPECT_EQ(dialog->FileListBox1.Item(2), "broken.bmp");
     EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : NA");
     EXPECT_FALSE(dialog->WallPaperPicture->Visible());
+    // The log says why, once, however often the box is ticked again on it.
+    const std::string why = "Cannot show \"" + (folder / "broken.bmp").string() + "\": it is an empty or damaged picture";
+    EXPECT_EQ(logLinesWith(why).size(), 1u);
+    QTest::mouseClick(dialog->PreviewCheck, Qt::LeftButton);
+    QTest::mouseClick(dialog->PreviewCheck, Qt::LeftButton);
+    EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : NA");
+    EXPECT_EQ(logLinesWith(why).size(), 1u);
 }
 
 TEST_F(OpenPictureFormTest, AFolderOrAFilterWithoutPicturesClearsThePreview) {
