@@ -17,6 +17,8 @@
 #include "catalogue/PreviewGeometry.h"
 #include "catalogue/Settings.h"
 #include "catalogue/SystemFolders.h"
+#include "platform/log/Log.h"
+#include "platform/system/ReadableFile.h"
 #include "platform/windows/Windows.h"
 #include "toolkit/app/Forms.h"
 #include "toolkit/graphics/JpegImage.h"
@@ -39,6 +41,17 @@ UINT_PTR pendingTimer = 0;
 // later one has taken its place.
 std::uint64_t previewsAsked = 0;
 constexpr UINT kPendingCheckMs = 50;
+// The file whose failed preview was last logged. The same file previewed again (its
+// placement changed, the chooser's preview ticked on again) says nothing new; a preview
+// of another file in between makes the next failure worth a line again.
+std::string lastUnshownFile;
+
+// One line for a picture the preview cannot show, in the words the apply commands use.
+void logUnshown(const std::string& file, const std::string& why) {
+    if (file == lastUnshownFile) return;
+    lastUnshownFile = file;
+    parlune::log::warn("Cannot show \"{}\": {}", file, why);
+}
 
 // The last three characters of the name, upper-cased.
 std::string kindOf(const std::string& file) {
@@ -70,9 +83,10 @@ void removeFile(const std::string& path) {
 }
 
 // The picture into the work bitmap; its size as the desktop would see it (a JPEG decoded
-// at a quarter counts four times its decoded size). False when it cannot be read.
-bool loadPicture(const std::string& file, const std::string& kind, TDisplayMethod method, TBitmap& work, float& w,
-                 float& h) {
+// at a quarter counts four times its decoded size). Why not, when it cannot be read.
+std::optional<std::string> loadPicture(const std::string& file, const std::string& kind, TDisplayMethod method,
+                                       TBitmap& work, float& w, float& h) {
+    constexpr char kDamaged[] = "it is an empty or damaged picture";
     try {
         if (kind == "BMP") {
             work.LoadFromFile(file);
@@ -92,13 +106,14 @@ bool loadPicture(const std::string& file, const std::string& kind, TDisplayMetho
             w = static_cast<float>(work.Width() * factor);
             h = static_cast<float>(work.Height() * factor);
         } else {
-            return false;
+            return std::string(kDamaged);
         }
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& error) {
+        return std::string(kDamaged) + " (" + error.what() + ")";
     }
     // A picture without pixels has nothing to show and no size to scale by.
-    return w > 0 && h > 0 && !work.Empty();
+    if (w > 0 && h > 0 && !work.Empty()) return std::nullopt;
+    return std::string(kDamaged) + " (it has no pixels)";
 }
 
 void drawPlanned(const TPreviewPlan& plan, TDisplayMethod method, TBitmap& work, TImage& image) {
@@ -143,8 +158,12 @@ void RenderPreview(TDisplayMethod displayMethod, const std::string& file, TImage
 
     std::string source = file;
     std::string madeTemp;
-    bool failed = false;
-    if (convert) {
+    if (file != lastUnshownFile) lastUnshownFile.clear();
+    // A file that cannot be read is not worth a converter run.
+    const std::optional<std::string> unreadable = parlune::platform::whyNotReadableFile(file);
+    if (unreadable) logUnshown(file, *unreadable);
+    bool failed = unreadable.has_value();
+    if (convert && !failed) {
         madeTemp = WindowsDirectory() + kPreviewTempName;
         try {
             failed = !RunConvert(displayMethod & dmGreyScale, file, madeTemp, 0, 0, 0, false);
@@ -162,7 +181,12 @@ void RenderPreview(TDisplayMethod displayMethod, const std::string& file, TImage
 
     TBitmap work;
     float w = 0, h = 0;
-    if (!failed) failed = !loadPicture(source, kind, displayMethod, work, w, h);
+    if (!failed) {
+        const std::optional<std::string> damaged = loadPicture(source, kind, displayMethod, work, w, h);
+        failed = damaged.has_value();
+        // A converted picture's failure is the converter's to tell (it logs why).
+        if (damaged && !convert) logUnshown(file, *damaged);
+    }
     if (failed) {
         statusBar.Panel(1).SetText("Size : NA");
         image.SetVisible(false);

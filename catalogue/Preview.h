@@ -20,7 +20,9 @@ extern std::string PreviewedFileName;
 
 // Draws file into image with the placement of displayMethod (grey when it has the grey
 // scale bit) and writes "Size : <w>x<h>" into panel 1 of statusBar, or "Size : NA" with
-// the image hidden when the picture cannot be read. A preview that needs the converter
+// the image hidden when the picture cannot be read; the log then says why, once for a
+// file previewed again and again (the converter tells of the pictures it was given). A
+// preview that needs the converter
 // while a conversion is already waiting is drawn once that conversion is over (only the
 // newest such preview is kept), never inside it.
 void RenderPreview(TDisplayMethod displayMethod, const std::string& file, TImage& image, TStatusBar& statusBar);

@@ -52,13 +52,22 @@ void save_at_exit() {
     parlune::log::guarded("Clearing the player's handle at exit", [] { write_player_handle(0); });
 }
 
+// The configuration program is let go once it has ended, and so reaped then: not when
+// its command 41 arrives, which it posts just before its end.
+void forget_ended_configuration() {
+    if (ConfigurationProcess && !playerSystem().programEnded(ConfigurationProcess)) return;
+    if (ConfigurationProcess) playerSystem().forgetProgram(ConfigurationProcess);
+    ConfigurationProcess = 0;
+    KillTimer(PlayerWindow, kConfigurationWatchTimerId);
+}
+
 void check_configuration() {
-    if (!ConfigurationRunning) {
-        KillTimer(PlayerWindow, kConfigurationWatchTimerId);
+    if (ConfigurationRunning && playerSystem().programEnded(ConfigurationProcess)) {
+        // A configuration program that ended without saying so counts as having said it.
+        configuration_ended();
         return;
     }
-    // A configuration program that ended without saying so counts as having said it.
-    if (playerSystem().programEnded(ConfigurationProcess)) configuration_ended();
+    if (!ConfigurationRunning) forget_ended_configuration();
 }
 
 }  // namespace
@@ -81,9 +90,8 @@ void on_create(HWND window) {
 
 void configuration_ended() {
     ConfigurationRunning = false;
-    if (ConfigurationProcess) playerSystem().forgetProgram(ConfigurationProcess);
-    ConfigurationProcess = 0;
-    KillTimer(PlayerWindow, kConfigurationWatchTimerId);
+    // Still ending, it stays watched until it has ended.
+    forget_ended_configuration();
     load_settings();
     PlayerGroup = ResumeGroup;
     PlayerPicture = ResumePicture;
@@ -330,9 +338,14 @@ int WinMain() {
     }
     clear_picture_table();
     if (!read_installed_dir(InstallFolder)) {
+        // A failed start like the others: the user is told, and the log and the exit status
+        // say why no player runs.
+        parlune::log::error("The player cannot start, as no install folder is recorded (\"{}\" under \"{}\"); "
+                            "parlune-install-here or the installer records it",
+                            kInstalledDir, kInstallKey);
         MessageBox(0, kMissingInstallMessage, kPlayerTitle, MB_OK);
         CloseHandle(instance);
-        return 0;
+        return 1;
     }
     const HWND window = CreateWindow(kPlayerClass, kPlayerTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                                      CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 0, nullptr);

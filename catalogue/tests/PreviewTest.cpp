@@ -21,6 +21,7 @@
 #include "catalogue/SystemFolders.h"
 #include "catalogue/tests/CatalogueUiFixture.h"
 #include "catalogue/tests/ConverterFolder.h"
+#include "tests/support/TestEnvironment.h"
 #include "platform/windows/Windows.h"
 #include "toolkit/app/Application.h"
 #include "toolkit/graphics/BmpFile.h"
@@ -216,8 +217,8 @@ TEST_F(Preview, WhatCannotBeShownReadsNotAvailableAndHidesThePreview) {
         {"not a bitmap", [&] { std::ofstream(pictures / "text.bmp") << "text"; return (pictures / "text.bmp").string(); }, nullptr},
         {"bitmap without width", [&] { return writeBmp(pictures / "zero.bmp", 0, 4, kRed, kRed); }, nullptr},
         {"broken JPEG", [] { return fixture("jpeg/empty.jpg").string(); }, nullptr},
-        {"converter writes nothing usable", [&] { return (pictures / "x.gif").string(); }, "empty"},
-        {"converter never answers", [&] { return (pictures / "y.gif").string(); }, "silent"},
+        {"converter writes nothing usable", [&] { std::ofstream(pictures / "x.gif") << "x"; return (pictures / "x.gif").string(); }, "empty"},
+        {"converter never answers", [&] { std::ofstream(pictures / "y.gif") << "y"; return (pictures / "y.gif").string(); }, "silent"},
     };
     for (const Case& c : cases) {
         if (c.converterMode) setenv("FAKE_CONVERT_MODE", c.converterMode, 1);
@@ -229,11 +230,56 @@ TEST_F(Preview, WhatCannotBeShownReadsNotAvailableAndHidesThePreview) {
         unsetenv("FAKE_CONVERT_MODE");
     }
     useMissingConverter();
+    std::ofstream(pictures / "z.pcx") << "z";
     render(dmCentre, (pictures / "z.pcx").string());
     EXPECT_EQ(sizeText(), "Size : NA");
     // The next good preview shows the image again.
     render(dmCentre, writeBmp(pictures / "good.bmp", 4, 4, kRed, kRed));
     EXPECT_TRUE(form.WallPaperPicture->Visible());
+}
+
+// A picture the preview cannot show leaves one line in the log, in the words the apply
+// commands use, and no converter run for a file that is not there. Drawn again while it
+// stays the one previewed, it adds no line; previewed anew after another picture, it
+// does.
+TEST_F(Preview, WhatCannotBeShownIsLoggedOncePerPreview) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> file;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"missing bitmap", [&] { return (pictures / "gone.bmp").string(); }, "there is no such file"},
+        {"missing picture for the converter", [&] { return (pictures / "gone.gif").string(); }, "there is no such file"},
+        {"not a bitmap", [&] { std::ofstream(pictures / "text.bmp") << "text"; return (pictures / "text.bmp").string(); },
+         "it is an empty or damaged picture (Bitmap image is not valid)"},
+        {"bitmap without width", [&] { return writeBmp(pictures / "zero.bmp", 0, 4, kRed, kRed); },
+         "it is an empty or damaged picture"},
+        {"not a JPEG", [&] { std::ofstream(pictures / "text.jpg") << "text"; return (pictures / "text.jpg").string(); },
+         "it is an empty or damaged picture (JPEG error #"},
+        {"a folder", [&] { fs::create_directories(pictures / "folder.bmp"); return (pictures / "folder.bmp").string(); },
+         "it is not a file"},
+    };
+    const std::string good = writeBmp(pictures / "good.bmp", 4, 4, kRed, kRed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = c.file();
+        const std::string line = "warning: Cannot show \"" + file + "\": " + c.why;
+        const int converted = conversions();
+        render(dmCentre, file);
+        EXPECT_EQ(sizeText(), "Size : NA");
+        EXPECT_EQ(logLinesWith(line).size(), 1u);
+        EXPECT_EQ(conversions(), converted);
+        // Drawn again with another placement, as the placement buttons do.
+        render(dmStretch, file);
+        render(dmTile, file);
+        EXPECT_EQ(logLinesWith(line).size(), 1u);
+        // Another picture, then this one again.
+        render(dmCentre, good);
+        render(dmCentre, file);
+        EXPECT_EQ(logLinesWith(line).size(), 2u);
+        EXPECT_EQ(logLinesWith("Cannot show \"" + good + "\"").size(), 0u);
+    }
 }
 
 TEST_F(Preview, APreviewAskedForWhileAConversionWaitsIsDrawnAfterItNeverInsideIt) {
@@ -243,6 +289,7 @@ TEST_F(Preview, APreviewAskedForWhileAConversionWaitsIsDrawnAfterItNeverInsideIt
     setenv("FAKE_CONVERT_DELAY_MS", "2000", 1);
     const std::string first = (pictures / "first.gif").string();
     const std::string second = (pictures / "second.gif").string();
+    for (const std::string& file : {first, second}) std::ofstream(file) << "x";
     int conversionsSeenInside = -1;
     bool tempThereInside = false;
     // Inside the first conversion's wait, as a click on another picture would.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -23,10 +24,12 @@
 #include <filesystem>
 
 #include "catalogue/DialogFlags.h"
+#include "catalogue/Messages.h"
 #include "catalogue/Preview.h"
 #include "catalogue/Settings.h"
 #include "configui/dialogs/FormSize.h"
 #include "configui/help/HelpContexts.h"
+#include "platform/system/ReadableFile.h"
 #include "toolkit/app/FormHelp.h"
 #include "toolkit/controls/Scaling.h"
 
@@ -57,6 +60,11 @@ std::string joined(const std::string& folder, const std::string& name) {
 }
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The answer to a typed path that names no picture the chooser can add.
+std::string cannotAdd(const std::string& path, const std::string& why) {
+    return "\"" + path + "\" cannot be added: " + why + ".";
+}
 
 // The folder list. Return or Enter on a folder opens it (the list's activation); Qt's item
 // views then pass the key on to the dialog, whose default button would at once choose the
@@ -344,7 +352,7 @@ void TOpenPictureForm::PreviewCheckClick() {
 }
 
 void TOpenPictureForm::PreviewFocusedFile() {
-    if (!PreviewCheck->isChecked()) return;
+    if (!PreviewCheck->isChecked() || m_choosing) return;
     const int current = ItemIndex();
     if (current < 0 || current >= FileListBox1.Count() || !FileListBox1.Selected(current)) return;
     m_previewDrawn = true;
@@ -357,32 +365,81 @@ void TOpenPictureForm::clearPreview() {
     StatusBar1->Panel(1).SetText(kSizeCaption);
 }
 
-bool TOpenPictureForm::followTypedName() {
+TOpenPictureForm::TypedName TOpenPictureForm::followTypedName() {
     const std::string typed = FileNameText->text().toStdString();
     const int current = ItemIndex();
-    if (typed.empty() || (current >= 0 && current < FileListBox1.Count() && typed == FileListBox1.Item(current)))
-        return false;
-    const std::string path = typed[0] == '/' ? typed : joined(m_directory, typed);
+    const std::string mask = FilterComboBox1->currentData().toString().toStdString();
+    if (typed.empty() || typed == mask || typed == "*.*" ||
+        (current >= 0 && current < FileListBox1.Count() && typed == FileListBox1.Item(current)))
+        return TypedName::None;
+    // A name in the folder shown, or a path from "/".
+    const fs::path asTyped = typed[0] == '/' ? fs::path(typed) : fs::path(joined(m_directory, typed));
+    const fs::path path = asTyped.lexically_normal();
     std::error_code error;
     if (fs::is_directory(path, error)) {
-        SetDirectory(path);
-        return true;
+        const std::string folder = withoutTrailingSeparator(path.string());
+        if (!usableFolder(folder)) {
+            refuseTypedName("The folder \"" + folder + "\" cannot be opened.");
+            return TypedName::Refused;
+        }
+        SetDirectory(folder);
+        return TypedName::Folder;
     }
-    if (fs::path(path).parent_path() != fs::path(m_directory)) return false;
+    if (const auto why = parlune::platform::whyNotReadableFile(path.string())) {
+        refuseTypedName(cannotAdd(path.string(), *why));
+        return TypedName::Refused;
+    }
+    const std::string name = path.filename().string();
+    if (!TFileListBox::MatchesMask(name, Filters().front().mask)) {
+        refuseTypedName(cannotAdd(path.string(), "it is not a picture (BMP, JPEG, TIFF, GIF, PCX, WMF or EMF file)"));
+        return TypedName::Refused;
+    }
+    // The folder as typed, unless a ".." in it went through a link: then where it led.
+    std::string folder = withoutTrailingSeparator(path.parent_path().string());
+    if (!fs::equivalent(path, asTyped, error)) {
+        const fs::path real = fs::canonical(path.parent_path(), error);
+        if (!error) folder = real.string();
+    }
+    if (!usableFolder(folder)) {
+        refuseTypedName(cannotAdd(path.string(), "its folder cannot be listed"));
+        return TypedName::Refused;
+    }
+    // The picture is added, and previewed, by the main window: here it is only chosen.
+    QScopedValueRollback quiet(m_choosing, true);
+    if (folder != m_directory) SetDirectory(folder);
+    if (!TFileListBox::MatchesMask(name, FileListBox1.Mask())) FilterComboBox1->setCurrentIndex(0);
     for (int i = 0; i < FileListBox1.Count(); ++i) {
-        if (FileListBox1.Item(i) != typed) continue;
-        FileListView->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
-        return false;
+        if (FileListBox1.Item(i) != name) continue;
+        chooseFile(i);
+        return TypedName::File;
     }
-    return false;
+    refuseTypedName(cannotAdd(path.string(), "it is not listed in its folder"));
+    return TypedName::Refused;
+}
+
+void TOpenPictureForm::chooseFile(int index) {
+    QScopedValueRollback quiet(m_choosing, true);
+    FileListView->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TOpenPictureForm::refuseTypedName(const std::string& message) {
+    ShowMessage(message);
+    // Back in the box, ready to be corrected.
+    FileNameText->setFocus();
+    FileNameText->selectAll();
 }
 
 void TOpenPictureForm::Button1Click() {
-    if (followTypedName()) return;
+    const TypedName typed = followTypedName();
+    if (typed == TypedName::Folder || typed == TypedName::Refused) return;
     const int current = ItemIndex();
     if (current < 0 || current >= FileListBox1.Count()) return;
     std::error_code error;
     if (!fs::is_regular_file(joined(m_directory, FileListBox1.Item(current)), error)) return;
+    // The name box names the caret's file: with nothing selected, that is the file chosen.
+    bool anySelected = false;
+    for (int i = 0; i < FileListBox1.Count() && !anySelected; ++i) anySelected = FileListBox1.Selected(i);
+    if (!anySelected) chooseFile(current);
     DialogCancelled = false;
     Settings.PictureLoadPath = m_directory;
     done(QDialog::Accepted);

@@ -88,13 +88,24 @@ private:
     void showPlace();
     // No picture in the preview: "(None)" shows and the size panel is empty.
     void clearPreview();
-    // Takes the file name box's text when the user typed a folder or a file there.
-    bool followTypedName();
+    // What "&Open" found in the file name box.
+    enum class TypedName {
+        None,      // what the dialog put there (the caret's file, the filter's mask)
+        Folder,    // a folder, now shown
+        File,      // a picture, now the one file selected
+        Refused,   // nothing that can be added; the user has been told why
+    };
+    TypedName followTypedName();
+    // Selects the file at index alone, without previewing it.
+    void chooseFile(int index);
+    // Tells the user why the typed name was not taken, and leaves it ready to be corrected.
+    void refuseTypedName(const std::string& message);
 
     std::string m_directory;
     std::vector<TPicturePlace> m_places;
     bool m_filling = false;   // the lists are being refilled: their signals are ours
     bool m_previewDrawn = false;   // a file was previewed since the files were listed
+    bool m_choosing = false;   // "&Open" is choosing a file: the main window previews it
 };
 
 // The program's one chooser (set while it exists).

@@ -2,8 +2,9 @@
 // new 24-bit bitmap, with its resolution.
 //
 // Fatal (EInvalidGraphic "unrecognized PCX"): a header cut short or refused (manufacturer
-// other than 10, more than 8 bits, planes other than 1 or 3, encoding other than 0 or 1,
-// one plane of a depth other than 1, 4 or 8 bits),
+// other than 10, more than 8 bits, planes other than 1 or 3 (so four 8-bit planes of red,
+// green, blue and alpha, and four 1-bit EGA planes), encoding other than 0 or 1, one
+// plane of a depth other than 1, 4 or 8 bits, three planes of other than 8 bits),
 // Xmax below Xmin or Ymax below Ymin, a bytes-per-line too small for the width, a picture
 // above the cap or far larger than its data could fill, a 256-colour file too short to
 // hold its palette. Tolerated: data that ends before the last line (that line and the
@@ -93,9 +94,11 @@ std::unique_ptr<TBitmap> ReadPcxStream(TStream& stream, int& xDpi, int& yDpi, st
         const int width = word(8) - word(4) + 1;
         const int height = word(10) - word(6) + 1;
         if (width <= 0 || height <= 0) refuse();
-        // One plane of 2, 3, 5, 6 or 7 bits has no layout we decode; a black picture
-        // in its place would be a failure passed off as a picture.
+        // One plane of 2, 3, 5, 6 or 7 bits, or three planes of other than 8 bits, has no
+        // layout we decode; a black or garbled picture in its place would be a failure
+        // passed off as a picture.
         if (planes == 1 && bits != 1 && bits != 4 && bits != 8) refuse();
+        if (planes == 3 && bits != 8) refuse();
         const auto bytesPerLine = static_cast<std::size_t>(word(66));
         xDpi = word(12);
         yDpi = word(14);

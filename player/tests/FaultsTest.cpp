@@ -56,8 +56,9 @@ bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds lim
     return true;
 }
 
-// Children of this process that have ended and not been reaped, by their command name.
-int zombieChildren(const std::string& command) {
+// Children of this process that have ended and not been reaped, by their command name;
+// with anyState, also those that still run.
+int zombieChildren(const std::string& command, bool anyState = false) {
     int found = 0;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         std::ifstream in(entry.path() / "stat");
@@ -69,7 +70,7 @@ int zombieChildren(const std::string& command) {
         const std::string name = stat.substr(open + 1, close - open - 1);
         const char state = stat[close + 2];
         const long parent = std::strtol(stat.c_str() + close + 4, nullptr, 10);
-        if (parent == getpid() && state == 'Z' && name == command) ++found;
+        if (parent == getpid() && (anyState || state == 'Z') && name == command) ++found;
     }
     return found;
 }
@@ -176,6 +177,37 @@ TEST_F(PlayerFaults, TheConverterIsReapedWhenItEnds) {
     EXPECT_TRUE(serveUntil([] { return zombieChildren("parlune-convert") == 0 && ConverterProcess == 0; },
                            std::chrono::seconds(2)));
     EXPECT_EQ(zombieChildren("parlune-convert"), 0);
+}
+
+// The configuration program started from the tray posts command 41 just before it ends;
+// with the player suspended nothing else is started for long after, and the ended
+// program must not stay a zombie under the player meanwhile.
+TEST_F(PlayerFaults, TheConfigurationProgramIsReapedWhenItEnds) {
+    const fs::path install = parlune::test::freshFolder("install");
+    // A stand-in that says it ends, as the real one does, then ends when told to.
+    const std::string command = (parlune::test::binaryDir() / "player_command").string();
+    writeFile(install / "parlune", "#!/bin/sh\n\"" + command +
+                                       "\" \"$2\" 41\nwhile [ ! -e \"$0.stop\" ]; do sleep 0.01; done\n");
+    fs::permissions(install / "parlune", fs::perms::owner_all);
+    const PlayerSystem real = makeDefaultPlayerSystem();
+    playerSystem().startProgram = real.startProgram;
+    playerSystem().programEnded = real.programEnded;
+    playerSystem().forgetProgram = real.forgetProgram;
+    writeCatalogue({Group{"g", true, {{"/pictures/a.bmp", "a", 0}}}});
+    setProperty("ChangeTimer", "True");
+    createPlayerWindow();
+    InstallFolder = install.string();
+    on_command(kCmdSuspend);
+    ASSERT_TRUE(Suspended);
+    start_configuration();
+    ASSERT_TRUE(ConfigurationRunning);
+    ASSERT_TRUE(serveUntil([] { return !ConfigurationRunning; })) << "command 41 never came";
+    writeFile(install / "parlune.stop", "");
+    // Gone from the process table, not only no longer running.
+    EXPECT_TRUE(serveUntil([] { return zombieChildren("parlune", true) == 0; }));
+    EXPECT_EQ(zombieChildren("parlune"), 0);
+    EXPECT_EQ(ConfigurationProcess, 0u);
+    EXPECT_EQ(started.size(), 0u);
 }
 
 // The awaited converter ends without answering: the log says how it ended and which

@@ -214,11 +214,14 @@ TEST_F(PlayerProgram, AJpegGoesThroughTheConverterAndAFailedConversionChangesNot
     EXPECT_NE(pixels->propertyPixmap("_XROOTPMAP_ID"), 0ul);
 }
 
+// A failed start like the others: the box, then status 1, and the reason on standard
+// error and in the log.
 TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     RegDeleteKey(HKEY_LOCAL_MACHINE, kInstallKey);
+    const std::filesystem::path errors = parlune::test::freshFolder("no-install") / "stderr";
     // A real message box on the test display; the D-Bus library Qt's X platform loads
     // keeps memory to the end, which is not the player's.
-    const pid_t player = startPlayer({"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    const pid_t player = startPlayer({"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"}, errors);
     ASSERT_GT(player, 0);
     // The box carries the player's caption; Return closes it, and the player ends by itself.
     user->answer(kPlayerTitle, "");
@@ -226,7 +229,11 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     const bool ended = waitUntil([&] { return waitpid(player, &status, WNOHANG) == player; });
     ASSERT_TRUE(ended);
     players.clear();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string why = "The player cannot start, as no install folder is recorded (\"InstalledDir\" under "
+                            "\"SOFTWARE\\Kestrum\\Parlune\"); parlune-install-here or the installer records it";
+    EXPECT_NE(fileText(errors).find("parlune-player: error: " + why + "\n"), std::string::npos) << fileText(errors);
+    EXPECT_EQ(parlune::test::logLinesWith(why).size(), 1u);
     EXPECT_EQ(FindWindow(kPlayerClass, nullptr), 0u);
     EXPECT_EQ(playerHandle(), 0xFFFFFFFFu);  // the install key was not made
 }

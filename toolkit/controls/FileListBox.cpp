@@ -7,9 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-namespace {
-
-bool matchesMask(const std::string& name, const std::string& mask) {
+bool TFileListBox::MatchesMask(const std::string& name, const std::string& mask) {
     std::istringstream patterns(mask);
     for (std::string pattern; std::getline(patterns, pattern, ';');) {
         if (pattern == "*.*" && name.find('.') == std::string::npos) continue;
@@ -17,8 +15,6 @@ bool matchesMask(const std::string& name, const std::string& mask) {
     }
     return false;
 }
-
-}  // namespace
 
 void TFileListBox::SetMask(const std::string& mask) {
     m_mask = mask;
@@ -44,7 +40,7 @@ void TFileListBox::refresh() {
             std::error_code kindError;
             if (!it->is_regular_file(kindError)) continue;
             const std::string name = it->path().filename().string();
-            if (matchesMask(name, m_mask)) m_files.push_back(name);
+            if (MatchesMask(name, m_mask)) m_files.push_back(name);
         }
     }
     std::sort(m_files.begin(), m_files.end());

@@ -23,6 +23,9 @@ public:
     bool Selected(int index) const { return m_selected.at(static_cast<std::size_t>(index)); }
     void SetSelected(int index, bool selected);
 
+    // Whether a file name matches a mask as the list matches its files.
+    static bool MatchesMask(const std::string& name, const std::string& mask);
+
 private:
     void refresh();
 

@@ -10,11 +10,15 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 
+#include "catalogue/ConvertRequest.h"
 #include "catalogue/PictureOperations.h"
+#include "catalogue/ProgramFolder.h"
+#include "catalogue/tests/ConverterFolder.h"
 #include "configui/main/tests/MainWindowFixture.h"
 #include "configui/pictures/OpenPictureForm.h"
 #include "tests/support/DesktopOpenerRecorder.h"
@@ -216,6 +220,42 @@ TEST_F(MainFormCommandsTest, MenusAndButtonsReachTheirCommands) {
     window->MovePictureToolButton->click();
     EXPECT_EQ(moveDialog.shownCount, 0);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A picture named in the real chooser's name box joins the group and is converted once
+// for its preview, by the main window as it is selected, not also as the chooser closes.
+TEST_F(MainFormCommandsTest, ATypedPictureIsAddedAndConvertedOnceForItsPreview) {
+    const fs::path gifs = writeFiles("typed", {"a.gif", "b.gif"});
+    const std::string log = (freshFolder("typed-converter") / "requests.log").string();
+    setenv("FAKE_CONVERT_LOG", log.c_str(), 1);
+    useFakeConverter();
+    openWindow();
+    Settings.Preview = true;
+    Settings.PictureLoadPath = gifs.string();
+    TOpenPictureForm chooserForm(window.get());
+    prompt.answers = {{std::nullopt, PromptButton::OK}};
+    // Once the chooser shows and has previewed its first file: "b.gif" typed, then Open.
+    bool typed = false;
+    QTimer user;
+    user.setInterval(5);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (typed || !chooserForm.isVisible() || ConversionPending()) return;
+        typed = true;
+        chooserForm.FileNameText->setText("b.gif");
+        chooserForm.Button1->click();
+    });
+    user.start();
+    window->AddPictureButton->click();
+    user.stop();
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(storedDescs(1), (std::vector<std::string> {"Sand", "Shells", "Waves", "b"}));
+    std::vector<std::string> converted;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) converted.push_back(line.substr(0, line.find('|')));
+    const std::string a = (gifs / "a.gif").string(), b = (gifs / "b.gif").string();
+    EXPECT_EQ(converted, (std::vector<std::string> {a, b}));
+    unsetenv("FAKE_CONVERT_LOG");
+    ProgramFolder.clear();
 }
 
 TEST_F(MainFormCommandsTest, HelpOpensTheHelpFile) {

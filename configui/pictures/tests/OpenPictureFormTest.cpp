@@ -190,6 +190,13 @@ TEST_F(OpenPictureFormTest, TheFileUnderTheCaretIsPreviewedWhileTheBoxIsTicked) 
     EXPECT_EQ(dialog->FileListBox1.Item(2), "broken.bmp");
     EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : NA");
     EXPECT_FALSE(dialog->WallPaperPicture->Visible());
+    // The log says why, once, however often the box is ticked again on it.
+    const std::string why = "Cannot show \"" + (folder / "broken.bmp").string() + "\": it is an empty or damaged picture";
+    EXPECT_EQ(logLinesWith(why).size(), 1u);
+    QTest::mouseClick(dialog->PreviewCheck, Qt::LeftButton);
+    QTest::mouseClick(dialog->PreviewCheck, Qt::LeftButton);
+    EXPECT_EQ(dialog->StatusBar1->Panel(1).Text(), "Size : NA");
+    EXPECT_EQ(logLinesWith(why).size(), 1u);
 }
 
 TEST_F(OpenPictureFormTest, AFolderOrAFilterWithoutPicturesClearsThePreview) {
@@ -391,6 +398,123 @@ TEST_F(OpenPictureFormTest, OpenTakesTheSelectedFilesAndRemembersTheFolder) {
     dialog->Button1->click();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(DialogCancelled);
+}
+
+// A name typed into the name box over a highlighted file: one that names a picture (in
+// the folder shown or another, by its name or its whole path, whatever the filter) is
+// chosen alone; one that names nothing is answered, and the highlighted file is never
+// taken in its place.
+TEST_F(OpenPictureFormTest, ATypedNameIsChosenOrAnsweredNeverReplaced) {
+    const std::string shown = folder.string(), summer = (folder / "Summer").string();
+    struct Case {
+        const char* name;
+        bool highlighted;          // beach.bmp clicked first, else nothing selected
+        int filter;
+        std::string typed;
+        std::string message;       // the box shown; none when the file is chosen
+        std::string chosenFolder;  // where the chosen file is listed
+        std::vector<std::string> chosen;
+    };
+    const Case cases[] = {
+        {"a path in another folder", true, 0, summer + "/sun.bmp", "", summer, {"sun.bmp"}},
+        {"a whole path in the folder shown", true, 0, shown + "/dawn.jpg", "", shown, {"dawn.jpg"}},
+        {"a name in a subfolder", true, 0, "Summer/sun.bmp", "", summer, {"sun.bmp"}},
+        {"a path up and down again", true, 0, summer + "/../Cliffs.BMP", "", shown, {"Cliffs.BMP"}},
+        {"a picture the filter leaves out", true, 1, "dawn.jpg", "", shown, {"dawn.jpg"}},
+        {"a typo", true, 0, "beech.bmp",
+         "\"" + shown + "/beech.bmp\" cannot be added: there is no such file.", shown, {"beach.bmp"}},
+        {"a typo, nothing highlighted", false, 0, "beech.bmp",
+         "\"" + shown + "/beech.bmp\" cannot be added: there is no such file.", shown, {}},
+        {"a path in a folder that is not there", true, 0, shown + "/Winter/snow.bmp",
+         "\"" + shown + "/Winter/snow.bmp\" cannot be added: there is no such file.", shown, {"beach.bmp"}},
+        {"a file that is no picture", true, 0, "notes.txt",
+         "\"" + shown + "/notes.txt\" cannot be added: it is not a picture (BMP, JPEG, TIFF, GIF, PCX, WMF or EMF "
+         "file).", shown, {"beach.bmp"}},
+    };
+    dialog->PreviewCheck->setChecked(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings.PictureLoadPath = shown;
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->FilterComboBox1->setCurrentIndex(c.filter);
+        QListWidget& files = *dialog->FileListView;
+        const auto beach = files.findItems("beach.bmp", Qt::MatchExactly);
+        ASSERT_EQ(beach.size(), 1);
+        QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::NoModifier, files.visualItemRect(beach[0]).center());
+        if (!c.highlighted)
+            QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              files.visualItemRect(beach[0]).center());
+        ASSERT_EQ(selected(dialog->FileListBox1),
+                  c.highlighted ? std::vector<std::string> {"beach.bmp"} : std::vector<std::string> {});
+        dialog->FileNameText->selectAll();
+        QTest::keyClicks(dialog->FileNameText, QString::fromStdString(c.typed));
+        DialogCancelled = true;
+        MessageBoxAnswers boxes;
+        dialog->Button1->click();
+        EXPECT_EQ(dialog->FileListBox1.Directory(), c.chosenFolder);
+        EXPECT_EQ(selected(dialog->FileListBox1), c.chosen);
+        if (c.message.empty()) {
+            EXPECT_TRUE(boxes.shown.empty());
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_FALSE(DialogCancelled);
+            EXPECT_EQ(Settings.PictureLoadPath, c.chosenFolder);
+        } else {
+            EXPECT_EQ(boxes.shown, std::vector<std::string> {c.message});
+            // Still open, the name ready to be corrected.
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_TRUE(DialogCancelled);
+            EXPECT_EQ(dialog->FileNameText->selectedText().toStdString(), c.typed);
+            dialog->Button2->click();
+        }
+    }
+}
+
+// The name the dialog itself shows, that of the file under the caret, is chosen when no
+// file is selected, rather than nothing.
+TEST_F(OpenPictureFormTest, OpenWithNothingSelectedTakesTheFileNamed) {
+    dialog->PreviewCheck->setChecked(false);
+    dialog->show();
+    QListWidget& files = *dialog->FileListView;
+    QTest::mouseClick(files.viewport(), Qt::LeftButton, Qt::ControlModifier, files.visualItemRect(files.item(0)).center());
+    ASSERT_TRUE(selected(dialog->FileListBox1).empty());
+    ASSERT_EQ(dialog->FileNameText->text(), "Cliffs.BMP");
+    dialog->Button1->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(DialogCancelled);
+    EXPECT_EQ(selected(dialog->FileListBox1), std::vector<std::string> {"Cliffs.BMP"});
+}
+
+// A typed picture is chosen without a preview: the main window previews it as it is
+// added, and one conversion is enough.
+TEST_F(OpenPictureFormTest, ATypedNameIsNotPreviewedAsTheChooserCloses) {
+    const fs::path gifs = freshFolder("chooser-typed-gifs");
+    for (const char* name : {"a.gif", "b.gif"}) std::ofstream(gifs / name) << "x";
+    const fs::path other = freshFolder("chooser-typed-other");
+    std::ofstream(other / "c.gif") << "x";
+    const std::string log = (freshFolder("chooser-typed-converter") / "requests.log").string();
+    setenv("FAKE_CONVERT_LOG", log.c_str(), 1);
+    useFakeConverter();
+    const auto converted = [&] {
+        std::vector<std::string> files;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) files.push_back(line.substr(0, line.find('|')));
+        return files;
+    };
+    const std::string a = (gifs / "a.gif").string();
+    for (const std::string& typed : {std::string("b.gif"), (other / "c.gif").string()}) {
+        SCOPED_TRACE(typed);
+        fs::remove(log);
+        Settings.PictureLoadPath = gifs.string();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_EQ(converted(), std::vector<std::string> {a});
+        dialog->FileNameText->setText(QString::fromStdString(typed));
+        dialog->Button1->click();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(selected(dialog->FileListBox1), std::vector<std::string> {fs::path(typed).filename().string()});
+        EXPECT_EQ(converted(), std::vector<std::string> {a});
+    }
 }
 
 TEST_F(OpenPictureFormTest, EveryOtherWayOutIsCancel) {

@@ -155,7 +155,12 @@ TEST(PcxReader, RefusedHeaders) {
         {"16 bits", header(16, 1, 1, 1, 2)},
         {"one plane of 2 bits", join({header(2, 1, 4, 1, 1), Bytes{0x1B}})},
         {"one plane of 7 bits", join({header(7, 1, 1, 1, 1), Bytes(769, 1)})},
-        {"four planes", join({header(1, 4, 8, 1, 1), Bytes(4, 0)})},
+        {"four 1-bit planes (16-colour EGA)", join({header(1, 4, 8, 1, 1), Bytes(4, 0)})},
+        {"four 8-bit planes (red, green, blue, alpha)", join({header(8, 4, 2, 1, 2), Bytes(8, 0x40)})},
+        {"two 8-bit planes", join({header(8, 2, 2, 1, 2), Bytes(4, 0x40)})},
+        // Narrow enough that its plane lines are as long as three 8-bit ones would be.
+        {"three 1-bit planes (8 colours)", join({header(1, 3, 2, 1, 2), Bytes(6, 0x40)})},
+        {"three 4-bit planes", join({header(4, 3, 2, 1, 2), Bytes(6, 0x40)})},
         {"encoding 2", header(8, 3, 1, 1, 1, 2)},
         {"Xmax below Xmin", reversed},
         {"bytes per line too small", join({header(8, 3, 4, 1, 2), Bytes(12, 0)})},
