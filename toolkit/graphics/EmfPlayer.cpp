@@ -425,7 +425,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         break;
     }
     default:
-        break;  // text, clipping, palettes, comments: not drawn
+        break;  // text and comments: not drawn
     }
 }
 

@@ -301,7 +301,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         break;
     }
     default:
-        break;  // text, clipping, palettes, escapes: not drawn
+        break;  // text and escapes: not drawn
     }
 }
 
