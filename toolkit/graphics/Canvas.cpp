@@ -62,10 +62,10 @@ void TCanvas::writeRow(int y, int x0, int count, const std::uint8_t* bgr, Palett
         return;
     }
     const int x1 = x0 + count;
-    for (const PixelRegion::Run& run : m_clip->row(y)) {
-        if (run.right <= x0) continue;
-        if (run.left >= x1) break;
-        const int a = std::max(run.left, x0), b = std::min(run.right, x1);
+    const std::span<const PixelRegion::Run> runs = m_clip->row(y);
+    auto it = std::upper_bound(runs.begin(), runs.end(), x0, [](int x, const PixelRegion::Run& r) { return x < r.right; });
+    for (; it != runs.end() && it->left < x1; ++it) {
+        const int a = std::max(it->left, x0), b = std::min(it->right, x1);
         writeRowBgr(m_bitmap, y, a, b - a, bgr + 3 * (a - x0), matcher);
     }
 }

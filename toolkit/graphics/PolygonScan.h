@@ -18,7 +18,8 @@ void scanPolygon(std::span<const double> xs, std::span<const double> ys, bool wi
     const std::size_t n = std::min(xs.size(), ys.size());
     if (n < 3 || yLo >= yHi || xLo >= xHi) return;
     double top = ys[0], bottom = ys[0];
-    for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(xs[i]) || !std::isfinite(ys[i])) return;  // no shape to speak of
         top = std::min(top, ys[i]);
         bottom = std::max(bottom, ys[i]);
     }
