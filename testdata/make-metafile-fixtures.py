@@ -247,6 +247,211 @@ transforms_emf = [
 ]
 open(os.path.join(out, "transforms.emf"), "wb").write(emf(transforms_emf, (0, 0, 2646, 1588), 4))
 
+# ---- Clipping and palettes ----
+# All at 1 logical unit = 1 pixel unless said otherwise; the tests probe pixels inside
+# and outside each clip.
+WHITE, YELLOW_, CYAN, MAGENTA = 0xFFFFFF, 0x00FFFF, 0xFFFF00, 0xFF00FF
+RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY = 1, 2, 3, 4, 5
+NULL_PEN = 0x80000008
+EMF_100x60 = (0, 0, 2646, 1588)
+
+
+def emf_fill(l, t, r, b):
+    return erec(43, rectl(l, t, r, b))  # RECTANGLE
+
+
+def emf_region(mode, rects):
+    data = u32(32, 1, len(rects), 16 * len(rects)) + rectl(0, 0, 0, 0) + b"".join(rectl(*r) for r in rects)
+    return erec(75, u32(len(data), mode) + data)  # EXTSELECTCLIPRGN
+
+
+def emf_reset_clip():
+    return erec(75, u32(0, RGN_COPY))
+
+
+def emf_path_rect(l, t, r, b):
+    return [erec(59), erec(43, rectl(l, t, r, b)), erec(60)]  # BEGINPATH, RECTANGLE, ENDPATH
+
+
+# A circle clipped to a square by a clip path: without the clip the whole circle shows.
+clip_path_emf = [
+    *emf_path_rect(30, 10, 70, 50),
+    erec(67, u32(RGN_COPY)),                    # SELECTCLIPPATH
+    erec(39, u32(1, 0, RED, 0)),
+    erec(37, u32(1)),
+    erec(37, u32(NULL_PEN)),
+    erec(42, rectl(20, 0, 80, 60)),             # ELLIPSE: the circle round (50, 30), radius 30
+]
+open(os.path.join(out, "clip-path.emf"), "wb").write(emf(clip_path_emf, EMF_100x60, 2))
+
+# Each combine mode in a row of its own: the clip is rectangle A (x 10..50), then B
+# (x 30..70) is combined by the row's mode, and the whole row is filled. Once with
+# region records, once with clip paths; the last rows show the reset, and the path's
+# fill mode (a frame drawn twice the same way round: a hole only when alternating).
+def mode_rows(combine, reset):
+    records = [erec(39, u32(1, 0, BLUE, 0)), erec(37, u32(1)), erec(37, u32(NULL_PEN))]
+    for row, mode in enumerate([RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF, RGN_COPY]):
+        top, bottom = 12 * row, 12 * row + 10
+        records += [emf_region(RGN_COPY, [(10, top, 50, bottom)])]
+        records += combine(mode, (30, top, 70, bottom))
+        records += [emf_fill(0, 0, 100, 72)]
+    records += reset + [emf_fill(0, 60, 100, 72)]
+    return records
+
+
+clip_modes_region = mode_rows(lambda mode, r: [emf_region(mode, [r])], [emf_reset_clip()])
+open(os.path.join(out, "clip-modes-region.emf"), "wb").write(emf(clip_modes_region, (0, 0, 2646, 1905), 2))
+
+
+def frame_path(outer, inner):
+    # Two rectangles as polygons, both clockwise: winding fills the inner one too.
+    def ring(l, t, r, b):
+        return [(l, t), (r, t), (r, b), (l, b)]
+    pts = ring(*outer) + ring(*inner)
+    return erec(91, rectl(0, 0, 0, 0) + u32(2, 8) + u32(4, 4) + struct.pack("<16h", *[v for p in pts for v in p]))
+
+
+clip_modes_path = mode_rows(lambda mode, r: [*emf_path_rect(*r), erec(67, u32(mode))], [emf_reset_clip()])
+clip_modes_path += [
+    erec(39, u32(2, 0, RED, 0)), erec(37, u32(2)),
+    erec(19, u32(1)),                                   # SETPOLYFILLMODE ALTERNATE
+    erec(59), frame_path((0, 60, 40, 72), (10, 62, 30, 70)), erec(60), erec(67, u32(RGN_COPY)),
+    emf_fill(0, 60, 100, 72),
+    erec(19, u32(2)),                                   # WINDING
+    erec(59), frame_path((50, 60, 90, 72), (60, 62, 80, 70)), erec(60), erec(67, u32(RGN_COPY)),
+    emf_fill(0, 60, 100, 72),
+]
+open(os.path.join(out, "clip-modes-path.emf"), "wb").write(emf(clip_modes_path, (0, 0, 2646, 1905), 3))
+
+# Clip rectangles in logical units through a mapping (10 logical units a pixel), an
+# offset of the clip, and the clip saved and restored by relative and absolute levels.
+clip_rects_emf = [
+    erec(17, u32(8)),                           # SETMAPMODE anisotropic
+    erec(9, i32(1000, 600)),                    # SETWINDOWEXTEX
+    erec(11, i32(100, 60)),                     # SETVIEWPORTEXTEX
+    erec(39, u32(1, 0, BLUE, 0)), erec(37, u32(1)), erec(37, u32(NULL_PEN)),
+    erec(30, rectl(100, 100, 900, 500)),        # INTERSECTCLIPRECT: pixels 10..89 x 10..49
+    erec(29, rectl(400, 200, 600, 400)),        # EXCLUDECLIPRECT: less 40..59 x 20..39
+    erec(33),                                   # SAVEDC (level 1)
+    erec(30, rectl(0, 0, 300, 600)),            # only x < 30 now
+    erec(33),                                   # SAVEDC (level 2)
+    erec(29, rectl(0, 0, 1000, 600)),           # nothing left
+    erec(34, i32(-1)),                          # RESTOREDC -1: x < 30 again
+    erec(39, u32(2, 0, RED, 0)), erec(37, u32(2)),
+    emf_fill(0, 0, 1000, 300),                  # red at 10..29 x 10..29
+    erec(34, i32(1)),                           # RESTOREDC 1: the clip before the first save
+    erec(37, u32(1)),
+    emf_fill(0, 300, 1000, 600),                # blue at 10..89 x 30..49 less 40..59 x 30..39
+    erec(26, i32(0, -300)),                     # OFFSETCLIPRGN: 30 pixels up
+    erec(39, u32(3, 0, GREEN, 0)), erec(37, u32(3)),
+    emf_fill(0, 0, 1000, 100),                  # green only where the moved clip meets y < 10: 10..89 x 0..9 less 40..59
+]
+open(os.path.join(out, "clip-rects.emf"), "wb").write(emf(clip_rects_emf, EMF_100x60, 4))
+
+
+# Windows metafiles: clip rectangles with a saved and restored clip, and a region object.
+def wmf_fill(l, t, r, b):
+    return wrec(0x041B, b, r, t, l)  # RECTANGLE bottom, right, top, left
+
+
+clip_rects_wmf = [
+    wrec(0x020C, 60, 100),                      # SETWINDOWEXT 100 x 60
+    brush(BLUE), pen(5, 0, BLACK),              # objects 0 and 1
+    wrec(0x012D, 0), wrec(0x012D, 1),
+    wrec(0x0416, 50, 90, 10, 10),               # INTERSECTCLIPRECT bottom, right, top, left
+    wrec(0x0415, 40, 60, 20, 40),               # EXCLUDECLIPRECT
+    wrec(0x001E),                               # SAVEDC
+    wrec(0x0416, 60, 30, 0, 0),                 # only x < 30
+    brush(RED), wrec(0x012D, 2),
+    wmf_fill(0, 0, 100, 60),                    # red at 10..29 x 10..49
+    wrec(0x0127, -1),                           # RESTOREDC
+    wrec(0x012D, 0),
+    wmf_fill(0, 30, 100, 60),                   # blue at 10..89 x 30..49 less 40..59 x 30..39
+]
+open(os.path.join(out, "clip-rects.wmf"), "wb").write(wmf(clip_rects_wmf, 3))
+
+
+def wmf_region(scans):
+    body = b""
+    for top, bottom, runs in scans:
+        xs = [v for r in runs for v in r]
+        body += struct.pack("<Hhh%dhH" % len(xs), len(xs), top, bottom, *xs, len(xs))
+    params = struct.pack("<hhIhhh4h", 0, 6, 0, 22 + len(body), len(scans), 0, 0, 0, 0, 0) + body
+    return wraw(0x06FF, params)
+
+
+# Placeable, 15 logical units a pixel: the region's coordinates go through the mapping.
+clip_region_wmf = [
+    wmf_region([(0, 150, [(150, 450), (900, 1200)])]),  # object 0: pixels 10..29 and 60..79 of rows 0..9
+    brush(GREEN), pen(5, 0, BLACK),             # objects 1 and 2
+    wrec(0x012D, 1), wrec(0x012D, 2),
+    wrec(0x012C, 0),                            # SELECTCLIPREGION
+    wmf_fill(0, 0, 1500, 900),
+    wrec(0x0220, 450, 0),                       # OFFSETCLIPRGN y, x: 30 pixels down
+    brush(RED), wrec(0x012D, 3),
+    wmf_fill(0, 0, 1500, 900),
+]
+open(os.path.join(out, "clip-region.wmf"), "wb").write(wmf(clip_region_wmf, 4, (0, 0, 1500, 900, 1440)))
+
+
+# Palettes: colours by palette index resolved when drawn (so a palette changed after a
+# brush was made changes what the brush paints), palette-relative colours, the default
+# palette, and a bitmap whose colour table holds palette indexes.
+def pal_entries(colours):
+    return b"".join(struct.pack("<4B", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, 0) for c in colours)
+
+
+OCHRE = 0x204080  # RGB(128, 64, 32)
+
+
+def pal_dib_2x1(indexes):
+    # 8 bits a pixel, two table entries holding 16-bit palette indexes; pixels 0, 1.
+    header = struct.pack("<IiiHHIIiiII", 40, 2, 1, 1, 8, 0, 0, 0, 0, 2, 0)
+    return header + struct.pack("<2H", *indexes), bytes([0, 1, 0, 0])
+
+
+pal_info, pal_bits = pal_dib_2x1((1, 0))
+palette_emf = [
+    erec(49, u32(1) + struct.pack("<HH", 0x300, 4) + pal_entries([RED, GREEN, BLUE, OCHRE])),  # CREATEPALETTE
+    erec(48, u32(1)),                                   # SELECTPALETTE
+    erec(52),                                           # REALIZEPALETTE
+    erec(39, u32(2, 0, 0x01000003, 0)), erec(37, u32(2)), erec(37, u32(NULL_PEN)),  # brush PALETTEINDEX(3)
+    emf_fill(0, 0, 50, 10),                             # ochre
+    erec(50, u32(1, 3, 1) + pal_entries([YELLOW_])),    # SETPALETTEENTRIES: entry 3 yellow
+    emf_fill(0, 10, 50, 20),                            # yellow
+    erec(39, u32(3, 0, 0x02FF0000, 0)), erec(37, u32(3)),  # PALETTERGB blue
+    emf_fill(0, 20, 50, 30),
+    # STRETCHDIBITS with DIB_PAL_COLORS: table entries name palette entries 1 and 0
+    erec(81, rectl(60, 0, 79, 9) + i32(60, 0, 0, 0, 2, 1) + u32(80, 44, 124, 4, 1, SRCCOPY) + i32(20, 10) + pal_info + pal_bits),
+    erec(51, u32(1, 8)),                                # RESIZEPALETTE to 8: new entries black
+    erec(39, u32(4, 0, 0x01000006, 0)), erec(37, u32(4)),
+    emf_fill(0, 30, 50, 40),                            # PALETTEINDEX(6): black
+    erec(48, u32(0x8000000F)),                          # the default palette
+    erec(37, u32(2)),
+    emf_fill(0, 40, 50, 50),                            # PALETTEINDEX(3) of the default palette: olive
+]
+open(os.path.join(out, "palette.emf"), "wb").write(emf(palette_emf, EMF_100x60, 5))
+
+pal_info_w, pal_bits_w = pal_dib_2x1((0, 6))
+palette_wmf = [
+    wrec(0x020C, 60, 100),
+    wraw(0x00F7, struct.pack("<HH", 0x300, 4) + pal_entries([RED, GREEN, BLUE, OCHRE])),  # object 0
+    wrec(0x0234, 0),                                    # SELECTPALETTE
+    wrec(0x0035),                                       # REALIZEPALETTE
+    brush(0x01000002), pen(5, 0, BLACK),                # objects 1 and 2
+    wrec(0x012D, 1), wrec(0x012D, 2),
+    wmf_fill(0, 0, 50, 10),                             # blue
+    wraw(0x0037, struct.pack("<HH", 2, 1) + pal_entries([CYAN])),  # SETPALENTRIES: entry 2 cyan
+    wmf_fill(0, 10, 50, 20),                            # cyan
+    wrec(0x0139, 8),                                    # RESIZEPALETTE to 8
+    wraw(0x0037, struct.pack("<HH", 6, 1) + pal_entries([MAGENTA])),
+    brush(0x01000006), wrec(0x012D, 3),
+    wmf_fill(0, 20, 50, 30),                            # magenta
+    # STRETCHDIB with DIB_PAL_COLORS: table entries name palette entries 0 and 6
+    wraw(0x0F43, struct.pack("<IH8h", SRCCOPY, 1, 1, 2, 0, 0, 10, 20, 0, 60) + pal_info_w + pal_bits_w),
+]
+open(os.path.join(out, "palette.wmf"), "wb").write(wmf(palette_wmf, 4))
+
 # ---- Fuzzing seeds: damaged copies ----
 w = bytearray(open(os.path.join(out, "shapes.wmf"), "rb").read())
 w[22 + 18] = 0xFF  # first record's size far beyond the data
@@ -254,3 +459,38 @@ open(os.path.join(out, "fuzz", "wmf-record-too-long.wmf"), "wb").write(bytes(w))
 e = bytearray(open(os.path.join(out, "shapes.emf"), "rb").read())
 e[108 + 4:108 + 8] = struct.pack("<I", 6)  # a record shorter than its own header
 open(os.path.join(out, "fuzz", "emf-record-too-short.emf"), "wb").write(bytes(e))
+
+# Seeds with the clipping and palette records at their limits: a region of many
+# rectangles out of order, clips far outside the picture, saves without restores, and a
+# palette resized to a billion entries.
+import random
+rng = random.Random(7)
+rects = [(rng.randrange(-5000, 5000), rng.randrange(-5000, 5000)) for _ in range(600)]
+hostile_emf = [
+    emf_region(RGN_COPY, [(x, y, x + 3, y + 2) for x, y in rects]),
+    erec(30, rectl(-2000000000, -2000000000, 2000000000, 2000000000)),
+    erec(29, rectl(1000000, 1000000, 1000010, 1000010)),
+    erec(26, i32(0x7FFFFFFF, -0x80000000)),
+    *[erec(33) for _ in range(40)],
+    erec(49, u32(1) + struct.pack("<HH", 0x300, 2) + pal_entries([RED, BLUE])),
+    erec(51, u32(1, 1000000000)),
+    erec(50, u32(1, 999999990, 1) + pal_entries([GREEN])),
+    erec(48, u32(1)),
+    erec(39, u32(2, 0, 0x0100FFFF, 0)), erec(37, u32(2)),
+    *emf_path_rect(-100000, -100000, 100000, 100000), erec(67, u32(RGN_XOR)),
+    emf_fill(0, 0, 100, 60),
+]
+open(os.path.join(out, "fuzz", "clip-palette-limits.emf"), "wb").write(emf(hostile_emf, EMF_100x60, 3))
+hostile_wmf = [
+    wmf_region([(y, y + 1, [(x, x + 2), (x + 5, x + 9)]) for x, y in rects[:200]]),
+    wrec(0x012C, 0),
+    wrec(0x0416, 32767, 32767, -32768, -32768),
+    wrec(0x0220, 32767, -32768),
+    *[wrec(0x001E) for _ in range(40)],
+    wraw(0x00F7, struct.pack("<HH", 0x300, 2) + pal_entries([RED, BLUE])),
+    wrec(0x0234, 1),
+    wrec(0x0139, -1),
+    wraw(0x0037, struct.pack("<HH", 65000, 1) + pal_entries([GREEN])),
+    wmf_fill(0, 0, 100, 60),
+]
+open(os.path.join(out, "fuzz", "clip-palette-limits.wmf"), "wb").write(wmf(hostile_wmf, 3))

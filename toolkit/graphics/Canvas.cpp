@@ -10,7 +10,9 @@
 #include <numbers>
 #include <vector>
 
+#include "toolkit/graphics/PixelRegion.h"
 #include "toolkit/graphics/PixelRows.h"
+#include "toolkit/graphics/PolygonScan.h"
 
 namespace {
 
@@ -52,6 +54,22 @@ Span clipRange(int a, int b, int limit) { return {std::max(a, 0), std::min(b, li
 
 }  // namespace
 
+bool TCanvas::clipped(int x, int y) const { return m_clip && !m_clip->contains(x, y); }
+
+void TCanvas::writeRow(int y, int x0, int count, const std::uint8_t* bgr, PaletteMatcher& matcher) {
+    if (!m_clip) {
+        writeRowBgr(m_bitmap, y, x0, count, bgr, matcher);
+        return;
+    }
+    const int x1 = x0 + count;
+    const std::span<const PixelRegion::Run> runs = m_clip->row(y);
+    auto it = std::upper_bound(runs.begin(), runs.end(), x0, [](int x, const PixelRegion::Run& r) { return x < r.right; });
+    for (; it != runs.end() && it->left < x1; ++it) {
+        const int a = std::max(it->left, x0), b = std::min(it->right, x1);
+        writeRowBgr(m_bitmap, y, a, b - a, bgr + 3 * (a - x0), matcher);
+    }
+}
+
 int TCanvas::SetStretchBltMode(int mode) {
     const int previous = m_stretchMode;
     m_stretchMode = mode == HALFTONE ? HALFTONE : COLORONCOLOR;
@@ -65,7 +83,7 @@ TColor TCanvas::Pixels(int x, int y) const {
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
-    if (x < 0 || y < 0 || x >= m_bitmap.Width() || y >= m_bitmap.Height()) return;
+    if (x < 0 || y < 0 || x >= m_bitmap.Width() || y >= m_bitmap.Height() || clipped(x, y)) return;
     if (isPaletteIndex(color) && m_bitmap.BitsPerPixel() <= 8) {
         writeIndex(m_bitmap, x, y, static_cast<unsigned>(color & 0xFFFF));
     } else {
@@ -81,7 +99,7 @@ void TCanvas::SetPixels(int x, int y, TColor color) {
 }
 
 void TCanvas::plot(int x, int y, TColor color, TPenMode mode) {
-    if (x < 0 || y < 0 || x >= m_bitmap.Width() || y >= m_bitmap.Height()) return;
+    if (x < 0 || y < 0 || x >= m_bitmap.Width() || y >= m_bitmap.Height() || clipped(x, y)) return;
     const std::uint32_t p = toBgr(color);
     std::uint32_t d = 0;
     if (mode != pmCopy && mode != pmBlack && mode != pmWhite && mode != pmNotCopy) {
@@ -105,7 +123,7 @@ void TCanvas::FillRect(const TRect& rect) {
         line[i + 2] = c.r;
     }
     PaletteMatcher matcher(m_bitmap.Palette());
-    for (int y = ys.lo; y < ys.hi; ++y) writeRowBgr(m_bitmap, y, xs.lo, xs.hi - xs.lo, line.data(), matcher);
+    for (int y = ys.lo; y < ys.hi; ++y) writeRow(y, xs.lo, xs.hi - xs.lo, line.data(), matcher);
     changed();
 }
 
@@ -170,50 +188,18 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::fillPolygon(std::span<const double> xs, std::span<const double> ys, TFillMode mode, TColor color) {
-    const std::size_t n = std::min(xs.size(), ys.size());
-    if (n < 3) return;
-    double top = ys[0], bottom = ys[0];
-    for (std::size_t i = 1; i < n; ++i) {
-        top = std::min(top, ys[i]);
-        bottom = std::max(bottom, ys[i]);
-    }
-    const int yStart = std::max(0, static_cast<int>(std::floor(std::max(top, -1.0))));
-    const int yEnd = std::min(m_bitmap.Height(), static_cast<int>(std::ceil(std::min(bottom, 1e9))));
     const Bgr c{GetBValue(color), GetGValue(color), GetRValue(color)};
     PaletteMatcher matcher(m_bitmap.Palette());
-    std::vector<std::pair<double, int>> crossings;
     std::vector<std::uint8_t> line;
-    for (int y = yStart; y < yEnd; ++y) {
-        const double cy = y + 0.5;
-        crossings.clear();
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t j = (i + 1) % n;
-            const double ya = ys[i], yb = ys[j];
-            if ((ya <= cy && yb > cy) || (yb <= cy && ya > cy)) {
-                const double t = (cy - ya) / (yb - ya);
-                crossings.emplace_back(xs[i] + t * (xs[j] - xs[i]), yb > ya ? 1 : -1);
-            }
+    scanPolygon(xs, ys, mode == fmWinding, 0, m_bitmap.Height(), 0, m_bitmap.Width(), [&](int y, int x0, int x1) {
+        line.resize(static_cast<std::size_t>(x1 - x0) * 3);
+        for (std::size_t i = 0; i < line.size(); i += 3) {
+            line[i] = c.b;
+            line[i + 1] = c.g;
+            line[i + 2] = c.r;
         }
-        std::sort(crossings.begin(), crossings.end());
-        int winding = 0;
-        for (std::size_t k = 0; k + 1 < crossings.size(); ++k) {
-            winding += crossings[k].second;
-            const bool inside = mode == fmAlternate ? (k % 2 == 0) : winding != 0;
-            if (!inside) continue;
-            // Pixels whose centre lies in [a, b).
-            const double a = crossings[k].first, b = crossings[k + 1].first;
-            const int x0 = std::max(0, static_cast<int>(std::ceil(std::max(a - 0.5, -1.0))));
-            const int x1 = std::min(m_bitmap.Width(), static_cast<int>(std::ceil(std::min(b - 0.5, 1e9))));
-            if (x0 >= x1) continue;
-            line.resize(static_cast<std::size_t>(x1 - x0) * 3);
-            for (std::size_t i = 0; i < line.size(); i += 3) {
-                line[i] = c.b;
-                line[i + 1] = c.g;
-                line[i + 2] = c.r;
-            }
-            writeRowBgr(m_bitmap, y, x0, x1 - x0, line.data(), matcher);
-        }
-    }
+        writeRow(y, x0, x1 - x0, line.data(), matcher);
+    });
     changed();
 }
 
@@ -327,7 +313,7 @@ void TCanvas::StretchDrawBitmap(const TRect& dest, const TBitmap& sourceIn, cons
             if (!valid[static_cast<std::size_t>(x)]) { ++x; continue; }
             int e = x;
             while (e < count && valid[static_cast<std::size_t>(e)]) ++e;
-            writeRowBgr(m_bitmap, y, xs.lo + x, e - x, out.data() + 3 * x, matcher);
+            writeRow(y, xs.lo + x, e - x, out.data() + 3 * x, matcher);
             x = e;
         }
     };

@@ -1,9 +1,11 @@
 // TCanvas: drawing on a TBitmap as the class library's canvas does on a device context:
 // brush fills, pen lines (solid or dotted, copy or invert and the other mix modes),
 // rectangles, polygons and ellipses, pixels, and picture copies at the same size,
-// stretched by nearest neighbour, or averaged over areas in HALFTONE mode.
+// stretched by nearest neighbour, or averaged over areas in HALFTONE mode. A clip
+// region, like a device context's, limits every drawing operation to its pixels.
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "toolkit/graphics/Bitmap.h"
@@ -35,6 +37,9 @@ struct TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
 };
+
+class PixelRegion;
+class PaletteMatcher;
 
 class TCanvas {
 public:
@@ -83,7 +88,15 @@ public:
     // Fills a polygon given in sub-pixel coordinates (pixel centres at .5).
     void fillPolygon(std::span<const double> xs, std::span<const double> ys, TFillMode mode, TColor color);
 
+    // The clip region in bitmap pixels: fills, lines, pixels and picture copies change
+    // only pixels inside it. None (the default) leaves the whole bitmap open.
+    void SetClipRegion(std::shared_ptr<const PixelRegion> region) { m_clip = std::move(region); }
+    const std::shared_ptr<const PixelRegion>& ClipRegion() const { return m_clip; }
+
 private:
+    bool clipped(int x, int y) const;
+    // Writes count pixels of row y from x0, the parts inside the clip only.
+    void writeRow(int y, int x0, int count, const std::uint8_t* bgr, PaletteMatcher& matcher);
     void plot(int x, int y, TColor color, TPenMode mode);
     void penDot(int x, int y);
     void drawLine(int x0, int y0, int x1, int y1, bool includeEnd);
@@ -92,6 +105,7 @@ private:
     TBitmap& m_bitmap;
     int m_stretchMode = COLORONCOLOR;
     unsigned m_dotPhase = 0;
+    std::shared_ptr<const PixelRegion> m_clip;
 };
 
 // BitBlt and StretchBlt with SRCCOPY between canvases.

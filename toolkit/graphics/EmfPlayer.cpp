@@ -1,13 +1,16 @@
 // Enhanced metafile playback. Logical coordinates go through the world transform and
 // the window/viewport mapping to the reference device's pixels; the picture frame (the
 // header's frame in 0.01 mm, measured on the reference device) is then stretched onto
-// the target rectangle. Paths are drawn when filled or stroked; text and clipping are not applied.
+// the target rectangle. Paths are drawn when filled or stroked, or become the clip; text
+// is not drawn.
 #include <bit>
 #include <vector>
 
 #include "toolkit/graphics/ByteReader.h"
 #include "toolkit/graphics/MetafileDevice.h"
 #include "toolkit/graphics/MetafileDib.h"
+#include "toolkit/graphics/MetafileLimits.h"
+#include "toolkit/graphics/MetafilePalette.h"
 #include "toolkit/graphics/MetafilePlayer.h"
 
 namespace {
@@ -70,6 +73,20 @@ enum : std::uint32_t {
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
 };
+
+// Clipping and palette records.
+enum : std::uint32_t {
+    EMR_OFFSETCLIPRGN = 26,
+    EMR_EXCLUDECLIPRECT = 29,
+    EMR_INTERSECTCLIPRECT = 30,
+    EMR_SELECTPALETTE = 48,
+    EMR_SETPALETTEENTRIES = 50,
+    EMR_RESIZEPALETTE = 51,
+    EMR_REALIZEPALETTE = 52,
+    EMR_EXTSELECTCLIPRGN = 75,
+};
+
+constexpr std::uint32_t kRegionDataHeaderSize = 32;
 
 constexpr std::uint32_t PS_GEOMETRIC = 0x10000;
 
@@ -148,8 +165,15 @@ std::span<const std::uint8_t> recordPart(const MetafileRecord& rec, std::uint32_
 
 void drawRecordDib(MetafileDevice& dc, const MetafileRecord& rec, std::uint32_t offBmi, std::uint32_t cbBmi,
                    std::uint32_t offBits, std::uint32_t cbBits, std::uint32_t rop, PointD srcOrigin, PointD srcSize,
-                   PointD destOrigin, PointD destSize) {
-    const std::optional<TBitmap> bitmap = decodeDib(recordPart(rec, offBmi, cbBmi), recordPart(rec, offBits, cbBits));
+                   PointD destOrigin, PointD destSize, std::uint32_t usage) {
+    std::optional<TBitmap> bitmap;
+    if (usage == DIB_PAL_COLORS) {
+        // The colour table holds indexes into the selected palette.
+        const std::optional<PaletteDibInfo> info = paletteIndexedDibInfo(recordPart(rec, offBmi, cbBmi), dc.paletteColours());
+        if (info) bitmap = decodeDib(info->info, recordPart(rec, offBits, cbBits));
+    } else if (usage == DIB_RGB_COLORS) {
+        bitmap = decodeDib(recordPart(rec, offBmi, cbBmi), recordPart(rec, offBits, cbBits));
+    }
     if (!bitmap) return;
     const std::optional<TRect> src = dibSourceArea(*bitmap, static_cast<std::int64_t>(srcOrigin.x), static_cast<std::int64_t>(srcOrigin.y),
                                                        static_cast<std::int64_t>(srcSize.x), static_cast<std::int64_t>(srcSize.y));
@@ -170,11 +194,93 @@ void bitBltRecord(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, 
         dc.patBlt(destOrigin, destSize, rop);  // no source: a pattern operation
         return;
     }
-    if (usage != 0) return;  // palette-index colour tables: no palette to take them from
-    drawRecordDib(dc, rec, offBmi, cbBmi, offBits, cbBits, rop, srcOrigin, srcSize, destOrigin, destSize);
+    drawRecordDib(dc, rec, offBmi, cbBmi, offBits, cbBits, rop, srcOrigin, srcSize, destOrigin, destSize, usage);
+}
+
+std::optional<RegionOp> regionMode(std::uint32_t mode) {
+    if (mode < 1 || mode > 5) return std::nullopt;
+    return static_cast<RegionOp>(mode);
+}
+
+// EMR_EXTSELECTCLIPRGN: a region's rectangles (device units) combined with the clip.
+void selectClipRegion(MetafileDevice& dc, ByteReader& r) {
+    const std::uint32_t dataSize = r.u32le();
+    const std::optional<RegionOp> op = regionMode(r.u32le());
+    if (!op) return;
+    if (dataSize < kRegionDataHeaderSize) {
+        dc.selectClipRects({}, true, *op);  // no region: RGN_COPY takes the clip away
+        return;
+    }
+    ByteReader data(r.bytes(dataSize));
+    data.skip(8);  // header size, type
+    const std::uint32_t count = data.u32le();
+    data.skip(4 + 16);  // region size, bounds
+    if (count > kMaxClipRegionRects) return;
+    ByteReader rectBytes(data.bytes(std::uint64_t{count} * 16));
+    std::vector<TRect> rects;
+    rects.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        TRect rect;
+        rect.Left = rectBytes.i32le();
+        rect.Top = rectBytes.i32le();
+        rect.Right = rectBytes.i32le();
+        rect.Bottom = rectBytes.i32le();
+        rects.push_back(rect);
+    }
+    dc.selectClipRects(rects, false, *op);
+}
+
+// Clipping and palette records; false for every other record.
+bool playClipOrPaletteRecord(MetafileDevice& dc, const MetafileRecord& rec) {
+    ByteReader r(rec.params);
+    switch (rec.type) {
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT: {
+        const PointD tl = pointL(r);
+        const PointD br = pointL(r);
+        if (rec.type == EMR_INTERSECTCLIPRECT) dc.intersectClipRect(tl, br);
+        else dc.excludeClipRect(tl, br);
+        return true;
+    }
+    case EMR_OFFSETCLIPRGN: dc.offsetClip(pointL(r)); return true;
+    case EMR_EXTSELECTCLIPRGN: selectClipRegion(dc, r); return true;
+    case EMR_SELECTCLIPPATH:
+        if (const std::optional<RegionOp> op = regionMode(r.u32le())) dc.selectClipPath(*op);
+        else dc.abortPath();
+        return true;
+    case EMR_CREATEPALETTE: {
+        const std::uint32_t slot = r.u32le();
+        std::vector<TColor> entries;
+        try {
+            r.u16le();  // version, 0x0300
+            entries = readPaletteEntries(r.bytes(std::size_t{r.u16le()} * 4));
+        } catch (const EReadError&) {
+            entries.clear();
+        }
+        dc.setPaletteObject(slot, std::move(entries));
+        return true;
+    }
+    case EMR_SELECTPALETTE: dc.selectPalette(r.u32le()); return true;
+    case EMR_REALIZEPALETTE: return true;  // a bitmap of true colours has no system palette to map onto
+    case EMR_SETPALETTEENTRIES: {
+        const std::uint32_t slot = r.u32le();
+        const std::uint32_t start = r.u32le();
+        const std::uint32_t count = r.u32le();
+        const std::vector<TColor> entries = readPaletteEntries(r.bytes(std::uint64_t{count} * 4));
+        dc.setPaletteEntries(slot, start, entries);
+        return true;
+    }
+    case EMR_RESIZEPALETTE: {
+        const std::uint32_t slot = r.u32le();
+        dc.resizePalette(slot, r.u32le());
+        return true;
+    }
+    default: return false;
+    }
 }
 
 void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
+    if (playClipOrPaletteRecord(dc, rec)) return;
     ByteReader r(rec.params);
     switch (rec.type) {
     case EMR_POLYBEZIER:
@@ -263,7 +369,6 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     case EMR_CREATEDIBPATTERNBRUSHPT:
         dc.setObject(r.u32le(), std::nullopt, MetafileBrush{false, 0x808080});
         break;
-    case EMR_CREATEPALETTE:
     case EMR_EXTCREATEFONTINDIRECTW:
         dc.setObject(r.u32le(), std::nullopt, std::nullopt);
         break;
@@ -287,7 +392,6 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     case EMR_FILLPATH: dc.fillPath(true, false); break;
     case EMR_STROKEANDFILLPATH: dc.fillPath(true, true); break;
     case EMR_STROKEPATH: dc.fillPath(false, true); break;
-    case EMR_SELECTCLIPPATH:
     case EMR_ABORTPATH:
         dc.abortPath();
         break;
@@ -317,12 +421,11 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         const std::uint32_t usage = r.u32le();
         const std::uint32_t rop = r.u32le();
         const PointD destSize = pointL(r);
-        if (usage != 0) break;  // palette-index colour tables: no palette to take them from
-        drawRecordDib(dc, rec, offBmi, cbBmi, offBits, cbBits, rop, srcOrigin, srcSize, destOrigin, destSize);
+        drawRecordDib(dc, rec, offBmi, cbBmi, offBits, cbBits, rop, srcOrigin, srcSize, destOrigin, destSize, usage);
         break;
     }
     default:
-        break;  // text, clipping, palettes, comments: not drawn
+        break;  // text and comments: not drawn
     }
 }
 

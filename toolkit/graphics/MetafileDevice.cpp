@@ -7,9 +7,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "toolkit/graphics/MetafileLimits.h"
+
 namespace {
 
-constexpr std::size_t kMaxSavedStates = 1024;
 constexpr double kFar = 1 << 22;  // coordinates beyond this are off every bitmap
 constexpr int kBezierSteps = 16;
 
@@ -64,7 +65,10 @@ XForm XForm::then(const XForm& n) const {
     return r;
 }
 
-MetafileDevice::MetafileDevice(TCanvas& canvas, bool enhanced) : m_canvas(canvas), m_enhanced(enhanced) {}
+MetafileDevice::MetafileDevice(TCanvas& canvas, bool enhanced)
+    : m_canvas(canvas), m_enhanced(enhanced), m_baseClip(canvas.ClipRegion()), m_paletteEntriesLeft(kMaxPaletteEntriesPerPicture) {}
+
+MetafileDevice::~MetafileDevice() { m_canvas.SetClipRegion(m_baseClip); }
 
 void MetafileDevice::setWindowExt(PointD p) {
     // The platform refuses a zero extent; so do we.
@@ -105,9 +109,14 @@ PointD MetafileDevice::toPicture(PointD logical) const {
 void MetafileDevice::resizeObjectTable(std::size_t count) { m_objects.assign(count, Object{}); }
 
 void MetafileDevice::addObject(const std::optional<MetafilePen>& pen, const std::optional<MetafileBrush>& brush) {
+    placeObject({pen, brush, true, nullptr, nullptr});
+}
+
+void MetafileDevice::placeObject(Object object) {
     for (Object& o : m_objects) {
         if (!o.used) {
-            o = {pen, brush, true};
+            o = std::move(object);
+            o.used = true;
             return;
         }
     }
@@ -115,7 +124,7 @@ void MetafileDevice::addObject(const std::optional<MetafilePen>& pen, const std:
 
 void MetafileDevice::setObject(std::uint32_t slot, const std::optional<MetafilePen>& pen,
                                const std::optional<MetafileBrush>& brush) {
-    if (slot < m_objects.size()) m_objects[slot] = {pen, brush, true};
+    if (slot < m_objects.size()) m_objects[slot] = {pen, brush, true, nullptr, nullptr};
 }
 
 void MetafileDevice::selectObject(std::uint32_t slot) {
@@ -165,6 +174,7 @@ void MetafileDevice::restoreDC(int level) {
     }
     m_state = m_saved[keep];
     m_saved.resize(keep);
+    showClip();
 }
 
 // ---- output ----
@@ -179,7 +189,7 @@ double MetafileDevice::penPixels() const {
 void MetafileDevice::applyPen() {
     const int style = m_state.pen.style & 0x0F;
     m_canvas.Pen.Style = style <= 6 ? static_cast<TPenStyle>(style) : psSolid;
-    m_canvas.Pen.Color = m_state.pen.color;
+    m_canvas.Pen.Color = resolveColor(m_state.pen.color);
     m_canvas.Pen.Width = static_cast<int>(std::lround(penPixels()));
     m_canvas.Pen.Mode = m_state.rop;
 }
@@ -197,7 +207,7 @@ void MetafileDevice::strokeLine(PointD a, PointD b) {
         const double ux = (b.x - a.x) / length * width / 2, uy = (b.y - a.y) / length * width / 2;
         const double xs[4] = {a.x - ux - uy + 0.5, b.x + ux - uy + 0.5, b.x + ux + uy + 0.5, a.x - ux + uy + 0.5};
         const double ys[4] = {a.y - uy + ux + 0.5, b.y + uy + ux + 0.5, b.y + uy - ux + 0.5, a.y - uy - ux + 0.5};
-        m_canvas.fillPolygon(xs, ys, fmWinding, m_state.pen.color);
+        m_canvas.fillPolygon(xs, ys, fmWinding, resolveColor(m_state.pen.color));
         return;
     }
     applyPen();
@@ -211,14 +221,19 @@ void MetafileDevice::strokeRing(const std::vector<PointD>& ring, bool closed) {
 }
 
 void MetafileDevice::fillRings(const std::vector<std::vector<PointD>>& rings, TColor color) {
+    std::vector<double> xs, ys;
+    if (joinRings(rings, xs, ys) && xs.size() >= 3) m_canvas.fillPolygon(xs, ys, m_state.fillMode, resolveColor(color));
+}
+
+bool MetafileDevice::joinRings(const std::vector<std::vector<PointD>>& rings, std::vector<double>& xs,
+                               std::vector<double>& ys) {
     // One polygon for all rings: each ring is closed and joined to the first ring's start
     // by a bridge walked out and back, which adds nothing to either fill rule.
-    std::vector<double> xs, ys;
     const PointD* anchor = nullptr;
     for (const auto& ring : rings) {
         if (ring.size() < 3) continue;
         for (const PointD& p : ring) {
-            if (!finite(p)) return;
+            if (!finite(p)) return false;
             xs.push_back(bounded(p.x) + 0.5);
             ys.push_back(bounded(p.y) + 0.5);
         }
@@ -231,7 +246,7 @@ void MetafileDevice::fillRings(const std::vector<std::vector<PointD>>& rings, TC
             ys.push_back(bounded(anchor->y) + 0.5);
         }
     }
-    if (xs.size() >= 3) m_canvas.fillPolygon(xs, ys, m_state.fillMode, color);
+    return true;
 }
 
 void MetafileDevice::addToFigure(PointD logical, bool startNew) {
@@ -331,7 +346,7 @@ void MetafileDevice::rectangle(PointD a, PointD b) {
     pb = {std::clamp(pb.x, -margin, maxX), std::clamp(pb.y, -margin, maxY)};
     applyPen();
     m_canvas.Brush.Style = m_state.brush.hollow ? bsClear : bsSolid;
-    m_canvas.Brush.Color = m_state.brush.color;
+    m_canvas.Brush.Color = resolveColor(m_state.brush.color);
     m_canvas.Rectangle(toInt(pa.x), toInt(pa.y), toInt(pb.x), toInt(pb.y));
 }
 
@@ -376,14 +391,14 @@ void MetafileDevice::ellipse(PointD a, PointD b) {
     }
     applyPen();
     m_canvas.Brush.Style = m_state.brush.hollow ? bsClear : bsSolid;
-    m_canvas.Brush.Color = m_state.brush.color;
+    m_canvas.Brush.Color = resolveColor(m_state.brush.color);
     m_canvas.Ellipse(toInt(pa.x), toInt(pa.y), toInt(pb.x), toInt(pb.y));
 }
 
 void MetafileDevice::setPixel(PointD p, TColor color) {
     const PointD q = toPicture(p);
     if (!finite(q)) return;
-    m_canvas.SetPixels(toInt(q.x), toInt(q.y), color & 0xFFFFFF);
+    m_canvas.SetPixels(toInt(q.x), toInt(q.y), resolveColor(color));
 }
 
 void MetafileDevice::arc(PointD a, PointD b, PointD start, PointD end, ArcShape shape) {
@@ -452,7 +467,7 @@ void MetafileDevice::patBlt(PointD origin, PointD extent, std::uint32_t rop) {
     TColor color;
     if (rop == PATCOPY) {
         if (m_state.brush.hollow) return;
-        color = m_state.brush.color;
+        color = resolveColor(m_state.brush.color);
     } else if (rop == BLACKNESS) {
         color = clBlack;
     } else if (rop == WHITENESS) {

@@ -5,14 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/PixelRegion.h"
 
-// A COLORREF of either metafile kind: red in the low byte, the top byte (palette flags) dropped.
-inline TColor MetafileColor(std::uint32_t colorRef) { return static_cast<TColor>(colorRef & 0xFFFFFF); }
+// A COLORREF of either metafile kind: red in the low byte. The two palette forms keep
+// their top byte (0x01: an index into the selected palette in the low 16 bits; 0x02: a
+// palette-relative colour) for the device to resolve when it draws; any other top byte
+// is dropped.
+inline TColor MetafileColor(std::uint32_t colorRef) {
+    switch (colorRef >> 24) {
+    case 0x01: return static_cast<TColor>(colorRef & 0x0100FFFFu);
+    case 0x02: return static_cast<TColor>(colorRef & 0x02FFFFFFu);
+    default: return static_cast<TColor>(colorRef & 0xFFFFFFu);
+    }
+}
 // The brush style that draws nothing, in both kinds' brush records.
 inline constexpr std::uint32_t BS_NULL = 1;
 
@@ -40,6 +51,16 @@ struct MetafileBrush {
     TColor color = clWhite;
 };
 
+// A logical palette: its entries as colours, red in the low byte.
+struct MetafilePalette {
+    std::vector<TColor> entries;
+};
+
+// A rectangle of a Windows metafile's region, in logical units, right and bottom excluded.
+struct LogicalRect {
+    PointD topLeft, bottomRight;
+};
+
 class MetafileDevice {
 public:
     // Window and viewport as the records set them; the output transform then takes the
@@ -51,6 +72,10 @@ public:
     };
 
     MetafileDevice(TCanvas& canvas, bool enhanced);
+    // Gives the canvas back the clip it had before playback.
+    ~MetafileDevice();
+    MetafileDevice(const MetafileDevice&) = delete;
+    MetafileDevice& operator=(const MetafileDevice&) = delete;
 
     // Picture coordinates = device coordinates x scale + offset.
     void setOutput(PointD scale, PointD offset) {
@@ -113,6 +138,38 @@ public:
     // Fills the logical rectangle with the brush (PATCOPY), black or white.
     void patBlt(PointD origin, PointD extent, std::uint32_t rop);
 
+    // Clipping (MetafileClip.cpp). The clip is kept in picture pixels, within the
+    // bitmap and its own size again on every side, and is saved and restored with the
+    // rest of the state; on the canvas it is met with the clip the canvas had before.
+    // Rectangles in logical units, right and bottom excluded.
+    void intersectClipRect(PointD a, PointD b);
+    void excludeClipRect(PointD a, PointD b);
+    // Moves the clip by a distance in logical units.
+    void offsetClip(PointD logical);
+    // EMF: a region's rectangles in device units, combined with the clip by op; with
+    // reset (a record without region data) and RegionOp::Copy, the clip goes.
+    void selectClipRects(std::span<const TRect> deviceRects, bool reset, RegionOp op);
+    // EMF: the ended path, closed and filled by the fill mode, combined with the clip by op.
+    void selectClipPath(RegionOp op);
+    // WMF: region objects in logical units, at the lowest free slot; selecting one makes it the clip.
+    void addRegionObject(std::vector<LogicalRect> rects);
+    void selectClipRegionObject(std::uint32_t slot);
+
+    // Palettes (MetafilePalette.cpp). Without a palette selected, the platform's
+    // default palette of 20 colours stands. WMF palette records that name no palette
+    // change the selected one (no slot given).
+    void addPaletteObject(std::vector<TColor> entries);
+    void setPaletteObject(std::uint32_t slot, std::vector<TColor> entries);
+    void selectPalette(std::uint32_t slot);
+    void setPaletteEntries(std::optional<std::uint32_t> slot, std::size_t start, std::span<const TColor> entries);
+    void resizePalette(std::optional<std::uint32_t> slot, std::uint64_t count);
+    // The colour a metafile colour draws with: palette indexes through the selected
+    // palette, palette-relative colours matched to it on an indexed bitmap only (on
+    // other bitmaps, as on a device without a palette, they are plain colours).
+    TColor resolveColor(TColor color) const;
+    // The selected palette's colours, for bitmaps whose colour table holds indexes.
+    const std::vector<TColor>& paletteColours() const;
+
     // Paths (EMF): shapes between beginPath and endPath build figures instead of drawing.
     void beginPath();
     void endPath() { m_inPath = false; }
@@ -125,6 +182,8 @@ private:
         std::optional<MetafilePen> pen;
         std::optional<MetafileBrush> brush;
         bool used = false;
+        std::shared_ptr<const std::vector<LogicalRect>> region;
+        std::shared_ptr<MetafilePalette> palette;
     };
     struct State {
         Mapping mapping;
@@ -133,6 +192,8 @@ private:
         TFillMode fillMode = fmAlternate;
         TPenMode rop = pmCopy;
         PointD position;  // logical
+        std::shared_ptr<const PixelRegion> clip;  // picture pixels; none: no clip
+        std::shared_ptr<MetafilePalette> palette;  // none: the default palette
     };
 
     PointD toPicture(PointD logical) const;
@@ -142,6 +203,19 @@ private:
     void strokeRing(const std::vector<PointD>& ring, bool closed);
     void fillRings(const std::vector<std::vector<PointD>>& rings, TColor color);
     void addToFigure(PointD logical, bool startNew);
+    // Rings joined into one polygon for the scan conversion (pixel centres at .5);
+    // false when a point is not finite.
+    static bool joinRings(const std::vector<std::vector<PointD>>& rings, std::vector<double>& xs, std::vector<double>& ys);
+    void placeObject(Object object);  // WMF: the lowest free slot
+
+    // Clipping helpers (MetafileClip.cpp).
+    TRect clipReach() const;
+    PixelRegion logicalRectRegion(PointD a, PointD b) const;
+    void combineClip(std::optional<PixelRegion> region, RegionOp op);
+    void showClip();
+    // Palette helpers (MetafilePalette.cpp).
+    MetafilePalette* paletteAt(std::optional<std::uint32_t> slot);
+    std::vector<TColor> charged(std::vector<TColor> entries);
 
     TCanvas& m_canvas;
     bool m_enhanced;
@@ -153,4 +227,6 @@ private:
     bool m_inPath = false;
     std::vector<std::vector<PointD>> m_figures;  // picture coordinates
     std::vector<bool> m_figureClosed;
+    std::shared_ptr<const PixelRegion> m_baseClip;  // the canvas's own clip
+    std::size_t m_paletteEntriesLeft;
 };

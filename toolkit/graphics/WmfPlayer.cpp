@@ -1,12 +1,14 @@
 // Windows metafile playback. The picture's window (the placeable header's bounding box,
 // else the file's own window origin and extent, else the target's size) is mapped onto
 // the target rectangle; the file's viewport and mapping-mode records are ignored, since
-// the target rectangle is the viewport.
+// the target rectangle is the viewport. Clip rectangles and regions are in logical units.
 #include <vector>
 
 #include "toolkit/graphics/ByteReader.h"
 #include "toolkit/graphics/MetafileDevice.h"
 #include "toolkit/graphics/MetafileDib.h"
+#include "toolkit/graphics/MetafileLimits.h"
+#include "toolkit/graphics/MetafilePalette.h"
 #include "toolkit/graphics/MetafilePlayer.h"
 
 namespace {
@@ -48,6 +50,18 @@ enum : std::uint32_t {
     META_CREATEREGION = 0x06FF,
 };
 
+// Clipping and palette records.
+enum : std::uint32_t {
+    META_REALIZEPALETTE = 0x0035,
+    META_SETPALENTRIES = 0x0037,
+    META_SELECTCLIPREGION = 0x012C,
+    META_RESIZEPALETTE = 0x0139,
+    META_OFFSETCLIPRGN = 0x0220,
+    META_SELECTPALETTE = 0x0234,
+    META_EXCLUDECLIPRECT = 0x0415,
+    META_INTERSECTCLIPRECT = 0x0416,
+};
+
 
 PointD point(ByteReader& r) {
     const double x = r.i16le();
@@ -71,15 +85,100 @@ std::vector<PointD> points(ByteReader& r, std::size_t count) {
 }
 
 void drawDib(MetafileDevice& dc, ByteReader& r, std::uint32_t rop, PointD srcOrigin, PointD srcSize, PointD destOrigin,
-             PointD destSize) {
-    const std::optional<TBitmap> bitmap = decodePackedDib(r.bytes(r.remaining()));
+             PointD destSize, std::uint32_t usage = DIB_RGB_COLORS) {
+    const std::span<const std::uint8_t> packed = r.bytes(r.remaining());
+    std::optional<TBitmap> bitmap;
+    if (usage == DIB_PAL_COLORS) {
+        // The colour table holds indexes into the selected palette.
+        const std::optional<PaletteDibInfo> info = paletteIndexedDibInfo(packed, dc.paletteColours());
+        if (info) bitmap = decodeDib(info->info, packed.subspan(info->consumed));
+    } else {
+        bitmap = decodePackedDib(packed);
+    }
     if (!bitmap) return;
     const std::optional<TRect> src = dibSourceArea(*bitmap, static_cast<std::int64_t>(srcOrigin.x), static_cast<std::int64_t>(srcOrigin.y),
                                                        static_cast<std::int64_t>(srcSize.x), static_cast<std::int64_t>(srcSize.y));
     if (src) dc.drawBitmap(*bitmap, *src, destOrigin, destSize, rop);
 }
 
+// A region object: its scans (each a band of rows with runs of pixels), in logical units.
+// A region without scans is its bounding box when that holds anything.
+std::vector<LogicalRect> readRegion(ByteReader& r) {
+    r.skip(10);  // next in chain, object type, object count, region size
+    const std::uint16_t scans = r.u16le();
+    r.skip(2);  // the largest scan
+    const double left = r.i16le(), top = r.i16le(), right = r.i16le(), bottom = r.i16le();
+    std::vector<LogicalRect> rects;
+    if (scans == 0) {
+        if (left < right && top < bottom) rects.push_back({{left, top}, {right, bottom}});
+        return rects;
+    }
+    for (std::uint16_t i = 0; i < scans; ++i) {
+        const std::uint16_t coordinates = r.u16le();
+        const double scanTop = r.i16le(), scanBottom = r.i16le();
+        ByteReader runs(r.bytes(std::size_t{coordinates} * 2));
+        for (std::uint16_t k = 0; k + 1 < coordinates; k += 2) {
+            const double runLeft = runs.i16le(), runRight = runs.i16le();
+            if (rects.size() >= kMaxClipRegionRects) throw EReadError("region too large");
+            rects.push_back({{runLeft, scanTop}, {runRight, scanBottom}});
+        }
+        r.skip(2);  // the count again
+    }
+    return rects;
+}
+
+// Clipping and palette records; false for every other record.
+bool playClipOrPaletteRecord(MetafileDevice& dc, const MetafileRecord& rec) {
+    ByteReader r(rec.params);
+    switch (rec.type) {
+    case META_INTERSECTCLIPRECT:
+    case META_EXCLUDECLIPRECT: {
+        const PointD br = pointYX(r);
+        const PointD tl = pointYX(r);
+        if (rec.type == META_INTERSECTCLIPRECT) dc.intersectClipRect(tl, br);
+        else dc.excludeClipRect(tl, br);
+        return true;
+    }
+    case META_OFFSETCLIPRGN: dc.offsetClip(pointYX(r)); return true;
+    case META_CREATEREGION: {
+        // The object takes its slot even when its data is damaged, so later handles stay right.
+        std::vector<LogicalRect> rects;
+        try {
+            rects = readRegion(r);
+        } catch (const EReadError&) {
+            dc.addObject(std::nullopt, std::nullopt);
+            return true;
+        }
+        dc.addRegionObject(std::move(rects));
+        return true;
+    }
+    case META_SELECTCLIPREGION: dc.selectClipRegionObject(r.u16le()); return true;
+    case META_CREATEPALETTE: {
+        std::vector<TColor> entries;
+        try {
+            r.u16le();  // start, 0x0300
+            entries = readPaletteEntries(r.bytes(std::size_t{r.u16le()} * 4));
+        } catch (const EReadError&) {
+            entries.clear();
+        }
+        dc.addPaletteObject(std::move(entries));
+        return true;
+    }
+    case META_SELECTPALETTE: dc.selectPalette(r.u16le()); return true;
+    case META_REALIZEPALETTE: return true;  // a bitmap of true colours has no system palette to map onto
+    case META_SETPALENTRIES: {
+        const std::uint16_t start = r.u16le();
+        const std::vector<TColor> entries = readPaletteEntries(r.bytes(std::size_t{r.u16le()} * 4));
+        dc.setPaletteEntries(std::nullopt, start, entries);
+        return true;
+    }
+    case META_RESIZEPALETTE: dc.resizePalette(std::nullopt, r.u16le()); return true;
+    default: return false;
+    }
+}
+
 void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
+    if (playClipOrPaletteRecord(dc, rec)) return;
     ByteReader r(rec.params);
     switch (rec.type) {
     case META_SAVEDC: dc.saveDC(); break;
@@ -115,9 +214,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         // A picture brush: shown as mid grey so the shape still reads.
         dc.addObject(std::nullopt, MetafileBrush{false, 0x808080});
         break;
-    case META_CREATEPALETTE:
     case META_CREATEFONTINDIRECT:
-    case META_CREATEREGION:
         dc.addObject(std::nullopt, std::nullopt);
         break;
     case META_POLYGON:
@@ -177,12 +274,13 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     }
     case META_STRETCHDIB: {
         const std::uint32_t rop = r.u32le();
-        if (r.u16le() != 0) break;  // colour table of palette indices: no palette to take them from
+        const std::uint16_t usage = r.u16le();
+        if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) break;
         const PointD srcSize = pointYX(r);
         const PointD srcOrigin = pointYX(r);
         const PointD destSize = pointYX(r);
         const PointD destOrigin = pointYX(r);
-        drawDib(dc, r, rop, srcOrigin, srcSize, destOrigin, destSize);
+        drawDib(dc, r, rop, srcOrigin, srcSize, destOrigin, destSize, usage);
         break;
     }
     case META_DIBSTRETCHBLT: {
@@ -203,7 +301,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         break;
     }
     default:
-        break;  // text, clipping, palettes, escapes: not drawn
+        break;  // text and escapes: not drawn
     }
 }
 

@@ -138,6 +138,22 @@ TEST_F(ConverterRun, EveryFormatIsWrittenAtItsOwnSizeWithoutEffects) {
     }
 }
 
+TEST_F(ConverterRun, AMetafileIsDrawnOnlyInsideItsClipPath) {
+    // A circle clipped to a square: the corners of the circle outside the square stay as
+    // the fresh bitmap was, black.
+    const auto source = folder / "clipped.emf";
+    fs::copy_file(parlune::test::fixture("metafile/clip-path.emf"), source);
+    request(source);
+    convert();
+    TBitmap bitmap = output();
+    ASSERT_EQ(bitmap.Width(), 99);
+    ASSERT_EQ(bitmap.Height(), 59);
+    EXPECT_EQ(bitmap.Canvas().Pixels(50, 30), clRed);
+    EXPECT_EQ(bitmap.Canvas().Pixels(31, 11), clRed);
+    EXPECT_EQ(bitmap.Canvas().Pixels(25, 30), clBlack);
+    EXPECT_EQ(bitmap.Canvas().Pixels(50, 5), clBlack);
+}
+
 TEST_F(ConverterRun, ResizingWithoutTheAspectFlagFillsTheScreenWhateverTheRequestedSize) {
     const auto source = folder / "wide.bmp";
     saveBitmap(pattern(100, 50), source);
