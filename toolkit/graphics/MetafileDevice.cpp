@@ -66,6 +66,8 @@ XForm XForm::then(const XForm& n) const {
 
 MetafileDevice::MetafileDevice(TCanvas& canvas, bool enhanced) : m_canvas(canvas), m_enhanced(enhanced) {}
 
+MetafileDevice::~MetafileDevice() = default;
+
 void MetafileDevice::setWindowExt(PointD p) {
     // The platform refuses a zero extent; so do we.
     if (p.x != 0 && p.y != 0 && finite(p)) m_state.mapping.windowExt = p;
@@ -107,7 +109,7 @@ void MetafileDevice::resizeObjectTable(std::size_t count) { m_objects.assign(cou
 void MetafileDevice::addObject(const std::optional<MetafilePen>& pen, const std::optional<MetafileBrush>& brush) {
     for (Object& o : m_objects) {
         if (!o.used) {
-            o = {pen, brush, true};
+            o = {pen, brush, true, std::nullopt};
             return;
         }
     }
@@ -115,7 +117,7 @@ void MetafileDevice::addObject(const std::optional<MetafilePen>& pen, const std:
 
 void MetafileDevice::setObject(std::uint32_t slot, const std::optional<MetafilePen>& pen,
                                const std::optional<MetafileBrush>& brush) {
-    if (slot < m_objects.size()) m_objects[slot] = {pen, brush, true};
+    if (slot < m_objects.size()) m_objects[slot] = {pen, brush, true, std::nullopt};
 }
 
 void MetafileDevice::selectObject(std::uint32_t slot) {
@@ -127,6 +129,7 @@ void MetafileDevice::selectObject(std::uint32_t slot) {
     const Object& o = m_objects[slot];
     if (o.pen) m_state.pen = *o.pen;
     if (o.brush) m_state.brush = *o.brush;
+    if (o.font) m_state.text.font = *o.font;
 }
 
 void MetafileDevice::selectStockObject(std::uint32_t index) {
@@ -140,7 +143,16 @@ void MetafileDevice::selectStockObject(std::uint32_t index) {
     case 6: m_state.pen = {0, 0, clWhite}; break;
     case 7: m_state.pen = {0, 0, clBlack}; break;
     case 8: m_state.pen = {5, 0, clBlack}; break;
-    default: break;  // fonts, palettes and the DC pen and brush change nothing we draw
+    case 10: case 11: case 16:  // OEM_FIXED_FONT, ANSI_FIXED_FONT, SYSTEM_FIXED_FONT
+        m_state.text.font = TFont{.Name = "Courier New", .Height = 16};
+        break;
+    case 12: case 17:  // ANSI_VAR_FONT, DEFAULT_GUI_FONT
+        m_state.text.font = TFont{.Name = "MS Sans Serif", .Height = -11};
+        break;
+    case 13: case 14:  // SYSTEM_FONT, DEVICE_DEFAULT_FONT
+        m_state.text.font = MetafileTextState{}.font;
+        break;
+    default: break;  // palettes and the DC pen and brush change nothing we draw
     }
 }
 

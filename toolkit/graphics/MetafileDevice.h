@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/CanvasText.h"
+#include "toolkit/graphics/MetafileText.h"
 
 // A COLORREF of either metafile kind: red in the low byte, the top byte (palette flags) dropped.
 inline TColor MetafileColor(std::uint32_t colorRef) { return static_cast<TColor>(colorRef & 0xFFFFFF); }
@@ -51,6 +54,7 @@ public:
     };
 
     MetafileDevice(TCanvas& canvas, bool enhanced);
+    ~MetafileDevice();
 
     // Picture coordinates = device coordinates x scale + offset.
     void setOutput(PointD scale, PointD offset) {
@@ -85,6 +89,15 @@ public:
     void selectObject(std::uint32_t slot);
     void selectStockObject(std::uint32_t index);
     void deleteObject(std::uint32_t slot);
+    // Fonts in the object table: WMF at the lowest free slot, EMF at the given one.
+    void addFont(const TFont& font);
+    void setFont(std::uint32_t slot, const TFont& font);
+
+    // Text (MetafileText.cpp): the alignment, colours, background and spacing records
+    // set the state; textOut draws one string at the reference point (or the current
+    // position with TA_UPDATECP) through the mapping, turned by the font's escapement.
+    MetafileTextState& textState() { return m_state.text; }
+    void textOut(PointD reference, const MetafileTextOut& text);
 
     void saveDC();
     // relative < 0 counts back from the newest saved state; > 0 names a level.
@@ -125,6 +138,7 @@ private:
         std::optional<MetafilePen> pen;
         std::optional<MetafileBrush> brush;
         bool used = false;
+        std::optional<TFont> font;
     };
     struct State {
         Mapping mapping;
@@ -133,9 +147,13 @@ private:
         TFillMode fillMode = fmAlternate;
         TPenMode rop = pmCopy;
         PointD position;  // logical
+        MetafileTextState text;
     };
 
     PointD toPicture(PointD logical) const;
+    // The signs of the page mapping's axes (world transform left out): text is laid out
+    // upright whichever way the window and viewport turn the axes.
+    PointD pageAxisSigns() const;
     double penPixels() const;
     void applyPen();
     void strokeLine(PointD a, PointD b);  // picture coordinates
@@ -153,4 +171,5 @@ private:
     bool m_inPath = false;
     std::vector<std::vector<PointD>> m_figures;  // picture coordinates
     std::vector<bool> m_figureClosed;
+    std::unique_ptr<FontEngine> m_fonts;  // made at the first text
 };
