@@ -281,6 +281,10 @@ ETO_OPAQUE, ETO_CLIPPED = 2, 4
 # word on a yellow opaque background, a clipped word and a spaced one.
 text_wmf = [
     wrec(0x020C, 120, 200),                     # SETWINDOWEXT 200 x 120
+    brush(0xFFFFFF),                            # object 0, for the white page only
+    wrec(0x012D, 0),
+    wraw(0x061D, struct.pack("<I4h", PATCOPY, 120, 200, 0, 0)),  # PATBLT: a white page
+    wrec(0x01F0, 0),                            # DELETEOBJECT: slot 0 free for the font
     wlogfont(-20, "Arial", 700),                # object 0: 20 px em, bold
     wrec(0x012D, 0),
     wrec(0x0102, 1),                            # SETBKMODE TRANSPARENT

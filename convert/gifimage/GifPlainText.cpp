@@ -7,7 +7,7 @@
 #include "toolkit/graphics/TextDecoding.h"
 
 void DrawPlainText(TBitmap& bitmap, const TPlainTextExtension& text, const TColorTable* table, FontEngine& fonts) {
-    TFont font;
+    CanvasFont font;
     font.Height = text.CellHeight;
     TColor background = clWhite;
     if (table != nullptr) {

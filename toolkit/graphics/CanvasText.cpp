@@ -124,7 +124,7 @@ bool outside(const Contour& corners, const Box& box) {
 
 }  // namespace
 
-double DrawTextRun(TCanvas& canvas, FontEngine& fonts, const TFont& font, std::u32string_view text,
+double DrawTextRun(TCanvas& canvas, FontEngine& fonts, const CanvasFont& font, std::u32string_view text,
                    const TextTransform& toBitmap, const TextRunOptions& options) {
     if (!finiteTransform(toBitmap)) return 0;
     FontFace* face = fonts.face(font);
@@ -275,7 +275,7 @@ double DrawTextRun(TCanvas& canvas, FontEngine& fonts, const TFont& font, std::u
     return total;
 }
 
-void CanvasTextRect(TCanvas& canvas, FontEngine& fonts, const TFont& font, const TRect& rect, int x, int y,
+void CanvasTextRect(TCanvas& canvas, FontEngine& fonts, const CanvasFont& font, const TRect& rect, int x, int y,
                     std::u32string_view text, bool opaque, TColor background) {
     const auto l = static_cast<double>(rect.Left), t = static_cast<double>(rect.Top);
     const auto r = static_cast<double>(rect.Right), b = static_cast<double>(rect.Bottom);

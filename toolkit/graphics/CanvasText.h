@@ -55,7 +55,7 @@ struct TextRunOptions {
 
 // Draws text; returns the run's advance in text units along its baseline (0 when no
 // font could be found, in which case nothing is drawn).
-double DrawTextRun(TCanvas& canvas, FontEngine& fonts, const TFont& font, std::u32string_view text,
+double DrawTextRun(TCanvas& canvas, FontEngine& fonts, const CanvasFont& font, std::u32string_view text,
                    const TextTransform& toBitmap, const TextRunOptions& options);
 
 // Fills closed contours (bitmap coordinates) with the winding rule, each clipped to
@@ -65,5 +65,5 @@ void FillTextContours(TCanvas& canvas, const std::vector<std::vector<GlyphPoint>
 
 // TextRect of the class library's canvas: text with its top-left at (x, y), clipped to
 // rect, on the background colour when opaque.
-void CanvasTextRect(TCanvas& canvas, FontEngine& fonts, const TFont& font, const TRect& rect, int x, int y,
+void CanvasTextRect(TCanvas& canvas, FontEngine& fonts, const CanvasFont& font, const TRect& rect, int x, int y,
                     std::u32string_view text, bool opaque, TColor background);

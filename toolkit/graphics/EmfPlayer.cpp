@@ -201,7 +201,7 @@ std::span<const std::uint8_t> recordFrom(const MetafileRecord& rec, std::uint32_
 // follow it are not needed to find the face).
 void createFont(MetafileDevice& dc, ByteReader& r) {
     const std::uint32_t slot = r.u32le();
-    TFont font;
+    CanvasFont font;
     font.Height = r.i32le();
     font.Width = r.i32le();
     font.Escapement = r.i32le();

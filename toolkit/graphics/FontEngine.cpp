@@ -202,7 +202,7 @@ FontEngine::FontEngine() : m_impl(std::make_unique<Impl>()) {
 
 FontEngine::~FontEngine() = default;
 
-FontFace* FontEngine::face(const TFont& font) {
+FontFace* FontEngine::face(const CanvasFont& font) {
     if (m_impl->library == nullptr) return nullptr;
     const int weight = font.Weight <= 0 ? 400 : std::clamp(font.Weight, 1, 1000);
     const std::string family = lowered(font.Name);

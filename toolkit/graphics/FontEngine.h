@@ -1,8 +1,9 @@
-// The canvas font and the engine behind it: a TFont describes a font as the class
+// The canvas font and the engine behind it: a CanvasFont describes a font as the class
 // library does (face name, height, width, weight, slant, decorations, character set);
 // FontEngine matches it to an installed font through fontconfig, the desktop's own font
 // matching, and hands out glyph outlines and metrics read with FreeType, in the font's
-// own units. Faces and outlines are cached per engine; both caches are bounded.
+// own units. Faces and outlines are cached per engine; both caches are bounded. (The
+// picture box keeps its own TFont, which only measures fixed cells.)
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ inline constexpr int ANSI_CHARSET = 0;
 inline constexpr int DEFAULT_CHARSET = 1;
 inline constexpr int SYMBOL_CHARSET = 2;
 
-struct TFont {
+struct CanvasFont {
     std::string Name = "MS Sans Serif";
     // In the canvas's units (pixels on a bitmap, logical units in a metafile): negative
     // is the character height (the em), positive the cell height (ascent + descent),
@@ -78,7 +79,7 @@ public:
 
     // The installed face that best matches the description, or nullptr when the machine
     // has no usable font at all.
-    FontFace* face(const TFont& font);
+    FontFace* face(const CanvasFont& font);
 
 private:
     struct Impl;

@@ -144,10 +144,10 @@ void MetafileDevice::selectStockObject(std::uint32_t index) {
     case 7: m_state.pen = {0, 0, clBlack}; break;
     case 8: m_state.pen = {5, 0, clBlack}; break;
     case 10: case 11: case 16:  // OEM_FIXED_FONT, ANSI_FIXED_FONT, SYSTEM_FIXED_FONT
-        m_state.text.font = TFont{.Name = "Courier New", .Height = 16};
+        m_state.text.font = CanvasFont{.Name = "Courier New", .Height = 16};
         break;
     case 12: case 17:  // ANSI_VAR_FONT, DEFAULT_GUI_FONT
-        m_state.text.font = TFont{.Name = "MS Sans Serif", .Height = -11};
+        m_state.text.font = CanvasFont{.Name = "MS Sans Serif", .Height = -11};
         break;
     case 13: case 14:  // SYSTEM_FONT, DEVICE_DEFAULT_FONT
         m_state.text.font = MetafileTextState{}.font;

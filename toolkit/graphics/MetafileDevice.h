@@ -90,8 +90,8 @@ public:
     void selectStockObject(std::uint32_t index);
     void deleteObject(std::uint32_t slot);
     // Fonts in the object table: WMF at the lowest free slot, EMF at the given one.
-    void addFont(const TFont& font);
-    void setFont(std::uint32_t slot, const TFont& font);
+    void addFont(const CanvasFont& font);
+    void setFont(std::uint32_t slot, const CanvasFont& font);
 
     // Text (MetafileText.cpp): the alignment, colours, background and spacing records
     // set the state; textOut draws one string at the reference point (or the current
@@ -138,7 +138,7 @@ private:
         std::optional<MetafilePen> pen;
         std::optional<MetafileBrush> brush;
         bool used = false;
-        std::optional<TFont> font;
+        std::optional<CanvasFont> font;
     };
     struct State {
         Mapping mapping;

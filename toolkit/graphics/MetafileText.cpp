@@ -9,7 +9,7 @@
 
 #include "toolkit/graphics/MetafileDevice.h"
 
-void MetafileDevice::addFont(const TFont& font) {
+void MetafileDevice::addFont(const CanvasFont& font) {
     for (Object& o : m_objects) {
         if (!o.used) {
             o = {std::nullopt, std::nullopt, true, font};
@@ -18,7 +18,7 @@ void MetafileDevice::addFont(const TFont& font) {
     }
 }
 
-void MetafileDevice::setFont(std::uint32_t slot, const TFont& font) {
+void MetafileDevice::setFont(std::uint32_t slot, const CanvasFont& font) {
     if (slot < m_objects.size()) m_objects[slot] = {std::nullopt, std::nullopt, true, font};
 }
 
@@ -80,7 +80,7 @@ void MetafileDevice::textOut(PointD reference, const MetafileTextOut& text) {
     }
 
     if (!m_fonts) m_fonts = std::make_unique<FontEngine>();
-    TFont font = ts.font;
+    CanvasFont font = ts.font;
     font.Color = ts.color;
     const double advance = DrawTextRun(m_canvas, *m_fonts, font, text.text, toBitmap, options);
 

@@ -18,7 +18,7 @@ inline constexpr unsigned ETO_PDY = 0x2000;
 
 struct MetafileTextState {
     // The device context's own font until a file selects one.
-    TFont font{.Name = "System", .Height = 16, .Weight = 700};
+    CanvasFont font{.Name = "System", .Height = 16, .Weight = 700};
     int align = 0;  // TA_LEFT | TA_TOP | TA_NOUPDATECP
     TColor color = clBlack;
     TColor background = clWhite;

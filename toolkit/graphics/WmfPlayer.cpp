@@ -94,8 +94,8 @@ std::string faceName(std::span<const std::uint8_t> bytes, int charset) {
     return EncodeUtf8(DecodeCharsetText({bytes.begin(), end}, charset));
 }
 
-TFont logFont(ByteReader& r) {
-    TFont font;
+CanvasFont logFont(ByteReader& r) {
+    CanvasFont font;
     font.Height = r.i16le();
     font.Width = r.i16le();
     font.Escapement = r.i16le();

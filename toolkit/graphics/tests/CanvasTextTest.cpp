@@ -23,8 +23,8 @@ TBitmap whiteBitmap(int w, int h) {
     return b;
 }
 
-TFont arial(int height) {
-    TFont f;
+CanvasFont arial(int height) {
+    CanvasFont f;
     f.Name = "Arial";
     f.Height = height;
     return f;
@@ -60,7 +60,7 @@ TEST(CanvasText, HeightsAlignmentAndEscapement) {
     FontEngine fonts;
     for (const Case& c : cases) {
         TBitmap b = whiteBitmap(120, 120);
-        TFont font = arial(c.height);
+        CanvasFont font = arial(c.height);
         font.Escapement = c.escapement;
         TextRunOptions options;
         options.align = c.align;
@@ -104,7 +104,7 @@ TEST(CanvasText, ClipRectangleAndOpaqueCells) {
     if (testing::Test::IsSkipped()) return;
     FontEngine fonts;
     TBitmap b = whiteBitmap(200, 60);
-    TFont font = arial(-40);
+    CanvasFont font = arial(-40);
     font.Color = clRed;
     // TextRect: the rectangle filled with the background, the text cut at its edges.
     CanvasTextRect(b.Canvas(), fonts, font, Rect(10, 10, 60, 40), 10, 10, U"WWWWWW", true, clBlue);
@@ -128,7 +128,7 @@ TEST(CanvasText, UnderlineAndStrikeOutRunTheWholeText) {
     if (testing::Test::IsSkipped()) return;
     FontEngine fonts;
     TBitmap b = whiteBitmap(200, 80);
-    TFont font = arial(-40);
+    CanvasFont font = arial(-40);
     font.Underline = true;
     TextRunOptions options;
     options.align = TA_BASELINE;
@@ -150,12 +150,12 @@ TEST(CanvasText, HostileSizesLengthsAndAnglesStayBounded) {
     // A million characters: only the first kMaxGlyphsPerRun are laid out.
     DrawTextRun(b.Canvas(), fonts, arial(-12), million, TextTransform{1, 0, 0, 1, 0, 0}, options);
     // A font a million units high is drawn at most at the capped size.
-    TFont huge = arial(-1'000'000);
+    CanvasFont huge = arial(-1'000'000);
     huge.Width = 1'000'000;
     DrawTextRun(b.Canvas(), fonts, huge, U"Huge text", TextTransform{1, 0, 0, 1, 0, 0}, options);
     DrawTextRun(b.Canvas(), fonts, huge, U"Huge", TextTransform{1e6, 0, 0, 1e6, -1e9, 1e9}, options);
     // Escapement and orientation nonsense, a degenerate or non-finite transform.
-    TFont odd = arial(-20);
+    CanvasFont odd = arial(-20);
     odd.Escapement = -2147483647 - 1;
     odd.Orientation = 2147483647;
     DrawTextRun(b.Canvas(), fonts, odd, U"Odd", TextTransform{1, 0, 0, 1, 30, 30}, options);
@@ -167,7 +167,7 @@ TEST(CanvasText, HostileSizesLengthsAndAnglesStayBounded) {
     DrawTextRun(b.Canvas(), fonts, arial(-20), U"spacing", TextTransform{1, 0, 0, 1, 0, 20}, options);
     options.advances = {};
     for (int i = 0; i < 200; ++i) {
-        TFont f = arial(-10);
+        CanvasFont f = arial(-10);
         f.Name = "No such face " + std::to_string(i);
         DrawTextRun(b.Canvas(), fonts, f, U"x", TextTransform{1, 0, 0, 1, 0, 40}, options);
     }
