@@ -346,6 +346,22 @@ text_emf = [
     eexttext(1800, 900, "Up", True),            # baseline from (180, 90) upward
     erec(34, i32(-1)),                          # RESTOREDC: the heading's font and black; TA_BASELINE stays
     eexttext(100, 500, "Ansi", False),          # EXTTEXTOUTA at (10, 50)
+    erec(25, u32(YELLOW)),                      # SETBKCOLOR
+    # ETO_OPAQUE: the rectangle (110, 10)-(150, 30) px yellow whatever the background mode
+    eexttext(1150, 280, "O", True, ETO_OPAQUE, (1100, 100, 1500, 300)),
+    # SMALLTEXTOUT with 8-bit characters and no rectangle, on the baseline y 80 px from x 10
+    erec(108, i32(100, 800) + u32(5, 0x200 | 0x100, 1) + struct.pack("<ff", 1, 1) + b"small\0\0\0"),
+    # POLYTEXTOUTW: "P" from (110, 60) px and "Q" from (130, 60) px
+    erec(97, rectl(0, 0, 0, 0) + u32(1) + struct.pack("<ff", 1, 1) + u32(2)
+         + i32(1100, 600) + u32(1, 8 + 16 + 12 + 4 + 2 * 40, 0) + rectl(0, 0, 0, 0) + u32(0)
+         + i32(1300, 600) + u32(1, 8 + 16 + 12 + 4 + 2 * 40 + 4, 0) + rectl(0, 0, 0, 0) + u32(0)
+         + "P".encode("utf-16-le") + b"\0\0" + "Q".encode("utf-16-le") + b"\0\0"),
+    # TA_UPDATECP: from the current position (110, 90) px, "A" then "B" after it; the
+    # records' own points (10, 95) px are not used
+    erec(22, u32(TA_BASELINE | TA_UPDATECP)),
+    erec(27, i32(1100, 900)),                   # MOVETOEX
+    eexttext(100, 950, "A"),
+    eexttext(100, 950, "B"),
 ]
 open(os.path.join(out, "text.emf"), "wb").write(emf(text_emf, (0, 0, 5292, 2646), 3))
 

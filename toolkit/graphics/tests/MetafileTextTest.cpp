@@ -93,7 +93,12 @@ TEST(MetafileText, EmfStringsGoThroughTheMappingAndTheSavedStates) {
     expectBoxes("text.emf", {
         {"heading at (10, 10)", clBlack, Rect(0, 0, 110, 33), 11, 14, 88, 32, 2},
         {"Up turned by its escapement", clBlue, Rect(150, 50, 200, 100), 168, 70, 183, 89, 2},
-        {"Ansi after RESTOREDC: black, bold 20 px, on baseline 50", clBlack, Rect(0, 33, 110, 60), 11, 36, 52, 49, 2},
+        {"Ansi after RESTOREDC: black, bold 20 px, on baseline 50", clBlack, Rect(0, 33, 110, 55), 11, 36, 52, 49, 2},
+        {"the ETO_OPAQUE rectangle", clYellow, Rect(105, 5, 155, 35), 110, 10, 149, 29, 0},
+        {"O inside it", clBlack, Rect(105, 5, 155, 35), 116, 13, 129, 28, 2},
+        {"SMALLTEXTOUT's 8-bit small on baseline 80", clBlack, Rect(0, 55, 100, 82), 11, 66, 58, 79, 2},
+        {"POLYTEXTOUTW's P at x 110 and Q at x 130", clBlack, Rect(105, 40, 150, 64), 111, 46, 145, 61, 2},
+        {"A then B from the current position (110, 90)", clBlack, Rect(105, 70, 150, 96), 111, 76, 138, 89, 2},
     });
 }
 
