@@ -3,6 +3,9 @@
 # placeable header and an enhanced metafile, each drawing a few shapes whose positions
 # the tests check, plus damaged copies as fuzzing seeds. Run from anywhere; the files
 # land in testdata/metafile/ and are committed.
+# editor-heading.emf and editor-heading.wmf are not written here: Inkscape 1.2 exported
+# them from editor-heading.svg with its text kept as text (the EMF and WMF outputs'
+# textToPath option off), as files a real vector editor writes.
 import os
 import struct
 

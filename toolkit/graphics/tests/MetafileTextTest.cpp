@@ -132,4 +132,19 @@ TEST(MetafileText, TextDrawnIntoAStretchedRectangleScalesWithIt) {
     EXPECT_NEAR(heading->bottom, 64, 3);
 }
 
+TEST(MetafileText, AVectorEditorsFilesShowTheirHeading) {
+    skipWithoutMetricFonts();
+    if (testing::Test::IsSkipped()) return;
+    // A drawing saved as EMF and as WMF by a vector editor (editor-heading.svg exported
+    // with its text kept as text): "Heading" in bold 24 px Arial on the baseline y 40
+    // from x 10 (ink 1.9 to 94.2 px along, cap height 17.2, g's descent 5), and a blue
+    // rectangle (10, 60)-(90, 90). The WMF is 200 x 100 pixels, the EMF 200 x 102.
+    for (const char* file : {"editor-heading.wmf", "editor-heading.emf"}) {
+        expectBoxes(file, {
+            {"the heading", clBlack, Rect(0, 0, 200, 55), 12, 23, 104, 44, 2},
+            {"the rectangle", clBlue, Rect(0, 55, 200, 100), 10, 60, 89, 89, 1},
+        });
+    }
+}
+
 }  // namespace
