@@ -3,6 +3,9 @@
 # placeable header and an enhanced metafile, each drawing a few shapes whose positions
 # the tests check, plus damaged copies as fuzzing seeds. Run from anywhere; the files
 # land in testdata/metafile/ and are committed.
+# editor-heading.emf and editor-heading.wmf are not written here: Inkscape 1.2 exported
+# them from editor-heading.svg with its text kept as text (the EMF and WMF outputs'
+# textToPath option off), as files a real vector editor writes.
 import os
 import struct
 
@@ -452,6 +455,125 @@ palette_wmf = [
 ]
 open(os.path.join(out, "palette.wmf"), "wb").write(wmf(palette_wmf, 4))
 
+
+# ---- Text ----
+# Fonts name common faces: the machine's font matching gives them metric-compatible
+# fonts, so the tests know about where each string's ink lies.
+
+def wlogfont(height, face, weight=400, escapement=0, italic=0, underline=0, charset=0):
+    name = face.encode("latin-1")[:31].ljust(32, b"\0")
+    return wraw(0x02FB, struct.pack("<5h8B", height, 0, escapement, escapement, weight,
+                                    italic, underline, 0, charset, 0, 0, 0, 0) + name)
+
+
+def wtext(x, y, s):
+    b = s.encode("cp1252")
+    return wraw(0x0521, struct.pack("<h", len(b)) + b + (b"\0" if len(b) % 2 else b"") + struct.pack("<hh", y, x))
+
+
+def wexttext(x, y, s, options=0, rect=None, dx=None):
+    b = s.encode("cp1252")
+    params = struct.pack("<hhhH", y, x, len(b), options)
+    if rect:
+        params += struct.pack("<4h", *rect)
+    params += b + (b"\0" if len(b) % 2 else b"")
+    if dx:
+        params += struct.pack("<%dh" % len(dx), *dx)
+    return wraw(0x0A32, params)
+
+
+YELLOW = 0x00FFFF
+TA_CENTER, TA_BASELINE, TA_UPDATECP = 6, 24, 1
+ETO_OPAQUE, ETO_CLIPPED = 2, 4
+
+# 200 x 120 pixels: a heading at (10, 10), a centred caption on the baseline y = 70, a
+# word on a yellow opaque background, a clipped word and a spaced one.
+text_wmf = [
+    wrec(0x020C, 120, 200),                     # SETWINDOWEXT 200 x 120
+    brush(0xFFFFFF),                            # object 0, for the white page only
+    wrec(0x012D, 0),
+    wraw(0x061D, struct.pack("<I4h", PATCOPY, 120, 200, 0, 0)),  # PATBLT: a white page
+    wrec(0x01F0, 0),                            # DELETEOBJECT: slot 0 free for the font
+    wlogfont(-20, "Arial", 700),                # object 0: 20 px em, bold
+    wrec(0x012D, 0),
+    wrec(0x0102, 1),                            # SETBKMODE TRANSPARENT
+    wraw(0x0209, colour(BLACK)),                # SETTEXTCOLOR
+    wtext(10, 10, "Heading"),                   # TA_TOP | TA_LEFT
+    wrec(0x012E, TA_CENTER | TA_BASELINE),      # SETTEXTALIGN
+    wraw(0x0209, colour(BLUE)),
+    wexttext(100, 70, "CENTRE"),
+    wrec(0x012E, 0),
+    wrec(0x0102, 2),                            # SETBKMODE OPAQUE
+    wraw(0x0201, colour(YELLOW)),               # SETBKCOLOR
+    wraw(0x0209, colour(RED)),
+    wlogfont(-12, "Times New Roman"),           # object 1
+    wrec(0x012D, 1),
+    wtext(120, 10, "Serif"),                    # a yellow cell behind red text
+    wrec(0x0102, 1),
+    wraw(0x0209, colour(BLACK)),
+    # ETO_CLIPPED to (10, 85)-(40, 105): the long word shows only inside
+    wexttext(10, 85, "WWWWWWWW", ETO_CLIPPED, (10, 85, 40, 105)),
+    # a spacing array of 20 per character, shorter than the string: the rest use the font
+    wexttext(120, 85, "iiii", 0, None, [20, 20]),
+]
+open(os.path.join(out, "text.wmf"), "wb").write(wmf(text_wmf, 2))
+
+
+def elogfont(slot, height, face, weight=400, escapement=0):
+    name = face.encode("utf-16-le")[:62].ljust(64, b"\0")
+    return erec(82, u32(slot) + i32(height, 0, escapement, escapement, weight) + bytes([0, 0, 0, 0, 0, 0, 0, 0]) + name)
+
+
+def eexttext(x, y, s, wide=True, options=0, rect=(0, 0, 0, 0), dx=None):
+    data = s.encode("utf-16-le" if wide else "cp1252")
+    data += b"\0" * (-len(data) % 4)
+    dx = dx if dx is not None else []
+    off_string = 8 + 16 + 12 + 40
+    off_dx = off_string + len(data) if dx else 0
+    payload = rectl(0, 0, 0, 0) + u32(1) + struct.pack("<ff", 1, 1)
+    payload += i32(x, y) + u32(len(s), off_string, options) + rectl(*rect) + u32(off_dx)
+    payload += data + i32(*dx)
+    return erec(84 if wide else 83, payload)
+
+
+# 200 x 100 pixels at 96 dpi; the window maps 2000 x 1000 logical units onto it, so
+# font heights and positions are ten times the pixels.
+text_emf = [
+    erec(17, u32(8)),                           # SETMAPMODE anisotropic
+    erec(9, i32(2000, 1000)),                   # SETWINDOWEXTEX
+    erec(11, i32(200, 100)),                    # SETVIEWPORTEXTEX
+    erec(18, u32(1)),                           # SETBKMODE TRANSPARENT
+    erec(24, u32(BLACK)),                       # SETTEXTCOLOR
+    elogfont(1, -200, "Arial", 700),
+    erec(37, u32(1)),
+    eexttext(100, 100, "Heading"),              # at (10, 10) px
+    erec(22, u32(TA_BASELINE)),                 # SETTEXTALIGN
+    elogfont(2, -160, "Arial", 400, 900),       # escapement 90 degrees
+    erec(33),                                   # SAVEDC
+    erec(37, u32(2)),
+    erec(24, u32(BLUE)),
+    eexttext(1800, 900, "Up", True),            # baseline from (180, 90) upward
+    erec(34, i32(-1)),                          # RESTOREDC: the heading's font and black; TA_BASELINE stays
+    eexttext(100, 500, "Ansi", False),          # EXTTEXTOUTA at (10, 50)
+    erec(25, u32(YELLOW)),                      # SETBKCOLOR
+    # ETO_OPAQUE: the rectangle (110, 10)-(150, 30) px yellow whatever the background mode
+    eexttext(1150, 280, "O", True, ETO_OPAQUE, (1100, 100, 1500, 300)),
+    # SMALLTEXTOUT with 8-bit characters and no rectangle, on the baseline y 80 px from x 10
+    erec(108, i32(100, 800) + u32(5, 0x200 | 0x100, 1) + struct.pack("<ff", 1, 1) + b"small\0\0\0"),
+    # POLYTEXTOUTW: "P" from (110, 60) px and "Q" from (130, 60) px
+    erec(97, rectl(0, 0, 0, 0) + u32(1) + struct.pack("<ff", 1, 1) + u32(2)
+         + i32(1100, 600) + u32(1, 8 + 16 + 12 + 4 + 2 * 40, 0) + rectl(0, 0, 0, 0) + u32(0)
+         + i32(1300, 600) + u32(1, 8 + 16 + 12 + 4 + 2 * 40 + 4, 0) + rectl(0, 0, 0, 0) + u32(0)
+         + "P".encode("utf-16-le") + b"\0\0" + "Q".encode("utf-16-le") + b"\0\0"),
+    # TA_UPDATECP: from the current position (110, 90) px, "A" then "B" after it; the
+    # records' own points (10, 95) px are not used
+    erec(22, u32(TA_BASELINE | TA_UPDATECP)),
+    erec(27, i32(1100, 900)),                   # MOVETOEX
+    eexttext(100, 950, "A"),
+    eexttext(100, 950, "B"),
+]
+open(os.path.join(out, "text.emf"), "wb").write(emf(text_emf, (0, 0, 5292, 2646), 3))
+
 # ---- Fuzzing seeds: damaged copies ----
 w = bytearray(open(os.path.join(out, "shapes.wmf"), "rb").read())
 w[22 + 18] = 0xFF  # first record's size far beyond the data
@@ -494,3 +616,27 @@ hostile_wmf = [
     wmf_fill(0, 0, 100, 60),
 ]
 open(os.path.join(out, "fuzz", "clip-palette-limits.wmf"), "wb").write(wmf(hostile_wmf, 3))
+
+
+# Text seeds: a font a million units high, a string longer than its record, a spacing
+# array cut short, nonsense escapement, a clip rectangle far off.
+seed_wmf = [
+    wrec(0x020C, 100, 100),
+    wraw(0x02FB, struct.pack("<5h8B", -32768, 32767, 12345, -7, 5000, 1, 1, 1, 204, 0, 0, 0, 0) + b"Arial".ljust(32, b"\0")),
+    wrec(0x012D, 0),
+    wtext(0, 50, "Huge"),
+    wraw(0x0521, struct.pack("<h", 30000) + b"short!"),
+    wexttext(5, 5, "spacing cut", ETO_CLIPPED | ETO_OPAQUE, (-32768, -32768, 32767, 32767), [1]),
+    wrec(0x012E, 7),
+    wtext(-30000, 30000, "\xe9\u20ac\u2122"),
+]
+open(os.path.join(out, "fuzz", "wmf-text-hostile.wmf"), "wb").write(wmf(seed_wmf, 1))
+seed_emf = [
+    elogfont(1, -1000000, "Courier New", 900, 123456789),
+    erec(37, u32(1)),
+    eexttext(0, 0, "Big", True, 0x2004, (0, 0, 10, 10), [5, 5, 5, 5, 5, 5]),
+    erec(84, rectl(0, 0, 0, 0) + u32(1) + struct.pack("<ff", 1, 1) + i32(0, 0) + u32(1000000, 76, 0) + rectl(0, 0, 0, 0) + u32(0) + b"A\0B\0"),
+    erec(108, i32(10, 10) + u32(3, 0x200 | 0x100, 1) + struct.pack("<ff", 1, 1) + b"abc\0"),
+    erec(97, rectl(0, 0, 0, 0) + u32(1) + struct.pack("<ff", 1, 1) + u32(2) + i32(5, 5) + u32(2, 200, 0x100, 0)),
+]
+open(os.path.join(out, "fuzz", "emf-text-hostile.emf"), "wb").write(emf(seed_emf, (0, 0, 2646, 1323), 2))

@@ -12,6 +12,7 @@
 
 #include "convert/gifimage/EventGuard.h"
 #include "convert/gifimage/GifDecoder.h"
+#include "convert/gifimage/GifPlainText.h"
 #include "toolkit/graphics/Graphic.h"
 
 namespace {
@@ -71,7 +72,7 @@ void TGIFFrame::ParseFrame() {
     }
     if (next != kImageSeparator)
         throw EInvalidGraphicOperation("Invalid GIF format seperator: $" + hexByte(next));
-    readImage();
+    const std::optional<TColorTable> table = readImage();
 
     for (int i = 0; i < extensions.Count(); ++i) {
         parlune::gifimage::runGuarded([&] {
@@ -82,14 +83,17 @@ void TGIFFrame::ParseFrame() {
                 Disposal = method <= 3 ? static_cast<TGifDisposal>(method) : TGifDisposal::Unspecified;
                 TransparentIndex = control->HasTransparency() ? control->TransparentIndex : -1;
             }
-            // Plain text is read and not drawn (the canvas draws no text); comments and
-            // application blocks are read and dropped.
+            if (const auto* text = dynamic_cast<const TPlainTextExtension*>(extensions.GetItem(i))) {
+                if (!m_data.TextFonts) m_data.TextFonts = std::make_unique<FontEngine>();
+                DrawPlainText(m_bitmap, *text, table ? &*table : nullptr, *m_data.TextFonts);
+            }
+            // Comments and application blocks are read and dropped.
         });
     }
     freeze();
 }
 
-void TGIFFrame::readImage() {
+std::optional<TColorTable> TGIFFrame::readImage() {
     TStream& stream = *m_data.Stream;
     const TImageDescriptor descriptor(stream, m_data.GlobalColorTable.get());
     const TRasterData raster(stream);
@@ -115,11 +119,14 @@ void TGIFFrame::readImage() {
         if (!palette.empty()) m_bitmap.SetPalette(std::move(palette));
     }
     HasImage = true;
+    std::optional<TColorTable> table;
+    if (descriptor.ColorTable() != nullptr) table = *descriptor.ColorTable();
     // A file cut short before the data's code size holds no pixels: they all stay index 0.
-    if (!raster.MinimumCodeSize) return;
+    if (!raster.MinimumCodeSize) return table;
     const auto decoder = std::make_unique<TDecoder>(*raster.MinimumCodeSize, raster.Bytes);
     BitmapRows rows(m_bitmap);
     decoder->Decode(descriptor.Width, descriptor.Height, descriptor.Interlaced(), rows);
+    return table;
 }
 
 void TGIFData::ParseData() {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "convert/gifimage/GifBlocks.h"
 #include "convert/gifimage/ObjectLists.h"
 #include "toolkit/graphics/Bitmap.h"
+#include "toolkit/graphics/FontEngine.h"
 #include "toolkit/graphics/Streams.h"
 
 class TGIFData;
@@ -48,7 +50,8 @@ public:
     int TransparentIndex = -1;  // -1: no transparent colour
 
 private:
-    void readImage();
+    // Reads the image; returns a copy of its colour table (its own or the global one).
+    std::optional<TColorTable> readImage();
     void freeze();
 
     TGIFData& m_data;
@@ -66,6 +69,8 @@ public:
     // The parsed frames in file order; null until the first parse.
     std::unique_ptr<TQKOwnedObjectList<TGIFFrame>> Frames;
     std::unique_ptr<TColorTable> GlobalColorTable;
+    // The fonts of the plain-text extensions, made at the first one.
+    std::unique_ptr<FontEngine> TextFonts;
     std::uint16_t Width = 0;
     std::uint16_t Height = 0;
     std::uint8_t Packed = 0;

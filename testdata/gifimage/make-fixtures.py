@@ -7,6 +7,7 @@ fixture whose meaning the two tools do not agree on never lands. manifest.txt li
 file with its logical screen size and the delay of every frame in hundredths.
 Run: testdata/gifimage/make-fixtures.sh (the files land beside it and are committed)."""
 import os
+import struct
 import subprocess
 import sys
 
@@ -128,6 +129,15 @@ def frames_of(name):
     return f"{name} {images[0][0]} {images[0][1]} {delays}"
 
 
+def plain_text(left, top, width, height, cell_width, cell_height, foreground, background, lines):
+    """A plain-text extension block (GIF89a section 25)."""
+    block = b"\x21\x01\x0c" + struct.pack("<4H4B", left, top, width, height, cell_width, cell_height,
+                                           foreground, background)
+    for line in lines:
+        block += bytes([len(line)]) + line
+    return block + b"\x00"
+
+
 def damaged_seeds():
     """Damaged files for the fuzzer's seeds and the regression test over them."""
     folder = os.path.join(HERE, "fuzz")
@@ -147,6 +157,12 @@ def damaged_seeds():
         "huge-image.gif": still[:first + 5] + b"\xff\xff\xff\xff" + still[first + 9:],
         # LZW minimum code size 11.
         "code-size.gif": still[:first + 10] + b"\x0b" + still[first + 11:],
+        # Plain text drawn into the frame: a small grid; a grid of 65535 x 65535 with
+        # 255-pixel cells and a full line; colour indexes beyond the table.
+        "plain-text.gif": still[:first] + plain_text(2, 2, 20, 12, 6, 12, 1, 0, [b"Hi there", b"2nd"]) + still[first:],
+        "plain-text-huge.gif": still[:first] + plain_text(0, 0, 65535, 65535, 255, 255, 1, 0, [b"W" * 255])
+        + still[first:],
+        "plain-text-bad-index.gif": still[:first] + plain_text(0, 0, 8, 8, 8, 8, 250, 251, [b"x"]) + still[first:],
     }
     for name, data in seeds.items():
         with open(os.path.join(folder, name), "wb") as out:

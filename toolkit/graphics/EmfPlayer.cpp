@@ -2,7 +2,8 @@
 // the window/viewport mapping to the reference device's pixels; the picture frame (the
 // header's frame in 0.01 mm, measured on the reference device) is then stretched onto
 // the target rectangle. Paths are drawn when filled or stroked, or become the clip; text
-// is not drawn.
+// is drawn through the same mapping.
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "toolkit/graphics/MetafileLimits.h"
 #include "toolkit/graphics/MetafilePalette.h"
 #include "toolkit/graphics/MetafilePlayer.h"
+#include "toolkit/graphics/TextDecoding.h"
 
 namespace {
 
@@ -30,8 +32,12 @@ enum : std::uint32_t {
     EMR_SETVIEWPORTORGEX = 12,
     EMR_SETPIXELV = 15,
     EMR_SETMAPMODE = 17,
+    EMR_SETBKMODE = 18,
     EMR_SETPOLYFILLMODE = 19,
     EMR_SETROP2 = 20,
+    EMR_SETTEXTALIGN = 22,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_SETBKCOLOR = 25,
     EMR_MOVETOEX = 27,
     EMR_SAVEDC = 33,
     EMR_RESTOREDC = 34,
@@ -62,6 +68,8 @@ enum : std::uint32_t {
     EMR_STRETCHBLT = 77,
     EMR_STRETCHDIBITS = 81,
     EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTA = 83,
+    EMR_EXTTEXTOUTW = 84,
     EMR_POLYBEZIER16 = 85,
     EMR_POLYGON16 = 86,
     EMR_POLYLINE16 = 87,
@@ -72,6 +80,10 @@ enum : std::uint32_t {
     EMR_CREATEMONOBRUSH = 93,
     EMR_CREATEDIBPATTERNBRUSHPT = 94,
     EMR_EXTCREATEPEN = 95,
+    EMR_POLYTEXTOUTA = 96,
+    EMR_POLYTEXTOUTW = 97,
+    EMR_SMALLTEXTOUT = 108,
+    EMR_SETTEXTJUSTIFICATION = 120,
 };
 
 // Clipping and palette records.
@@ -87,6 +99,9 @@ enum : std::uint32_t {
 };
 
 constexpr std::uint32_t kRegionDataHeaderSize = 32;
+
+constexpr std::uint32_t ETO_NO_RECT = 0x0100;
+constexpr std::uint32_t ETO_SMALL_CHARS = 0x0200;
 
 constexpr std::uint32_t PS_GEOMETRIC = 0x10000;
 
@@ -279,6 +294,99 @@ bool playClipOrPaletteRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     }
 }
 
+// The record's bytes from an offset (counted from the record's start) to its end; empty
+// when the offset lies outside.
+std::span<const std::uint8_t> recordFrom(const MetafileRecord& rec, std::uint32_t offset) {
+    if (offset < 8 || offset - 8 > rec.params.size()) return {};
+    return rec.params.subspan(offset - 8);
+}
+
+// EMR_EXTCREATEFONTINDIRECTW: the handle, then a LOGFONTW (the extended forms that
+// follow it are not needed to find the face).
+void createFont(MetafileDevice& dc, ByteReader& r) {
+    const std::uint32_t slot = r.u32le();
+    CanvasFont font;
+    font.Height = r.i32le();
+    font.Width = r.i32le();
+    font.Escapement = r.i32le();
+    font.Orientation = r.i32le();
+    font.Weight = r.i32le();
+    font.Italic = r.u8() != 0;
+    font.Underline = r.u8() != 0;
+    font.StrikeOut = r.u8() != 0;
+    font.Charset = r.u8();
+    r.skip(4);  // precision, quality, pitch and family
+    const std::span<const std::uint8_t> name = r.bytes(std::min<std::size_t>(64, r.remaining() & ~std::size_t{1}));
+    std::u32string face = DecodeUtf16le(name);
+    face.erase(std::find(face.begin(), face.end(), U'\0'), face.end());
+    font.Name = EncodeUtf8(face);
+    dc.setFont(slot, font);
+}
+
+// One EMRTEXT (at the reader's position): reference point, character count, string
+// offset, options, the rectangle unless ETO_NO_RECT, spacing offset. Strings and spacing
+// lie at offsets from the record's start; a spacing array cut short by the record's end
+// spaces only the characters it reaches.
+void emrText(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, bool wide) {
+    const PointD at = pointL(r);
+    const std::uint32_t chars = r.u32le();
+    const std::uint32_t offString = r.u32le();
+    MetafileTextOut out;
+    out.options = r.u32le();
+    if (!(out.options & ETO_NO_RECT)) {
+        const double left = r.i32le(), top = r.i32le(), right = r.i32le(), bottom = r.i32le();
+        if (left != right || top != bottom) {
+            out.rectFrom = std::pair{left, top};
+            out.rectTo = std::pair{right, bottom};
+        }
+    }
+    const std::uint32_t offDx = r.u32le();
+    const std::uint64_t stringBytes = std::uint64_t{chars} * (wide ? 2 : 1);
+    const std::span<const std::uint8_t> string = recordPart(rec, offString, static_cast<std::uint32_t>(std::min<std::uint64_t>(stringBytes, 0xFFFFFFFF)));
+    out.text = wide ? DecodeUtf16le(string) : DecodeCharsetText(string, dc.textState().font.Charset);
+    if (offDx != 0 && out.text.size() == chars) {
+        const std::span<const std::uint8_t> dx = recordFrom(rec, offDx);
+        const std::size_t stride = (out.options & ETO_PDY) ? 8 : 4;
+        const std::size_t spaced = std::min<std::size_t>(chars, dx.size() / stride);
+        ByteReader dxr(dx);
+        for (std::size_t i = 0; i < spaced; ++i) {
+            out.advances.push_back(dxr.i32le());
+            if (stride == 8) dxr.skip(4);  // the vertical spacing is not drawn
+        }
+    }
+    dc.textOut(at, out);
+}
+
+void extTextOut(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, bool wide) {
+    r.skip(16 + 12);  // bounds, graphics mode and scales
+    emrText(dc, rec, r, wide);
+}
+
+void polyTextOut(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, bool wide) {
+    r.skip(16 + 12);
+    const std::uint32_t strings = r.u32le();
+    for (std::uint32_t i = 0; i < strings && r.remaining() > 0; ++i) emrText(dc, rec, r, wide);
+}
+
+// EMR_SMALLTEXTOUT: point, count, options, graphics mode and scales, the bounds unless
+// ETO_NO_RECT, then the string: 8-bit with ETO_SMALL_CHARS, else UTF-16.
+void smallTextOut(MetafileDevice& dc, ByteReader& r) {
+    const PointD at = pointL(r);
+    const std::uint32_t chars = r.u32le();
+    MetafileTextOut out;
+    out.options = r.u32le();
+    r.skip(12);
+    if (!(out.options & ETO_NO_RECT)) {
+        const double left = r.i32le(), top = r.i32le(), right = r.i32le(), bottom = r.i32le();
+        out.rectFrom = std::pair{left, top};
+        out.rectTo = std::pair{right, bottom};
+    }
+    const bool small = (out.options & ETO_SMALL_CHARS) != 0;
+    const std::span<const std::uint8_t> string = r.bytes(std::uint64_t{chars} * (small ? 1 : 2));
+    out.text = small ? DecodeCharsetText(string, dc.textState().font.Charset) : DecodeUtf16le(string);
+    dc.textOut(at, out);
+}
+
 void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     if (playClipOrPaletteRecord(dc, rec)) return;
     ByteReader r(rec.params);
@@ -369,9 +477,23 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     case EMR_CREATEDIBPATTERNBRUSHPT:
         dc.setObject(r.u32le(), std::nullopt, MetafileBrush{false, 0x808080});
         break;
-    case EMR_EXTCREATEFONTINDIRECTW:
-        dc.setObject(r.u32le(), std::nullopt, std::nullopt);
+    case EMR_EXTCREATEFONTINDIRECTW: createFont(dc, r); break;
+    case EMR_SETTEXTALIGN: dc.textState().align = static_cast<int>(r.u32le() & 0xFFFF); break;
+    case EMR_SETTEXTCOLOR: dc.textState().color = MetafileColor(r.u32le()); break;
+    case EMR_SETBKCOLOR: dc.textState().background = MetafileColor(r.u32le()); break;
+    case EMR_SETBKMODE: dc.textState().opaque = r.u32le() == OPAQUE; break;
+    case EMR_SETTEXTJUSTIFICATION: {
+        const std::int32_t extra = r.i32le();
+        const std::int32_t count = r.i32le();
+        dc.textState().breakCount = count > 0 ? count : 0;
+        dc.textState().breakExtra = count > 0 ? extra : 0;
         break;
+    }
+    case EMR_EXTTEXTOUTA: extTextOut(dc, rec, r, false); break;
+    case EMR_EXTTEXTOUTW: extTextOut(dc, rec, r, true); break;
+    case EMR_POLYTEXTOUTA: polyTextOut(dc, rec, r, false); break;
+    case EMR_POLYTEXTOUTW: polyTextOut(dc, rec, r, true); break;
+    case EMR_SMALLTEXTOUT: smallTextOut(dc, r); break;
     case EMR_ELLIPSE:
     case EMR_RECTANGLE: {
         const PointD tl = pointL(r);
@@ -425,7 +547,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         break;
     }
     default:
-        break;  // text and comments: not drawn
+        break;  // comments: not drawn
     }
 }
 

@@ -109,7 +109,7 @@ PointD MetafileDevice::toPicture(PointD logical) const {
 void MetafileDevice::resizeObjectTable(std::size_t count) { m_objects.assign(count, Object{}); }
 
 void MetafileDevice::addObject(const std::optional<MetafilePen>& pen, const std::optional<MetafileBrush>& brush) {
-    placeObject({pen, brush, true, nullptr, nullptr});
+    placeObject({pen, brush, true, nullptr, nullptr, std::nullopt});
 }
 
 void MetafileDevice::placeObject(Object object) {
@@ -124,7 +124,7 @@ void MetafileDevice::placeObject(Object object) {
 
 void MetafileDevice::setObject(std::uint32_t slot, const std::optional<MetafilePen>& pen,
                                const std::optional<MetafileBrush>& brush) {
-    if (slot < m_objects.size()) m_objects[slot] = {pen, brush, true, nullptr, nullptr};
+    if (slot < m_objects.size()) m_objects[slot] = {pen, brush, true, nullptr, nullptr, std::nullopt};
 }
 
 void MetafileDevice::selectObject(std::uint32_t slot) {
@@ -136,6 +136,7 @@ void MetafileDevice::selectObject(std::uint32_t slot) {
     const Object& o = m_objects[slot];
     if (o.pen) m_state.pen = *o.pen;
     if (o.brush) m_state.brush = *o.brush;
+    if (o.font) m_state.text.font = *o.font;
 }
 
 void MetafileDevice::selectStockObject(std::uint32_t index) {
@@ -149,7 +150,16 @@ void MetafileDevice::selectStockObject(std::uint32_t index) {
     case 6: m_state.pen = {0, 0, clWhite}; break;
     case 7: m_state.pen = {0, 0, clBlack}; break;
     case 8: m_state.pen = {5, 0, clBlack}; break;
-    default: break;  // fonts, palettes and the DC pen and brush change nothing we draw
+    case 10: case 11: case 16:  // OEM_FIXED_FONT, ANSI_FIXED_FONT, SYSTEM_FIXED_FONT
+        m_state.text.font = CanvasFont{.Name = "Courier New", .Height = 16};
+        break;
+    case 12: case 17:  // ANSI_VAR_FONT, DEFAULT_GUI_FONT
+        m_state.text.font = CanvasFont{.Name = "MS Sans Serif", .Height = -11};
+        break;
+    case 13: case 14:  // SYSTEM_FONT, DEVICE_DEFAULT_FONT
+        m_state.text.font = MetafileTextState{}.font;
+        break;
+    default: break;  // palettes and the DC pen and brush change nothing we draw
     }
 }
 

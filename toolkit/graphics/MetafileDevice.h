@@ -12,6 +12,8 @@
 
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/PixelRegion.h"
+#include "toolkit/graphics/CanvasText.h"
+#include "toolkit/graphics/MetafileText.h"
 
 // A COLORREF of either metafile kind: red in the low byte. The two palette forms keep
 // their top byte (0x01: an index into the selected palette in the low 16 bits; 0x02: a
@@ -110,6 +112,15 @@ public:
     void selectObject(std::uint32_t slot);
     void selectStockObject(std::uint32_t index);
     void deleteObject(std::uint32_t slot);
+    // Fonts in the object table: WMF at the lowest free slot, EMF at the given one.
+    void addFont(const CanvasFont& font);
+    void setFont(std::uint32_t slot, const CanvasFont& font);
+
+    // Text (MetafileText.cpp): the alignment, colours, background and spacing records
+    // set the state; textOut draws one string at the reference point (or the current
+    // position with TA_UPDATECP) through the mapping, turned by the font's escapement.
+    MetafileTextState& textState() { return m_state.text; }
+    void textOut(PointD reference, const MetafileTextOut& text);
 
     void saveDC();
     // relative < 0 counts back from the newest saved state; > 0 names a level.
@@ -184,6 +195,7 @@ private:
         bool used = false;
         std::shared_ptr<const std::vector<LogicalRect>> region;
         std::shared_ptr<MetafilePalette> palette;
+        std::optional<CanvasFont> font;
     };
     struct State {
         Mapping mapping;
@@ -194,9 +206,13 @@ private:
         PointD position;  // logical
         std::shared_ptr<const PixelRegion> clip;  // picture pixels; none: no clip
         std::shared_ptr<MetafilePalette> palette;  // none: the default palette
+        MetafileTextState text;
     };
 
     PointD toPicture(PointD logical) const;
+    // The signs of the page mapping's axes (world transform left out): text is laid out
+    // upright whichever way the window and viewport turn the axes.
+    PointD pageAxisSigns() const;
     double penPixels() const;
     void applyPen();
     void strokeLine(PointD a, PointD b);  // picture coordinates
@@ -229,4 +245,5 @@ private:
     std::vector<bool> m_figureClosed;
     std::shared_ptr<const PixelRegion> m_baseClip;  // the canvas's own clip
     std::size_t m_paletteEntriesLeft;
+    std::unique_ptr<FontEngine> m_fonts;  // made at the first text
 };

@@ -1,6 +1,6 @@
 // The metafile record players: they replay a parsed metafile's drawing records onto a
 // canvas with the picture's frame mapped onto a target rectangle. Records we do not
-// draw (text) are skipped, as are records whose parameters are too short for their kind.
+// draw are skipped, as are records whose parameters are too short for their kind.
 #pragma once
 
 #include "toolkit/graphics/Canvas.h"

@@ -2,6 +2,7 @@
 // else the file's own window origin and extent, else the target's size) is mapped onto
 // the target rectangle; the file's viewport and mapping-mode records are ignored, since
 // the target rectangle is the viewport. Clip rectangles and regions are in logical units.
+#include <algorithm>
 #include <vector>
 
 #include "toolkit/graphics/ByteReader.h"
@@ -10,6 +11,7 @@
 #include "toolkit/graphics/MetafileLimits.h"
 #include "toolkit/graphics/MetafilePalette.h"
 #include "toolkit/graphics/MetafilePlayer.h"
+#include "toolkit/graphics/TextDecoding.h"
 
 namespace {
 
@@ -19,6 +21,13 @@ enum : std::uint32_t {
     META_SETBKMODE = 0x0102,
     META_SETROP2 = 0x0104,
     META_SETPOLYFILLMODE = 0x0106,
+    META_SETTEXTCHAREXTRA = 0x0108,
+    META_SETTEXTALIGN = 0x012E,
+    META_SETBKCOLOR = 0x0201,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SETTEXTJUSTIFICATION = 0x020A,
+    META_TEXTOUT = 0x0521,
+    META_EXTTEXTOUT = 0x0A32,
     META_RESTOREDC = 0x0127,
     META_SELECTOBJECT = 0x012D,
     META_DELETEOBJECT = 0x01F0,
@@ -177,6 +186,53 @@ bool playClipOrPaletteRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     }
 }
 
+// A font's face name: up to 32 bytes in its character set, ending at the first zero.
+std::string faceName(std::span<const std::uint8_t> bytes, int charset) {
+    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+    return EncodeUtf8(DecodeCharsetText({bytes.begin(), end}, charset));
+}
+
+CanvasFont logFont(ByteReader& r) {
+    CanvasFont font;
+    font.Height = r.i16le();
+    font.Width = r.i16le();
+    font.Escapement = r.i16le();
+    font.Orientation = r.i16le();
+    font.Weight = r.i16le();
+    font.Italic = r.u8() != 0;
+    font.Underline = r.u8() != 0;
+    font.StrikeOut = r.u8() != 0;
+    font.Charset = r.u8();
+    r.skip(4);  // precision, quality, pitch and family
+    font.Name = faceName(r.bytes(std::min<std::size_t>(32, r.remaining())), font.Charset);
+    return font;
+}
+
+// META_EXTTEXTOUT: y, x, string length, options, the options' rectangle when either
+// option is set, the string padded to a word, then the spacing array when the record
+// is long enough for one (an array cut short spaces only the characters it reaches).
+void extTextOut(MetafileDevice& dc, ByteReader& r) {
+    const PointD at = pointYX(r);
+    const std::int16_t length = r.i16le();
+    MetafileTextOut out;
+    out.options = r.u16le();
+    if (out.options & (ETO_OPAQUE | ETO_CLIPPED)) {
+        const double left = r.i16le(), top = r.i16le(), right = r.i16le(), bottom = r.i16le();
+        out.rectFrom = std::pair{left, top};
+        out.rectTo = std::pair{right, bottom};
+    }
+    const std::size_t count = length > 0 ? static_cast<std::size_t>(length) : 0;
+    const std::span<const std::uint8_t> bytes = r.bytes(count);
+    if (count % 2) r.skip(std::min<std::size_t>(1, r.remaining()));
+    out.text = DecodeCharsetText(bytes, dc.textState().font.Charset);
+    // One spacing value per byte: kept only where bytes and characters agree.
+    if (out.text.size() == count) {
+        const std::size_t spaced = std::min(count, r.remaining() / 2);
+        for (std::size_t i = 0; i < spaced; ++i) out.advances.push_back(r.i16le());
+    }
+    dc.textOut(at, out);
+}
+
 void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
     if (playClipOrPaletteRecord(dc, rec)) return;
     ByteReader r(rec.params);
@@ -214,9 +270,29 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         // A picture brush: shown as mid grey so the shape still reads.
         dc.addObject(std::nullopt, MetafileBrush{false, 0x808080});
         break;
-    case META_CREATEFONTINDIRECT:
-        dc.addObject(std::nullopt, std::nullopt);
+    case META_CREATEFONTINDIRECT: dc.addFont(logFont(r)); break;
+    case META_SETTEXTALIGN: dc.textState().align = r.u16le(); break;
+    case META_SETTEXTCOLOR: dc.textState().color = MetafileColor(r.u32le()); break;
+    case META_SETBKCOLOR: dc.textState().background = MetafileColor(r.u32le()); break;
+    case META_SETBKMODE: dc.textState().opaque = r.u16le() == OPAQUE; break;
+    case META_SETTEXTCHAREXTRA: dc.textState().charExtra = r.i16le(); break;
+    case META_SETTEXTJUSTIFICATION: {
+        const std::int16_t count = r.i16le();
+        const std::int16_t extra = r.i16le();
+        dc.textState().breakCount = count > 0 ? count : 0;
+        dc.textState().breakExtra = count > 0 ? extra : 0;
         break;
+    }
+    case META_TEXTOUT: {
+        const std::int16_t length = r.i16le();
+        const std::size_t count = length > 0 ? static_cast<std::size_t>(length) : 0;
+        MetafileTextOut out;
+        out.text = DecodeCharsetText(r.bytes(count), dc.textState().font.Charset);
+        if (count % 2) r.skip(1);
+        dc.textOut(pointYX(r), out);
+        break;
+    }
+    case META_EXTTEXTOUT: extTextOut(dc, r); break;
     case META_POLYGON:
     case META_POLYLINE: {
         const std::uint16_t count = r.u16le();
@@ -301,7 +377,7 @@ void playRecord(MetafileDevice& dc, const MetafileRecord& rec) {
         break;
     }
     default:
-        break;  // text and escapes: not drawn
+        break;  // escapes: not drawn
     }
 }
 

@@ -127,7 +127,7 @@ TEST(GifParse, EveryExtensionKindIsReadOrSkippedBeforeTheImage) {
     Bytes bytes = gifbuild::build(file);
     const Bytes extensions = {
         0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,  // application
-        0x21, 0x01, 12, 0, 0, 0, 0, 3, 0, 2, 0, 8, 8, 1, 0, 2, 'h', 'i', 0,                    // plain text
+        0x21, 0x01, 12, 100, 0, 0, 0, 3, 0, 2, 0, 8, 8, 1, 0, 2, 'h', 'i', 0,  // plain text, grid beyond the image
         0x21, 0xFE, 0,                                                                        // empty comment
         0x21, 0x99, 2, 7, 7, 0,                                                               // unknown label
         0x21, 0xF9, 6, 0, 30, 0, 0, 9, 9, 0,  // a longer first sub-block than its four fields

@@ -10,6 +10,7 @@
 #include "convert/program/tests/EmptySettings.h"
 #include "imaging/view/ImageKit.h"
 #include "tests/support/TestEnvironment.h"
+#include "toolkit/graphics/tests/TextFonts.h"
 #include "toolkit/registry/TRegistry.h"
 
 namespace {
@@ -152,6 +153,30 @@ TEST_F(ConverterRun, AMetafileIsDrawnOnlyInsideItsClipPath) {
     EXPECT_EQ(bitmap.Canvas().Pixels(31, 11), clRed);
     EXPECT_EQ(bitmap.Canvas().Pixels(25, 30), clBlack);
     EXPECT_EQ(bitmap.Canvas().Pixels(50, 5), clBlack);
+}
+
+TEST_F(ConverterRun, AMetafileWithTextConvertsWithItsText) {
+    if (parlune::test::matchedFamily("Arial") != "Liberation Sans")
+        GTEST_SKIP() << "the metric-compatible fonts (fonts-liberation2) are not installed";
+    // The 200 x 120 text fixture: its bold 20 px heading at (10, 10) and its blue caption
+    // centred on x 100 with the baseline at y 70 (the picture is one pixel smaller).
+    const auto source = folder / "labels.wmf";
+    std::filesystem::copy_file(parlune::test::fixture("metafile/text.wmf"), source, fs::copy_options::overwrite_existing);
+    request(source);
+    convert();
+    TBitmap bitmap = output();
+    ASSERT_EQ(bitmap.Width(), 199);
+    ASSERT_EQ(bitmap.Height(), 119);
+    const auto heading = parlune::test::inkOf(bitmap, clBlack, Rect(0, 0, 110, 40));
+    ASSERT_TRUE(heading.has_value()) << "no heading";
+    EXPECT_NEAR(heading->left, 11, 2);
+    EXPECT_NEAR(heading->top, 14, 2);
+    EXPECT_NEAR(heading->right, 88, 2);
+    EXPECT_NEAR(heading->bottom, 32, 2);
+    const auto caption = parlune::test::inkOf(bitmap, clBlue, Rect(0, 40, 199, 80));
+    ASSERT_TRUE(caption.has_value()) << "no caption";
+    EXPECT_NEAR((caption->left + caption->right) / 2.0, 100, 2);
+    EXPECT_NEAR(caption->bottom, 69, 1);
 }
 
 TEST_F(ConverterRun, ResizingWithoutTheAspectFlagFillsTheScreenWhateverTheRequestedSize) {
