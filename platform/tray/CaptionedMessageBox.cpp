@@ -70,7 +70,14 @@ void CaptionedMessageBox::fitToScreen() {
         // sizing does.
         const QLayout* rows = layout();
         const int height = rows && rows->hasHeightForWidth() ? rows->totalHeightForWidth(wanted) : this->height();
+        const QPoint centre = geometry().center();
         setFixedSize(wanted, std::min(height, screenArea.height()));
+        // Grown round its centre, and kept on the screen.
+        QRect placed(QPoint(0, 0), size());
+        placed.moveCenter(centre);
+        placed.moveLeft(std::clamp(placed.left(), screenArea.left(), screenArea.right() + 1 - placed.width()));
+        placed.moveTop(std::clamp(placed.top(), screenArea.top(), screenArea.bottom() + 1 - placed.height()));
+        move(placed.topLeft());
     }
     m_fitting = false;
 }

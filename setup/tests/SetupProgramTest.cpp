@@ -19,6 +19,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/root/DataRoot.h"
 #include "platform/system/Folders.h"
+#include "platform/system/tests/PrivateXServer.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
@@ -299,6 +300,48 @@ TEST_F(SetupProgram, AnEditedLogThatNamesNothingOfTheInstallRemovesNothingAndSay
     EXPECT_EQ(parlune::test::logLinesWith("Refused the line").size(), lines.size());
     EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"File=\"").size(), 1u);
     EXPECT_EQ(parlune::test::logLinesWith("Uninstallation complete").size(), 0u);
+}
+
+TEST_F(SetupProgram, TheClosingMessageFitsASmallScreenWhateverTheLogHolds) {
+    // Lines that Qt would break at their line and paragraph separators into hundreds of
+    // lines, and long names of wide characters, on the screens of small machines.
+    const fs::path install = home / "Parlune Programs";
+    fs::create_directories(install);
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    fs::copy_file(distFolder() / parlune::names::kSetupProgram, install / parlune::names::kSetupProgram);
+    std::string wide;
+    for (int i = 0; i < 60; ++i) wide += "\xe5\xa3\x81\xe7\xba\xb8";  // two wide characters
+    std::vector<std::string> lines;
+    for (const char* mark : {"\xe2\x80\xa8", "\xe2\x80\xa9", "\xc2\x85", "\x0b", "\x0c"}) {
+        std::string separated;
+        for (int i = 0; i < 400; ++i) separated += std::string("a") + mark;
+        lines.push_back("File=" + home.string() + "/" + separated);
+    }
+    for (int i = 0; i < 30; ++i) lines.push_back("File=" + home.string() + "/" + wide + std::to_string(i));
+    {
+        std::ofstream log(install / kUninstallLog, std::ios::binary);
+        for (const auto& line : lines) log << line << "\r\n";
+    }
+    const auto before = homeTree();
+
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        parlune::test::PrivateXServer server(width, height);
+        ASSERT_TRUE(server.available());
+        display = server.display();
+        typist = parlune::test::Typist::open(display);
+        ASSERT_TRUE(typist);
+        pid_t uninstaller = 0;
+        const parlune::test::ShownWindow box = uninstallFrom(install, uninstaller);
+        // The box, its last line and its button, lies on the screen, and closes at the first key.
+        EXPECT_TRUE(onTheScreen(box)) << typist->describeScreen();
+        EXPECT_LE(box.height, height);
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(uninstaller), 0);
+        typist.reset();
+    }
+    EXPECT_EQ(homeTree(), before);
 }
 
 TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade) {

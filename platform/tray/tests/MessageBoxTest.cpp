@@ -208,8 +208,8 @@ TEST(MessageBox, EveryLineIsOneLineAndTheBoxFitsTheScreen) {
             seen = true;
             QApplication::processEvents();
             const QRect screen = box->screen()->availableGeometry();
-            EXPECT_LE(box->width(), screen.width());
-            EXPECT_LE(box->height(), screen.height());
+            EXPECT_TRUE(screen.contains(box->geometry())) << box->geometry().x() << "," << box->geometry().y() << " "
+                                                          << box->width() << "x" << box->height();
             auto* label = box->findChild<QLabel*>("qt_msgbox_label");
             ASSERT_NE(label, nullptr);
             const QString shown = label->text();
