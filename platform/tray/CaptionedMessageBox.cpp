@@ -65,20 +65,27 @@ void CaptionedMessageBox::fitToScreen() {
         wanted = std::max(wanted, widestLine(m_fitted, metrics) + besideText + metrics.averageCharWidth());
     }
     wanted = std::min(wanted, screenArea.width());
+    // Qt sizes the box again at each layout, keeping its corner: the centre is the one it
+    // was placed round until it is moved.
+    QPoint centre = m_placed && geometry().topLeft() == m_placedAt.topLeft() ? m_placedAt.center() : geometry().center();
     if (width() < wanted) {
         // The text may wrap less at the greater width: the height follows it as Qt's own
         // sizing does.
         const QLayout* rows = layout();
         const int height = rows && rows->hasHeightForWidth() ? rows->totalHeightForWidth(wanted) : this->height();
-        const QPoint centre = geometry().center();
         setFixedSize(wanted, std::min(height, screenArea.height()));
-        // Grown round its centre, and kept on the screen.
-        QRect placed(QPoint(0, 0), size());
-        placed.moveCenter(centre);
-        placed.moveLeft(std::clamp(placed.left(), screenArea.left(), screenArea.right() + 1 - placed.width()));
-        placed.moveTop(std::clamp(placed.top(), screenArea.top(), screenArea.bottom() + 1 - placed.height()));
-        move(placed.topLeft());
     }
+    // Qt placed the box for the size it had before it was fitted: a box of its own comes up
+    // in the middle of the screen, as Qt puts one, and any box grows round its centre and
+    // stays on the screen.
+    if (!m_placed && !parentWidget()) centre = screenArea.center();
+    m_placed = true;
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(centre);
+    placed.moveLeft(std::clamp(placed.left(), screenArea.left(), screenArea.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), screenArea.top(), screenArea.bottom() + 1 - placed.height()));
+    m_placedAt = placed;
+    if (placed != geometry()) setGeometry(placed);
     m_fitting = false;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QRect>
 #include <QString>
 
 namespace parlune::platform {
@@ -35,6 +36,8 @@ private:
     QString m_message;  // the text as given
     QString m_fitted;   // the text as shown
     bool m_fitting = false;
+    bool m_placed = false;
+    QRect m_placedAt;  // where the box was put last
 };
 
 }  // namespace parlune::platform

@@ -210,6 +210,8 @@ TEST(MessageBox, EveryLineIsOneLineAndTheBoxFitsTheScreen) {
             const QRect screen = box->screen()->availableGeometry();
             EXPECT_TRUE(screen.contains(box->geometry())) << box->geometry().x() << "," << box->geometry().y() << " "
                                                           << box->width() << "x" << box->height();
+            // In the middle of the screen, as Qt puts a box of its own.
+            EXPECT_LE((box->geometry().center() - screen.center()).manhattanLength(), 2);
             auto* label = box->findChild<QLabel*>("qt_msgbox_label");
             ASSERT_NE(label, nullptr);
             const QString shown = label->text();
