@@ -205,7 +205,8 @@ TEST_F(SetupFormsTest, OkInstallsReportsStartsThePlayerAndCloses) {
     EXPECT_EQ(answerer.boxes()[0].text, "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.");
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(installedDir(), install.string());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(playerStarted()); }));
+    // The stand-in player makes its file, then writes its line.
+    ASSERT_TRUE(waitFor([&] { return !linesOf(playerStarted()).empty(); }));
     // The player runs in the install folder.
     EXPECT_EQ(linesOf(playerStarted()), std::vector<std::string>{install.string()});
 }
@@ -229,7 +230,8 @@ TEST_F(SetupFormsTest, TheCompletionMessageNamesTheEntriesThatCouldNotBeMade) {
         expected += "\n" + (menu / (std::string(name) + ".desktop")).string();
     EXPECT_EQ(answerer.boxes()[0].text.toStdString(), expected);
     EXPECT_FALSE(form.isVisible());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(playerStarted()); }));
+    // The stand-in player makes its file, then writes its line.
+    ASSERT_TRUE(waitFor([&] { return !linesOf(playerStarted()).empty(); }));
 }
 
 TEST_F(SetupFormsTest, AMissingDocumentStopsWithTheErrorAndStartsNothing) {
