@@ -27,4 +27,10 @@ std::string escapeValue(const std::string& value);
 // The whole file.
 std::string desktopEntryText(const DesktopEntry& entry);
 
+// The folder an entry's text points into, read back the way the desktop reads it: the
+// folder of the file its Exec line runs (or opens with xdg-open) when that is an absolute
+// path, else its Path line; empty when it names neither (not an entry, or one of another
+// kind).
+std::string desktopEntryFolder(const std::string& text);
+
 }  // namespace parlune::setup

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/log/Log.h"
@@ -34,18 +36,26 @@ void copyIntoFolder(const std::string& dir, const std::string& name, const fs::p
     }
 }
 
-// The "Dir=" folders of the log an earlier install left in InstallDir that it made, as the
-// uninstaller would honour them, in log order.
-std::vector<std::string> foldersOfEarlierInstall() {
+// What the log an earlier install left in InstallDir lists that the uninstaller would
+// honour, in log order: the "Dir=" folders it made and the "File=" files it may remove.
+struct EarlierInstall {
+    std::vector<std::string> folders, files;
+};
+
+EarlierInstall earlierInstall() {
     std::error_code error;
     if (!fs::exists(uninstallLogPath(), error)) return {};
     const auto entries = readUninstallLog(uninstallLogPath());
     if (!entries) return {};
-    const auto made = UninstallScope(installationFolders(InstallDir)).foldersMade(*entries);
-    std::vector<std::string> folders;
-    for (std::size_t k = 0; k < entries->size(); ++k)
-        if (made[k]) folders.push_back((*entries)[k].path);
-    return folders;
+    const UninstallScope scope(installationFolders(InstallDir));
+    const auto made = scope.foldersMade(*entries);
+    EarlierInstall earlier;
+    for (std::size_t k = 0; k < entries->size(); ++k) {
+        const LogEntry& entry = (*entries)[k];
+        if (made[k]) earlier.folders.push_back(entry.path);
+        else if (entry.kind == LogEntry::Kind::File && scope.mayRemoveFile(entry.path)) earlier.files.push_back(entry.path);
+    }
+    return earlier;
 }
 
 // Whether folder is InstallDir or one of the folders above it.
@@ -61,16 +71,12 @@ bool onTheWayToInstallDir(const std::string& folder) {
 }  // namespace
 
 std::vector<std::string> CopySetupFiles() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(SourceDir, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
+    std::vector<std::string> names(std::begin(kInstallFiles), std::end(kInstallFiles));
     std::sort(names.begin(), names.end());
 
     std::vector<std::string> failed;
+    std::error_code error;
     for (const auto& name : names) {
-        // The source's own log would overwrite the one this install is writing.
-        if (name == kUninstallLog) continue;
         const std::string destination = InstallDir + "/" + name;
         AppendUninstallLog("File=" + destination);
         try {
@@ -87,11 +93,15 @@ std::vector<std::string> CopySetupFiles() {
     return failed;
 }
 
-void CreateShortcuts(const std::string& dir) {
-    for (const auto& link : kInstallLinks) CreateShellLink(dir + link.target, link.name, link.name, link.folder);
+std::vector<std::string> CreateShortcuts(const std::string& dir) {
+    std::vector<std::string> notMade;
+    for (const auto& link : kInstallLinks)
+        if (!CreateShellLink(dir + link.target, link.name, link.name, link.folder))
+            notMade.push_back(linkFolder(link.folder) + "/" + linkFileName(link.name));
     CreateShellLink(dir, "", "", kMenuFolder);
     for (const char* name : kWindowsFolderFiles) CopyToWindowsDir(dir, name);
     for (const char* name : kSystemFolderFiles) CopyToSystemDir(dir, name);
+    return notMade;
 }
 
 void CopyToWindowsDir(const std::string& dir, const std::string& name) {
@@ -109,8 +119,9 @@ void RunFile(const std::string& file, const std::string& parameters, const std::
 
 namespace parlune::setup {
 
-void prepareInstallFolder(const std::vector<std::string>& chooserFolders) {
-    std::vector<std::string> folders = foldersOfEarlierInstall();
+std::vector<std::string> prepareInstallFolder(const std::vector<std::string>& chooserFolders) {
+    EarlierInstall earlier = earlierInstall();
+    std::vector<std::string> folders = std::move(earlier.folders);
     std::vector<std::string> chosen;
     for (const auto& folder : chooserFolders) {
         std::error_code error;
@@ -134,22 +145,43 @@ void prepareInstallFolder(const std::vector<std::string>& chooserFolders) {
         parlune::log::error("setup: {}", error.what());
         throw EFCreateError("Cannot write to the folder " + InstallDir + ".");
     }
+    return std::move(earlier.files);
 }
 
-std::vector<std::string> runInstallSequence(bool makeShortcuts, const std::vector<std::string>& chooserFolders) {
-    prepareInstallFolder(chooserFolders);
-    auto failed = CopySetupFiles();
-    if (makeShortcuts) CreateShortcuts(InstallDir + "/");
+void carryEarlierFiles(const std::vector<std::string>& earlierFiles) {
+    std::set<std::string> logged;
+    if (const auto entries = readUninstallLog(uninstallLogPath()))
+        for (const auto& entry : *entries)
+            if (entry.kind == LogEntry::Kind::File) logged.insert(entry.path);
+    for (const auto& file : earlierFiles) {
+        struct stat info {};
+        if (logged.count(file) || ::lstat(file.c_str(), &info) != 0) continue;
+        AppendUninstallLog("File=" + file);
+        logged.insert(file);
+    }
+}
+
+InstallReport runInstallSequence(bool makeShortcuts, const std::vector<std::string>& chooserFolders) {
+    const auto earlierFiles = prepareInstallFolder(chooserFolders);
+    InstallReport report;
+    report.notCopied = CopySetupFiles();
+    if (makeShortcuts) report.notMade = CreateShortcuts(InstallDir + "/");
+    carryEarlierFiles(earlierFiles);
     if (!SaveInstalledDir(InstallDir)) throw ERegistryException("Cannot record the install folder " + InstallDir);
     parlune::log::info("setup: installed into {}", InstallDir);
-    return failed;
+    return report;
 }
 
-std::string completionMessage(const std::vector<std::string>& failedFiles) {
+std::string completionMessage(const InstallReport& report) {
     std::string text = "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.";
-    if (failedFiles.empty()) return text;
-    text += "\r\rThese files could not be copied:";
-    for (const auto& file : failedFiles) text += "\r" + file;
+    if (!report.notCopied.empty()) {
+        text += "\r\rThese files could not be copied:";
+        for (const auto& file : report.notCopied) text += "\r" + file;
+    }
+    if (!report.notMade.empty()) {
+        text += "\r\rThese menu and login entries could not be made:";
+        for (const auto& file : report.notMade) text += "\r" + file;
+    }
     return text;
 }
 

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
-// Copies every entry of SourceDir into InstallDir (which prepareInstallFolder made), in
-// name order, logging "File=<InstallDir>/<name>" before each copy. An entry that cannot
-// be copied is passed over and its log entry stays; a source "uninstall.log" is neither
-// logged nor copied. Returns the files (not folders) that could not be copied.
+// Copies the install's own files (kInstallFiles) from SourceDir into InstallDir (which
+// prepareInstallFolder made), in name order, logging "File=<InstallDir>/<name>" before
+// each copy; nothing else of the source folder goes, so the uninstaller, which removes
+// only these names there, takes back everything the install put in the folder. A file
+// that cannot be copied is passed over and its log entry stays. Returns the files (not
+// folders) that could not be copied.
 std::vector<std::string> CopySetupFiles();
 
 // The links of the installation (dir: InstallDir + "/"), the menu folder's "Dir=" entry,
 // and the two pages and the screen saver copied into the Windows and system folders.
-void CreateShortcuts(const std::string& dir);
+// Returns the link files that could not be made.
+std::vector<std::string> CreateShortcuts(const std::string& dir);
 
 // Copy dir + name into the Windows folder, or the system folder, under the same name, then
 // log it (a copy that cannot be logged is removed again). A copy error (EFOpenError,
@@ -37,15 +40,30 @@ namespace parlune::setup {
 // folder chooser made) on the way to InstallDir, and those made now. Raises EFCreateError
 // "Unable to create directory <InstallDir>" when the folder cannot be made, and "Cannot
 // write to the folder <InstallDir>." when it takes no file; nothing is left made then.
-void prepareInstallFolder(const std::vector<std::string>& chooserFolders);
+// Returns the files the earlier install's log listed that the uninstaller would remove,
+// for carryEarlierFiles.
+std::vector<std::string> prepareInstallFolder(const std::vector<std::string>& chooserFolders);
+
+// Logs those of the earlier install's files that are still there and that this install
+// has not logged itself (its links, pages and screen saver when this one makes none), so
+// the uninstall takes them away with the rest instead of leaving entries that run a
+// program that is gone.
+void carryEarlierFiles(const std::vector<std::string>& earlierFiles);
+
+// What did not arrive of an install that went through.
+struct InstallReport {
+    std::vector<std::string> notCopied;  // files of the install folder
+    std::vector<std::string> notMade;    // link files
+};
 
 // The sequence behind the setup window's OK: the install folder and its fresh log, the
-// copy, the links when asked for, and "InstalledDir". Raises what a step raised (the
-// sequence ends there, and "InstalledDir" is not written); ERegistryException when
-// "InstalledDir" cannot be written. Returns the files that could not be copied.
-std::vector<std::string> runInstallSequence(bool makeShortcuts, const std::vector<std::string>& chooserFolders = {});
+// copy, the links when asked for, the earlier install's files carried into the log, and
+// "InstalledDir". Raises what a step raised (the sequence ends there, and "InstalledDir"
+// is not written); ERegistryException when "InstalledDir" cannot be written.
+InstallReport runInstallSequence(bool makeShortcuts, const std::vector<std::string>& chooserFolders = {});
 
-// The completion message, naming the files that could not be copied.
-std::string completionMessage(const std::vector<std::string>& failedFiles);
+// The completion message, naming the files that could not be copied and the entries that
+// could not be made.
+std::string completionMessage(const InstallReport& report);
 
 }  // namespace parlune::setup

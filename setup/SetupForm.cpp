@@ -149,8 +149,8 @@ void TSetupForm::Button2Click() { close(); }
 
 void TSetupForm::OkButtonClick() {
     try {
-        const auto failed = parlune::setup::runInstallSequence(ShortCutCheck->isChecked(), m_browse.MadeFolders());
-        MessageBox(0, parlune::setup::completionMessage(failed).c_str(), parlune::setup::kSetupCaption,
+        const auto report = parlune::setup::runInstallSequence(ShortCutCheck->isChecked(), m_browse.MadeFolders());
+        MessageBox(0, parlune::setup::completionMessage(report).c_str(), parlune::setup::kSetupCaption,
                    MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
         RunFile(InstallDir + "/" + parlune::names::kPlayerProgram, "", InstallDir, SW_SHOWNORMAL);
         close();

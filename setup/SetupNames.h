@@ -25,6 +25,16 @@ inline constexpr char kWhatsNewFile[] = "Whats New.txt";
 inline constexpr char kMakerPage[] = "Kestrum.htm";
 inline constexpr char kProductPage[] = "Kestrum Parlune.htm";
 
+// The install's own files: what it copies from its source folder into the install folder
+// (the build's distribution folder holds exactly these), and the only files the
+// uninstaller removes there. A folder the user installs into may hold files of the user's.
+inline constexpr const char* kInstallFiles[] = {
+    parlune::names::kConfigurationProgram, parlune::names::kConverterProgram, parlune::names::kPlayerProgram,
+    parlune::names::kSetupProgram,         parlune::names::kScreenSaverFile,  parlune::names::kHelpFile,
+    kLicenseFile,                          kWhatsNewFile,                     kMakerPage,
+    kProductPage,
+};
+
 // Link names.
 inline constexpr char kPlayerLink[] = "Parlune Player";
 inline constexpr char kHelpLink[] = "Parlune Help";

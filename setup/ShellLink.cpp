@@ -57,13 +57,13 @@ std::string linkFileName(const std::string& name) {
 
 }  // namespace parlune::setup
 
-void CreateShellLink(const std::string& target, const std::string& name, const std::string& description,
+bool CreateShellLink(const std::string& target, const std::string& name, const std::string& description,
                      const std::string& folder) {
     using namespace parlune::setup;
     const std::string links = linkFolder(folder);
     if (name.empty() || target.empty()) {
         logFolder(links);
-        return;
+        return true;
     }
     const std::string file = links + "/" + linkFileName(name);
     // Logged before they are made; a log that cannot be written stops the install here.
@@ -79,8 +79,11 @@ void CreateShellLink(const std::string& target, const std::string& name, const s
         entry.workingFolder = fs::path(target).parent_path().string();
         if (entry.workingFolder.empty() || entry.workingFolder.back() != '/') entry.workingFolder += '/';
         writeFile(file, desktopEntryText(entry), 0644);
+        return true;
     } catch (const Exception& error) {
-        // A link that cannot be made is passed over, as the shell's link calls were.
+        // A link that cannot be made is passed over, as the shell's link calls were, and
+        // named when the install ends.
         parlune::log::error("setup: the link {} was not made: {}", file, error.what());
+        return false;
     }
 }

@@ -24,7 +24,7 @@ std::string linkFileName(const std::string& name);
 // "File=<link file>" is logged, then each folder missing on the way to the link folder,
 // the folders are made and the entry written: an executable target is run, any other is
 // opened with the desktop's opener, in the target's folder. A link that cannot be made is
-// passed over; a log that cannot be written raises (AppendUninstallLog) before anything
-// is made.
-void CreateShellLink(const std::string& target, const std::string& name, const std::string& description,
+// passed over (false; the install names it); a log that cannot be written raises
+// (AppendUninstallLog) before anything is made.
+bool CreateShellLink(const std::string& target, const std::string& name, const std::string& description,
                      const std::string& folder);

@@ -1,5 +1,8 @@
 #include "setup/UninstallLog.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <fstream>
 #include <set>
 #include <utility>
@@ -77,15 +80,24 @@ LogEntry parseLogLine(const std::string& line) {
     return entry;
 }
 
-std::optional<std::vector<LogEntry>> readUninstallLog(const std::string& path) {
+std::optional<std::vector<LogEntry>> readUninstallLog(const std::string& path, std::string* whyNot) {
+    const auto refuse = [&](const std::string& why) -> std::optional<std::vector<LogEntry>> {
+        if (whyNot) *whyNot = why;
+        return std::nullopt;
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > kLargestLog)
+        return refuse("It was not read: it is larger than any list Setup writes (more than 16 MB).");
     const auto contents = readWholeFile(path, kLargestLog);
-    if (!contents) return std::nullopt;
+    if (!contents) return refuse("");
     const std::string& text = *contents;
 
     std::vector<LogEntry> entries;
     std::size_t from = 0;
     while (from < text.size()) {
-        if (entries.size() == kMostLines) return std::nullopt;
+        if (entries.size() == kMostLines)
+            return refuse("It was not read: it has more lines than any list Setup writes (more than " +
+                          std::to_string(kMostLines) + ").");
         std::size_t end = text.find('\n', from);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(from, end - from);

@@ -37,8 +37,9 @@ struct LogEntry {
 
 // Reads a log's entries: lines end in LF or CR LF (the last may have no end); a line that
 // is not "File=<path>" or "Dir=<path>" is Other. Nothing when the file cannot be read or
-// is far larger than any log an install writes (16 MB, or 10000 lines).
-std::optional<std::vector<LogEntry>> readUninstallLog(const std::string& path);
+// is far larger than any log an install writes (16 MB, or 10000 lines); whyNot, when
+// given, then says so in a user's words (empty when the file could not be read at all).
+std::optional<std::vector<LogEntry>> readUninstallLog(const std::string& path, std::string* whyNot = nullptr);
 
 // Parses one line without its end of line.
 LogEntry parseLogLine(const std::string& line);

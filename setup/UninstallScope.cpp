@@ -4,8 +4,12 @@
 #include <iterator>
 
 #include "platform/root/DataRoot.h"
+#include "platform/system/ProgramNames.h"
 #include "platform/system/FileStamp.h"
 #include "platform/system/Folders.h"
+#include "setup/DesktopEntry.h"
+#include "setup/FileUtils.h"
+#include "setup/InstalledDir.h"
 #include "setup/SetupNames.h"
 #include "setup/ShellLink.h"
 
@@ -18,6 +22,8 @@ namespace fs = std::filesystem;
 // the missing parents of each just before it (the folder chooser makes the install
 // folder's with it).
 constexpr std::int64_t kMadeBeforeInstallNs = 5'000'000'000;
+// A desktop entry the install writes is a few hundred bytes; one far larger is not read.
+constexpr std::size_t kLargestEntry = 64 << 10;
 
 // An absolute path with a name, no "." or ".." and no zero byte (which would cut it short).
 bool isPlainAbsolutePath(const std::string& path) {
@@ -61,6 +67,7 @@ InstallationFolders installationFolders(const std::string& installFolder) {
     folders.windows = parlune::platform::windowsFolder().string();
     folders.system = parlune::platform::systemFolder().string();
     folders.home = parlune::platform::homeFolder().string();
+    folders.registered = LoadInstalledDir().value_or("");
     folders.installBorn = parlune::platform::birthTime(installFolder);
     folders.menuBorn = parlune::platform::birthTime(folders.menu);
     return folders;
@@ -84,14 +91,65 @@ UninstallScope::UninstallScope(const InstallationFolders& folders)
       m_system(resolved(folders.system)),
       m_home(resolved(folders.home)),
       m_installBorn(folders.installBorn),
-      m_menuBorn(folders.menuBorn) {}
+      m_menuBorn(folders.menuBorn) {
+    // The entries tell which installation the latest install with links was: the first
+    // that points into this folder or into another installation decides.
+    for (const auto& link : kInstallLinks) {
+        const fs::path folder = link.folder == std::string(kStartUpFolder) ? m_startUp : m_menu;
+        if (folder.empty()) continue;
+        const fs::path target = entryFolder(folder / linkFileName(link.name));
+        if (!target.empty() && target == m_install) return;
+        if (isOtherInstallation(target)) {
+            m_sharedElsewhere = true;
+            m_other = target;
+            return;
+        }
+    }
+    // Without entries that tell, the installation the player starts from.
+    const fs::path registered = resolved(folders.registered);
+    if (registered != m_install && isOtherInstallation(registered)) {
+        m_sharedElsewhere = true;
+        m_other = registered;
+    }
+}
+
+fs::path UninstallScope::entryFolder(const fs::path& entry) {
+    const auto text = readWholeFile(entry.string(), kLargestEntry);
+    if (!text) return {};
+    return resolved(desktopEntryFolder(*text));
+}
+
+bool UninstallScope::isOtherInstallation(const fs::path& folder) const {
+    if (folder.empty() || folder == m_install) return false;
+    std::error_code error;
+    return fs::is_regular_file(folder / parlune::names::kPlayerProgram, error);
+}
+
+std::string UninstallScope::sharedKind(const std::string& path) const {
+    const fs::path folder = resolved(fs::path(path).parent_path().string());
+    if (folder == m_menu) return kMenuEntries;
+    if (folder == m_startUp) return "the login entry";
+    if (folder == m_windows) return "the pages";
+    return "the screen saver";
+}
+
+bool UninstallScope::belongsElsewhere(const std::string& path) const {
+    const fs::path folder = resolved(fs::path(path).parent_path().string());
+    if (folder.empty() || folder == m_install) return false;
+    if (folder == m_menu || folder == m_startUp) {
+        const fs::path target = entryFolder(path);
+        if (target == m_install) return false;
+        if (isOtherInstallation(target)) return true;
+    }
+    return m_sharedElsewhere;
+}
 
 bool UninstallScope::mayRemoveFile(const std::string& path) const {
     if (!isPlainAbsolutePath(path) || !fs::path(path).has_filename()) return false;
     const std::string name = fs::path(path).filename().string();
     const fs::path folder = resolved(fs::path(path).parent_path().string());
     if (folder.empty()) return false;
-    if (folder == m_install) return true;
+    if (folder == m_install) return isOneOf(name, kInstallFiles);
     if (folder == m_menu && isOneOf(name, linkNamesIn(kMenuFolder))) return true;
     if (folder == m_startUp && isOneOf(name, linkNamesIn(kStartUpFolder))) return true;
     if (folder == m_windows && isOneOf(name, kWindowsFolderFiles)) return true;

@@ -23,6 +23,7 @@ struct InstallationFolders {
     std::string windows;    // the data root's Windows folder
     std::string system;     // and its system folder
     std::string home;       // the user's home, which no install makes
+    std::string registered; // "InstalledDir": the installation the player starts from; empty for none
     // When the install folder and the menu folder were made, in nanoseconds since the
     // epoch; nothing when the folder is not there or its file system does not tell. Read
     // with the folders, before anything is removed.
@@ -37,10 +38,27 @@ public:
     explicit UninstallScope(const InstallationFolders& folders);
 
     // Whether the file a "File=" line names is one the install makes: an absolute path
-    // without "." or ".." whose folder, with links resolved, is the install folder, or
-    // that names one of the install's own entries in the menu or start-up folder or one
-    // of its copies in the Windows or system folder.
+    // without "." or ".." that names, with the links of its folder resolved, one of the
+    // install's own files in the install folder, one of its entries in the menu or start-up
+    // folder or one of its copies in the Windows or system folder.
     bool mayRemoveFile(const std::string& path) const;
+
+    // Whether the file (one mayRemoveFile allows) is one of those every installation puts
+    // in the same place (the menu and login entries, the pages, the screen saver), and
+    // belongs to another installation than this one: the latest install made it, wherever
+    // that went. An entry belongs to the installation whose folder it points into; the
+    // pages and the screen saver to the one the entries point into, else to the one
+    // "InstalledDir" names. What points into a folder that holds no installation (no
+    // player) belongs to none, and goes with this one.
+    bool belongsElsewhere(const std::string& path) const;
+
+    // What a shared file is to a user: "the menu entries", "the login entry", "the pages"
+    // or "the screen saver".
+    std::string sharedKind(const std::string& path) const;
+    static constexpr char kMenuEntries[] = "the menu entries";
+
+    // The folder of the other installation the shared files belong to; empty when none.
+    const std::filesystem::path& otherInstallation() const { return m_other; }
 
     // For each entry, whether it is a "Dir=" line of a folder the install made: the
     // install folder or the menu folder (the one the user chose for the install, the
@@ -70,8 +88,18 @@ private:
     // harm than a folder of the user's removed.
     bool madeDuring(const std::filesystem::path& folder) const;
 
+    // The folder a desktop entry points into (resolved); empty when it points nowhere.
+    static std::filesystem::path entryFolder(const std::filesystem::path& entry);
+    // Whether folder is an installation other than this one: it holds a player.
+    bool isOtherInstallation(const std::filesystem::path& folder) const;
+
     std::filesystem::path m_install, m_menu, m_startUp, m_windows, m_system, m_home;
     std::optional<std::int64_t> m_installBorn, m_menuBorn;
+    // Read when the scope is made, before anything is removed: whether the shared files
+    // that do not tell by themselves (the pages, the screen saver, an entry that points
+    // nowhere) belong to another installation, and which.
+    bool m_sharedElsewhere = false;
+    std::filesystem::path m_other;
 };
 
 }  // namespace parlune::setup

@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kShownErrors = 10;
 constexpr std::size_t kShownLength = 120;
 constexpr char kElision[] = "...";
-// A run of this many characters without a blank or "/" gets a place to wrap (a zero-width
-// space): the box does not grow wider than the screen for a long name, and shows it whole.
-constexpr std::size_t kLongestRun = 40;
-constexpr char kWrapHere[] = "\u200B";
 
 bool isSetupProgram(const std::string& path) {
     return SameText(fs::path(path).filename().string(), parlune::names::kSetupProgram);
@@ -53,31 +49,17 @@ std::vector<std::size_t> characterStarts(const std::string& text) {
     return starts;
 }
 
-// Gives every run of kLongestRun characters without a blank or "/" a place to wrap.
-std::string wrappable(const std::string& line) {
-    std::string result;
-    std::size_t run = 0;
-    const auto starts = characterStarts(line);
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : line.size();
-        const std::string character = line.substr(starts[i], end - starts[i]);
-        run = character == " " || character == "/" ? 0 : run + 1;
-        result += character;
-        if (run == kLongestRun) {
-            result += kWrapHere;
-            run = 0;
-        }
-    }
-    return result;
+// The text with its control characters (a carriage return would break the line) as "?".
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
 }
 
-// One error as one line of the message: control characters (a carriage return would
-// break the line) shown as "?", the middle of a long line left out, and long names given
-// places to wrap.
+// One error as one line of the message: printable, and the middle of a long line left
+// out. The message box keeps every line to one line of the screen.
 std::string shownLine(const std::string& error) {
-    std::string line = error;
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::string line = printable(error);
     const auto starts = characterStarts(line);
     if (starts.size() > kShownLength) {
         const std::size_t keep = kShownLength - (sizeof kElision - 1);
@@ -85,16 +67,26 @@ std::string shownLine(const std::string& error) {
         const std::size_t tailFrom = starts[starts.size() - (keep - head)];
         line = line.substr(0, starts[head]) + kElision + line.substr(tailFrom);
     }
-    return wrappable(line);
+    return line;
 }
 
 }  // namespace
 
+std::string keptNote(const UninstallResult& result) {
+    std::string text = result.keptFor.empty() ? "Left in place for another installation: "
+                                              : "Left in place for the installation in " + result.keptFor + ": ";
+    for (std::size_t i = 0; i < result.kept.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == result.kept.size() ? " and " : ", ") + result.kept[i];
+    return text + ".";
+}
+
 UninstallResult uninstallFromLog(const std::string& logPath, const std::function<InstallationFolders()>& installation) {
     UninstallResult result;
-    const auto entries = readUninstallLog(logPath);
+    std::string whyNot;
+    const auto entries = readUninstallLog(logPath, &whyNot);
     if (!entries) {
         result.errors.push_back("Unable to open file " + logPath + ".");
+        if (!whyNot.empty()) result.errors.push_back(whyNot);
         return result;
     }
 
@@ -109,6 +101,11 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
         if (entry.kind == LogEntry::Kind::File) {
             if (!scope.mayRemoveFile(entry.path)) {
                 result.errors.push_back(refusal(entry));
+            } else if (scope.belongsElsewhere(entry.path)) {
+                const std::string kind = scope.sharedKind(entry.path);
+                if (std::find(result.kept.begin(), result.kept.end(), kind) == result.kept.end())
+                    result.kept.push_back(kind);
+                result.keptFor = scope.otherInstallation().string();
             } else if (removeFile(entry.path)) {
                 ++filesRemoved;
             } else if (!isSetupProgram(entry.path)) {
@@ -127,6 +124,8 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
     if (filesRemoved > 0) ::unlink(logPath.c_str());
     result.removed = filesRemoved;
 
+    const bool keptMenuEntries =
+        std::find(result.kept.begin(), result.kept.end(), UninstallScope::kMenuEntries) != result.kept.end();
     // Newest first: a folder made inside another goes before it.
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         const auto& [entry, madeByInstall] = *it;
@@ -137,9 +136,11 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
         const fs::path where = UninstallScope::resolved(entry->path);
         if (::rmdir(where.c_str()) == 0) {
             ++result.removed;
-        } else if (scope.isMenuFolder(where)) {
-            // Folders other programs share (the start-up folder, the applications folder)
-            // stay quietly when they hold more than Parlune's links.
+        } else if (scope.isMenuFolder(where) && !keptMenuEntries) {
+            // The menu folder holds what the user put there. Folders other programs share
+            // (the start-up folder, the applications folder) stay quietly when they hold
+            // more than Parlune's links, as does the menu folder with another
+            // installation's entries.
             result.errors.push_back("Unable to remove folder " + entry->path + ".");
         }
     }
@@ -149,10 +150,12 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
 }
 
 std::string uninstallMessage(const UninstallResult& result) {
-    if (result.errors.empty()) return "Uninstallation complete.";
+    const std::string kept = result.kept.empty() ? "" : printable(keptNote(result)) + "\r";
+    if (result.errors.empty()) return kept.empty() ? "Uninstallation complete." : "Uninstallation complete.\r" + kept;
     std::string text = result.removed > 0
                            ? "Uninstallation complete. One or more errors occured during uninstallation:\r"
                            : "Uninstallation failed. Nothing was removed:\r";
+    text += kept;
     const std::size_t shown = std::min(result.errors.size(), kShownErrors);
     for (std::size_t i = 0; i < shown; ++i) text += shownLine(result.errors[i]) + "\r";
     if (result.errors.size() > shown)
@@ -174,6 +177,7 @@ void RunUninstall() {
         uninstallFromLog(SourceDir + kUninstallLog, [&] { return installationFolders(folder); });
     // One line each: the log file caps a line, not the number of lines.
     for (const auto& error : result.errors) parlune::log::error("setup: uninstalling from {}: {}", folder, error);
+    if (!result.kept.empty()) parlune::log::info("setup: uninstalling from {}: {}", folder, keptNote(result));
     if (result.removed == 0) parlune::log::error("setup: nothing was removed from {}", folder);
     else parlune::log::info("setup: removed {} files and folders of {}", result.removed, folder);
     MessageBox(0, uninstallMessage(result).c_str(), kSetupCaption, MB_OK | MB_ICONQUESTION | MB_SYSTEMMODAL);

@@ -17,10 +17,16 @@ struct UninstallResult {
     std::vector<std::string> errors;
     // The files and folders removed.
     int removed = 0;
+    // What of the files every installation shares was left for another installation, as
+    // a user knows them ("the menu entries", ...), each once; and that installation's
+    // folder (empty when it could not be told).
+    std::vector<std::string> kept;
+    std::string keptFor;
 };
 
 // Replays the log at logPath: every "File=" line's file that the scope allows is removed
-// (a regular file or a link, never a folder); then, when a file went, the log itself; then
+// (a regular file or a link, never a folder), but for the shared files that belong to
+// another installation, which stay (and so does the menu folder that holds them); then, when a file went, the log itself; then
 // each "Dir=" folder, newest first, that the install made, when empty. Every line is
 // attempted. When nothing went, the log stays and the errors say why.
 // The folders are asked for only once the log has been read, so a missing log leaves
@@ -28,9 +34,14 @@ struct UninstallResult {
 // so the install folder's birth time is read while it is still there.
 UninstallResult uninstallFromLog(const std::string& logPath, const std::function<InstallationFolders()>& folders);
 
+// What was left for another installation, in one line ("Left in place for the
+// installation in <folder>: the menu entries, ... and the screen saver.").
+std::string keptNote(const UninstallResult& result);
+
 // The message that ends an uninstall: "Uninstallation complete." only when something was
-// removed, and at most a screenful of its errors, each shortened to a line, then how many
-// more there are (the program's log file has them all).
+// removed, what was left for another installation, and at most a screenful of its errors,
+// each shortened to a line, then how many more there are (the program's log file has them
+// all).
 std::string uninstallMessage(const UninstallResult& result);
 
 }  // namespace parlune::setup

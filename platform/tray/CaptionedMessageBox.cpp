@@ -4,17 +4,22 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/tray/MessageText.h"
+
 namespace parlune::platform {
 
 namespace {
 // Three buttons on either side of a centred caption, each about 1.5 lines square.
 constexpr double kTitleBarLines = 2 * 3 * 1.5;
+// Room kept on the screen for the window manager's frame and title bar, in lines.
+constexpr int kFrameLines = 3;
 }
 
 int captionWidth(const QString& caption) {
@@ -27,24 +32,61 @@ int captionWidth(const QString& caption) {
 
 bool CaptionedMessageBox::event(QEvent* event) {
     const bool handled = QMessageBox::event(event);
-    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::WindowTitleChange) widenToCaption();
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::WindowTitleChange) fitToScreen();
     return handled;
 }
 
 void CaptionedMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);
-    widenToCaption();
+    fitToScreen();
 }
 
-void CaptionedMessageBox::widenToCaption() {
+void CaptionedMessageBox::fitToScreen() {
+    const QScreen* shown = screen();
+    if (m_fitting || !shown || !isVisible()) return;
+    m_fitting = true;
+    const QRect screenArea = shown->availableGeometry();
+    // Qt's own label of the text; its object name is how style sheets reach it too.
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     int wanted = captionWidth(windowTitle());
-    if (const QScreen* shown = screen()) wanted = std::min(wanted, shown->availableGeometry().width());
-    if (width() >= wanted) return;
-    // The text may wrap less at the greater width: the height follows it as Qt's own
-    // sizing does.
-    const QLayout* rows = layout();
-    const int height = rows && rows->hasHeightForWidth() ? rows->totalHeightForWidth(wanted) : this->height();
-    setFixedSize(wanted, height);
+    if (label) {
+        if (text() != m_fitted) m_message = text();
+        const QFontMetrics metrics(label->font());
+        // What the box needs besides the text (its icon, margins and buttons), as Qt laid
+        // it out, and the frame the window manager puts round it.
+        const int besideText = std::max(0, width() - label->width());
+        const int besideLines = std::max(0, height() - label->height());
+        const int frame = kFrameLines * metrics.lineSpacing();
+        const int maxWidth = screenArea.width() - besideText - frame;
+        const int maxLines = (screenArea.height() - besideLines - frame) / std::max(metrics.lineSpacing(), 1);
+        m_fitted = fittedMessageText(m_message, metrics, maxWidth, maxLines);
+        if (label->text() != m_fitted) setText(m_fitted);
+        // Wide enough that no line wraps (a little room for the label's own rounding).
+        wanted = std::max(wanted, widestLine(m_fitted, metrics) + besideText + metrics.averageCharWidth());
+    }
+    wanted = std::min(wanted, screenArea.width());
+    // Qt sizes the box again at each layout, keeping its corner: the centre is the one it
+    // was placed round until it is moved.
+    QPoint centre = m_placed && geometry().topLeft() == m_placedAt.topLeft() ? m_placedAt.center() : geometry().center();
+    if (width() < wanted) {
+        // The text may wrap less at the greater width: the height follows it as Qt's own
+        // sizing does.
+        const QLayout* rows = layout();
+        const int height = rows && rows->hasHeightForWidth() ? rows->totalHeightForWidth(wanted) : this->height();
+        setFixedSize(wanted, std::min(height, screenArea.height()));
+    }
+    // Qt placed the box for the size it had before it was fitted: a box of its own comes up
+    // in the middle of the screen, as Qt puts one, and any box grows round its centre and
+    // stays on the screen.
+    if (!m_placed && !parentWidget()) centre = screenArea.center();
+    m_placed = true;
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(centre);
+    placed.moveLeft(std::clamp(placed.left(), screenArea.left(), screenArea.right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), screenArea.top(), screenArea.bottom() + 1 - placed.height()));
+    m_placedAt = placed;
+    if (placed != geometry()) setGeometry(placed);
+    m_fitting = false;
 }
 
 }  // namespace parlune::platform

@@ -276,6 +276,8 @@ int MessageBox(HWND, const char* text, const char* caption, UINT type) {
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     parlune::platform::CaptionedMessageBox box(iconOf(type), QString::fromUtf8(caption ? caption : ""), shown,
                                                QMessageBox::NoButton);
+    // The text is shown as it stands: a message that names a file called "<b>" shows it.
+    box.setTextFormat(Qt::PlainText);
     std::vector<std::pair<QAbstractButton*, int>> answers;
     for (const auto& button : layout.buttons) {
         QPushButton* pushButton = box.addButton(standardButtonOf(button.answer));

@@ -92,5 +92,31 @@ TEST(DesktopEntry, ADocumentOpensThroughTheDesktopsOpener) {
     }
 }
 
+TEST(DesktopEntry, TheFolderAnEntryPointsIntoIsReadBack) {
+    struct Case {
+        const char* what;
+        std::string text, folder;
+    };
+    const auto written = [](const std::vector<std::string>& exec, const std::string& path) {
+        DesktopEntry entry;
+        entry.name = "Parlune Player";
+        entry.exec = exec;
+        entry.workingFolder = path;
+        return desktopEntryText(entry);
+    };
+    const std::string odd = "/home/u/My \"Odd\" $Folder 100% \\ here";
+    const Case cases[] = {
+        {"a program", written({"/opt/parlune/parlune-player"}, "/opt/parlune/"), "/opt/parlune"},
+        {"a document", written({"xdg-open", odd + "/Kestrum.htm"}, ""), odd},
+        {"an odd folder", written({odd + "/parlune-player"}, odd + "/"), odd},
+        {"only a working folder", "[Desktop Entry]\nExec=player\nPath=/opt/p/\n", "/opt/p"},
+        {"a relative program", "[Desktop Entry]\nExec=parlune-player\n", ""},
+        {"keys of another group", "[Desktop Action x]\nExec=/opt/other/x\n[Desktop Entry]\nName=n\n", ""},
+        {"no entry", "garbage", ""},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(desktopEntryFolder(c.text), c.folder) << c.what;
+}
+
 }  // namespace
 }  // namespace parlune::setup::test

@@ -1,8 +1,9 @@
 // The install sequence on temporary folders with the menu, start-up and data folders
 // moved into the test's private home: what the log records and in which order, the
 // entries the desktop reads and the packages they need, the sequence stopping at a
-// missing document, and nothing made when the install folder or the log cannot be
-// written.
+// missing document, nothing made when the install folder or the log cannot be written,
+// only the install's own files copied, what did not arrive named, and a reinstall
+// keeping the earlier install's entries in its log.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -52,8 +53,9 @@ std::set<std::string> treeButTheLogFile() {
 }
 
 TEST_F(EngineTest, ACompleteInstallLogsEverythingItMadeInOrder) {
-    const auto failed = runInstallSequence(true);
-    EXPECT_TRUE(failed.empty());
+    const auto report = runInstallSequence(true);
+    EXPECT_EQ(report.notCopied, std::vector<std::string>{});
+    EXPECT_EQ(report.notMade, std::vector<std::string>{});
 
     std::vector<std::string> expected{"Dir=" + install.string() + "/"};
     append(expected, installedFileLines(install));
@@ -273,19 +275,75 @@ TEST_F(EngineTest, TheSourcesOwnLogIsNeitherCopiedNorListed) {
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "File=" + (install / kUninstallLog).string()), lines.end());
 }
 
-TEST_F(EngineTest, FilesThatCannotBeCopiedAreNamedFoldersPassedOver) {
+TEST_F(EngineTest, OnlyTheInstallsOwnFilesAreCopiedAndThoseThatCannotBeAreNamed) {
+    // One of the install's files is a folder in the source, one a link to nothing; the
+    // source folder holds things of someone else's too.
+    fs::remove(dist / kWhatsNewFile);
+    fs::create_directory(dist / kWhatsNewFile);
+    fs::remove(dist / parlune::names::kHelpFile);
+    fs::create_symlink(dist / "nowhere", dist / parlune::names::kHelpFile);
     fs::create_directory(dist / "extras");
-    fs::create_symlink(dist / "nowhere", dist / "broken");
-    const auto failed = runInstallSequence(false);
-    EXPECT_EQ(failed, std::vector<std::string>{(install / "broken").string()});
-    const auto lines = logLines();
-    for (const char* name : {"broken", "extras"})
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "File=" + (install / name).string()), lines.end()) << name;
-    EXPECT_FALSE(fs::exists(install / "extras"));
-    EXPECT_EQ(completionMessage(failed),
+    std::ofstream(dist / "notes.txt") << "someone's notes";
+    const auto report = runInstallSequence(false);
+    const std::string help = (install / parlune::names::kHelpFile).string();
+    EXPECT_EQ(report.notCopied, std::vector<std::string>{help});
+    EXPECT_EQ(report.notMade, std::vector<std::string>{});
+    // Every name of the install's is logged, copied or not; nothing else is.
+    std::vector<std::string> expected{"Dir=" + install.string() + "/"};
+    append(expected, installedFileLines(install));
+    EXPECT_EQ(logLines(), expected);
+    std::set<std::string> copied = distNames();
+    copied.erase(kWhatsNewFile);
+    copied.erase(parlune::names::kHelpFile);
+    copied.insert(kUninstallLog);
+    EXPECT_EQ(treeOf(install), copied);
+    EXPECT_EQ(completionMessage(report),
               "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.\r\rThese files could not be "
-              "copied:\r" + (install / "broken").string());
+              "copied:\r" + help);
     EXPECT_EQ(completionMessage({}), "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.");
+}
+
+TEST_F(EngineTest, EntriesThatCannotBeMadeAreNamed) {
+    // Something that is no folder stands where the menu folder goes; the login's folder
+    // takes its entry.
+    fs::create_directories(applications);
+    std::ofstream(menu) << "not a folder";
+    const auto report = runInstallSequence(true);
+    std::vector<std::string> menuEntries;
+    for (const char* name : {kPlayerLink, kHelpLink, kProductPageLink, kMakerPageLink, kUninstallLink})
+        menuEntries.push_back((menu / (std::string(name) + ".desktop")).string());
+    EXPECT_EQ(report.notCopied, std::vector<std::string>{});
+    EXPECT_EQ(report.notMade, menuEntries);
+    EXPECT_TRUE(fs::is_regular_file(autostart / "Parlune Player.desktop"));
+    std::string message = "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.\r\rThese menu and "
+                          "login entries could not be made:";
+    for (const auto& entry : menuEntries) message += "\r" + entry;
+    EXPECT_EQ(completionMessage(report), message);
+    // Both kinds together.
+    InstallReport both{{"/a/file"}, {"/an/entry.desktop"}};
+    EXPECT_EQ(completionMessage(both), "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.\r\rThese "
+                                       "files could not be copied:\r/a/file\r\rThese menu and login entries could not "
+                                       "be made:\r/an/entry.desktop");
+}
+
+TEST_F(EngineTest, AReinstallWithoutShortcutsLogsTheEntriesTheFirstMade) {
+    runInstallSequence(true);
+    const auto first = logLines();
+    runInstallSequence(false);
+    // Every file the first logged is logged again, once; the folders it made come first.
+    auto second = logLines();
+    std::multiset<std::string> files, again;
+    for (const auto& line : first)
+        if (line.rfind("File=", 0) == 0) files.insert(line);
+    for (const auto& line : second)
+        if (line.rfind("File=", 0) == 0) again.insert(line);
+    EXPECT_EQ(again, files);
+    // An entry the user took away since is not.
+    fs::remove(menu / "Parlune Help.desktop");
+    runInstallSequence(false);
+    const auto third = logLines();
+    EXPECT_EQ(std::count(third.begin(), third.end(), "File=" + (menu / "Parlune Help.desktop").string()), 0);
+    EXPECT_EQ(third.size(), second.size() - 1);
 }
 
 TEST(Links, FileNamesAndFolders) {

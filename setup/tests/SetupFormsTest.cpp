@@ -205,9 +205,33 @@ TEST_F(SetupFormsTest, OkInstallsReportsStartsThePlayerAndCloses) {
     EXPECT_EQ(answerer.boxes()[0].text, "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.");
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(installedDir(), install.string());
-    ASSERT_TRUE(waitFor([&] { return fs::exists(playerStarted()); }));
+    // The stand-in player makes its file, then writes its line.
+    ASSERT_TRUE(waitFor([&] { return !linesOf(playerStarted()).empty(); }));
     // The player runs in the install folder.
     EXPECT_EQ(linesOf(playerStarted()), std::vector<std::string>{install.string()});
+}
+
+TEST_F(SetupFormsTest, TheCompletionMessageNamesTheEntriesThatCouldNotBeMade) {
+    // The menu's folder of entries cannot be made: something else stands in its place.
+    fs::create_directories(applications);
+    std::ofstream(menu) << "not a folder";
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    QTimer::singleShot(20, [&] { license.YesButton->click(); });
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    BoxAnswerer answerer({"OK"});
+    form.OKButton->click();
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    std::string expected = "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.\n\nThese menu and login "
+                           "entries could not be made:";
+    for (const char* name : {kPlayerLink, kHelpLink, kProductPageLink, kMakerPageLink, kUninstallLink})
+        expected += "\n" + (menu / (std::string(name) + ".desktop")).string();
+    EXPECT_EQ(answerer.boxes()[0].text.toStdString(), expected);
+    EXPECT_FALSE(form.isVisible());
+    // The stand-in player makes its file, then writes its line.
+    ASSERT_TRUE(waitFor([&] { return !linesOf(playerStarted()).empty(); }));
 }
 
 TEST_F(SetupFormsTest, AMissingDocumentStopsWithTheErrorAndStartsNothing) {

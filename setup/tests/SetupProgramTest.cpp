@@ -19,6 +19,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/root/DataRoot.h"
 #include "platform/system/Folders.h"
+#include "platform/system/tests/PrivateXServer.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/windows/Windows.h"
 #include "player/PlayerNames.h"
@@ -267,6 +268,71 @@ TEST_F(SetupProgram, ASecondInstallThenAnUninstallLeaveTheHomeAsItWas) {
     EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"Dir=" + (home / "Apps").string() + "/\"").size(), 1u);
 }
 
+TEST_F(SetupProgram, UninstallingAnOlderInstallationLeavesANewerOneWhole) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    const fs::path first = home / "Parlune Programs";
+    const fs::path second = home / "alt" / "parlune";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+    installInto(first);
+    installInto(second);
+    const fs::path menu = home / ".local/share/applications" / kMenuFolder;
+    const fs::path autostart = home / ".config/autostart";
+    const fs::path saver = dataRoot / "windows" / "system" / parlune::names::kScreenSaverFile;
+    const auto entries = treeOf(menu);
+    ASSERT_EQ(entries.size(), 5u);
+
+    // The first goes; the second keeps its menu, its login start and its screen saver.
+    pid_t uninstaller = 0;
+    uninstallFrom(first, uninstaller);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(treeOf(menu), entries);
+    for (const auto& entry : {menu / "Parlune Player.desktop", autostart / "Parlune Player.desktop"}) {
+        const auto keys = readDesktopEntry(entry);
+        ASSERT_TRUE(keys) << entry;
+        EXPECT_EQ(execArguments(keys->at("Exec")), std::vector<std::string>{(second / "parlune-player").string()});
+    }
+    EXPECT_TRUE(fs::exists(saver));
+    EXPECT_EQ(parlune::test::logLinesWith("Left in place for the installation in " + second.string()).size(), 1u);
+
+    // The second's own uninstall then takes everything, without a word of complaint.
+    uninstallFrom(second, uninstaller);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    EXPECT_EQ(parlune::test::logLinesWith("Unable to remove").size(), 0u);
+    // The desktop's folders of menu entries and of login programs, which the first made
+    // and could not take away then, stay empty: the second found them there.
+    auto expected = before;
+    expected.insert({".config", ".config/autostart", ".local/share/applications"});
+    EXPECT_EQ(homeTree(), expected);
+}
+
+TEST_F(SetupProgram, AnInstallIntoTheHomeTakesNothingOfTheUsersAway) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    // The user's own files in the home, which the folder chooser accepts as it is.
+    std::ofstream(home / ".bashrc") << "the user's";
+    std::ofstream(home / "secret.txt") << "the user's";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+    installInto(home);
+    // An edited log names them.
+    {
+        std::ofstream log(home / kUninstallLog, std::ios::binary | std::ios::app);
+        log << "File=" << (home / ".bashrc").string() << "\r\nFile=" << (home / "secret.txt").string() << "\r\n";
+    }
+    pid_t uninstaller = 0;
+    uninstallFrom(home, uninstaller);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    EXPECT_EQ(homeTree(), before);
+    EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"File=" + (home / ".bashrc").string() + "\"").size(), 1u);
+    EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"File=" + (home / "secret.txt").string() + "\"").size(), 1u);
+}
+
 TEST_F(SetupProgram, AnEditedLogThatNamesNothingOfTheInstallRemovesNothingAndSaysSo) {
     // Another program's login entry, and an installation whose log names it, the home,
     // the folder of temporary files, an empty path and many very long paths.
@@ -299,6 +365,48 @@ TEST_F(SetupProgram, AnEditedLogThatNamesNothingOfTheInstallRemovesNothingAndSay
     EXPECT_EQ(parlune::test::logLinesWith("Refused the line").size(), lines.size());
     EXPECT_EQ(parlune::test::logLinesWith("Refused the line \"File=\"").size(), 1u);
     EXPECT_EQ(parlune::test::logLinesWith("Uninstallation complete").size(), 0u);
+}
+
+TEST_F(SetupProgram, TheClosingMessageFitsASmallScreenWhateverTheLogHolds) {
+    // Lines that Qt would break at their line and paragraph separators into hundreds of
+    // lines, and long names of wide characters, on the screens of small machines.
+    const fs::path install = home / "Parlune Programs";
+    fs::create_directories(install);
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    fs::copy_file(distFolder() / parlune::names::kSetupProgram, install / parlune::names::kSetupProgram);
+    std::string wide;
+    for (int i = 0; i < 60; ++i) wide += "\xe5\xa3\x81\xe7\xba\xb8";  // two wide characters
+    std::vector<std::string> lines;
+    for (const char* mark : {"\xe2\x80\xa8", "\xe2\x80\xa9", "\xc2\x85", "\x0b", "\x0c"}) {
+        std::string separated;
+        for (int i = 0; i < 400; ++i) separated += std::string("a") + mark;
+        lines.push_back("File=" + home.string() + "/" + separated);
+    }
+    for (int i = 0; i < 30; ++i) lines.push_back("File=" + home.string() + "/" + wide + std::to_string(i));
+    {
+        std::ofstream log(install / kUninstallLog, std::ios::binary);
+        for (const auto& line : lines) log << line << "\r\n";
+    }
+    const auto before = homeTree();
+
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        parlune::test::PrivateXServer server(width, height);
+        ASSERT_TRUE(server.available());
+        display = server.display();
+        typist = parlune::test::Typist::open(display);
+        ASSERT_TRUE(typist);
+        pid_t uninstaller = 0;
+        const parlune::test::ShownWindow box = uninstallFrom(install, uninstaller);
+        // The box, its last line and its button, lies on the screen, and closes at the first key.
+        EXPECT_TRUE(onTheScreen(box)) << typist->describeScreen();
+        EXPECT_LE(box.height, height);
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(uninstaller), 0);
+        typist.reset();
+    }
+    EXPECT_EQ(homeTree(), before);
 }
 
 TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade) {

@@ -43,12 +43,7 @@ std::string unescapeValue(const std::string& value) {
 
 }  // namespace
 
-std::set<std::string> distNames() {
-    using namespace parlune::names;
-    return {kConfigurationProgram, kConverterProgram, kPlayerProgram, kSetupProgram,
-            parlune::names::kScreenSaverFile, parlune::names::kHelpFile,
-            kLicenseFile, kWhatsNewFile, kMakerPage, kProductPage};
-}
+std::set<std::string> distNames() { return {std::begin(kInstallFiles), std::end(kInstallFiles)}; }
 
 void makeDistFolder(const fs::path& folder) {
     fs::create_directories(folder);

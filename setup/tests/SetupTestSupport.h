@@ -16,7 +16,7 @@ namespace parlune::setup::test {
 // one line to <data root>/player-started when run) and the documents.
 void makeDistFolder(const std::filesystem::path& folder);
 
-// The names a distribution folder holds.
+// The names a distribution folder holds: the install's own files.
 std::set<std::string> distNames();
 
 // Every file and folder below root, as paths relative to it.

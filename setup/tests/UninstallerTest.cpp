@@ -1,8 +1,10 @@
 // Removing an installation from its log: the round trip leaves the folders as they were
-// (after a reinstall too), a log that names anything the install did not make removes
-// nothing of it and names each such line (a folder the user had before the install too,
-// however the log names it), a log that removes nothing is no success, and the closing
-// message stays a screenful however long the log's lines.
+// (after a reinstall too, with or without links), a log that names anything the install
+// did not make removes nothing of it and names each such line (a file of the user's in
+// the folder installed into, a folder the user had before the install, however the log
+// names them), the files every installation shares stay with the one they belong to, a
+// log that removes nothing (or is too large to be one) is no success and says why, and
+// the closing message stays a screenful however long the log's lines.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -15,6 +17,7 @@
 #include "platform/root/DataRoot.h"
 #include "platform/system/ProgramNames.h"
 #include "setup/InstallEngine.h"
+#include "setup/InstalledDir.h"
 #include "setup/SetupNames.h"
 #include "setup/SetupState.h"
 #include "setup/Uninstaller.h"
@@ -130,6 +133,41 @@ TEST_F(UninstallTest, AMissingLogIsReported) {
     EXPECT_TRUE(fs::exists(install));
 }
 
+TEST_F(UninstallTest, ALogTooLargeToBeOneSaysWhyItWasNotRead) {
+    const std::string log = (install / kUninstallLog).string();
+    const std::string player = (install / parlune::names::kPlayerProgram).string();
+    struct Case {
+        const char* what;
+        std::size_t lines;
+        std::size_t lineLength;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"more than 10000 lines", 10001, 0,
+         {"Unable to open file " + log + ".",
+          "It was not read: it has more lines than any list Setup writes (more than 10000)."}},
+        {"more than 16 MB", 3, 9 << 20,
+         {"Unable to open file " + log + ".",
+          "It was not read: it is larger than any list Setup writes (more than 16 MB)."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        touch(player);
+        std::vector<std::string> lines(c.lines, "File=" + player + std::string(c.lineLength, 'x'));
+        lines.front() = "File=" + player;
+        writeLog(lines);
+        const auto result = uninstallResult();
+        EXPECT_EQ(result.errors, c.errors);
+        EXPECT_EQ(result.removed, 0);
+        EXPECT_TRUE(fs::exists(player));
+        EXPECT_EQ(uninstallMessage(result), "Uninstallation failed. Nothing was removed:\r" + c.errors[0] + "\r" +
+                                                c.errors[1] + "\r");
+    }
+    // The longest log that is read.
+    writeLog(std::vector<std::string>(10000, "File=" + player));
+    EXPECT_EQ(uninstallResult().removed, 1);
+}
+
 TEST_F(UninstallTest, ALogThatRemovesNothingIsNoSuccessAndStays) {
     const std::string log = (install / kUninstallLog).string();
     const std::string nothing = "Nothing listed in " + log + " could be removed.";
@@ -202,7 +240,8 @@ TEST_F(UninstallTest, PathsOutsideTheInstallationAreRefused) {
         {"File=" + install.string() + "/", refused("File=" + install.string() + "/")},
         {"File=" + install.string() + "/./inner", refused("File=" + install.string() + "/./inner")},
         {"File=", refused("File=")},
-        {"File=" + sub, "Unable to remove file " + sub + "."},
+        // Not one of the install's names.
+        {"File=" + sub, refused("File=" + sub)},
         // The install puts nothing in a folder of its own folder.
         {"File=" + sub + "/inner", refused("File=" + sub + "/inner")},
         {"Dir=" + empty + "/", refused("Dir=" + empty + "/")},
@@ -219,7 +258,6 @@ TEST_F(UninstallTest, PathsOutsideTheInstallationAreRefused) {
     // Folders come after the files, newest first.
     for (auto it = std::rbegin(cases); it != std::rend(cases); ++it)
         if (it->line.rfind("Dir", 0) == 0) errors += it->error + "\r";
-    lines.push_back("File=" + (install / "link-to-secret").string());
     writeLog(lines);
 
     EXPECT_EQ(uninstall(), errors);
@@ -227,15 +265,60 @@ TEST_F(UninstallTest, PathsOutsideTheInstallationAreRefused) {
     EXPECT_TRUE(fs::exists(outside / "secret"));
     EXPECT_TRUE(fs::exists(home / "Empty Folder"));
     EXPECT_TRUE(fs::exists(install / "sub" / "inner"));
-    // A link inside the installation goes; what it pointed at stays.
-    EXPECT_FALSE(fs::exists(fs::symlink_status(install / "link-to-secret")));
+}
+
+TEST_F(UninstallTest, ALinkInTheInstallFolderGoesAndWhatItPointsAtStays) {
+    // The user put a link of the install's name in the folder: the link goes, not its target.
+    const auto outside = parlune::test::freshFolder("outside");
+    touch(outside / "secret");
+    fs::create_directories(install);
+    fs::create_symlink(outside / "secret", install / parlune::names::kHelpFile);
+    writeLog({"File=" + (install / parlune::names::kHelpFile).string()});
+    EXPECT_EQ(uninstall(), "");
+    EXPECT_TRUE(fs::exists(outside / "secret"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(install / parlune::names::kHelpFile)));
+}
+
+TEST_F(UninstallTest, InAFolderThatHeldFilesOnlyTheInstallsOwnGo) {
+    // Folders a user installs into that hold the user's files, the home itself among them
+    // (the folder chooser accepts it); lines added to the log name those files.
+    const auto home = parlune::platform::homeFolder();
+    const fs::path folders[] = {home / "Documents", home / "bin", home};
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder.string());
+        install = folder;
+        InstallDir = install.string();
+        const std::vector<fs::path> theirs{folder / "secret.txt", folder / ".bashrc", folder / "parlune-notes",
+                                           folder / "PARLUNE-SETUP", folder / (std::string(kUninstallLog) + ".old")};
+        for (const auto& file : theirs) touch(file);
+        const auto before = testRootTree();
+        runInstallSequence(true);
+        auto lines = logLines();
+        std::string errors;
+        for (const auto& file : theirs) {
+            lines.push_back("File=" + file.string());
+            errors += refused(lines.back()) + "\r";
+        }
+        writeLog(lines);
+        EXPECT_EQ(uninstall(), errors);
+        for (const auto& file : theirs) EXPECT_TRUE(fs::exists(file)) << file;
+        for (const auto& name : distNames()) EXPECT_FALSE(fs::exists(folder / name)) << name;
+        // The folder was the user's: it stays, with the user's files.
+        if (birthTimesKept()) {
+            auto after = testRootTree();
+            after.erase((folder / kUninstallLog).lexically_relative(parlune::test::testRoot()).string());
+            EXPECT_EQ(after, before);
+        }
+        for (const auto& file : theirs) fs::remove(file);
+        fs::remove(folder / kUninstallLog);
+    }
 }
 
 TEST_F(UninstallTest, TheSetupProgramIsPassedOverSilently) {
-    // None of the three exists: only the one that is not the setup program is reported.
-    writeLog({"File=" + (install / parlune::names::kSetupProgram).string(), "File=" + (install / "PARLUNE-SETUP").string(),
-              "File=" + (install / "other").string()});
-    EXPECT_EQ(uninstall(), "Unable to remove file " + (install / "other").string() + ".\r");
+    // Neither exists: only the one that is not the setup program is reported.
+    writeLog({"File=" + (install / parlune::names::kSetupProgram).string(),
+              "File=" + (install / parlune::names::kPlayerProgram).string()});
+    EXPECT_EQ(uninstall(), "Unable to remove file " + (install / parlune::names::kPlayerProgram).string() + ".\r");
 }
 
 TEST_F(UninstallTest, OutsideTheInstallFolderOnlyTheInstallsOwnFilesGo) {
@@ -272,6 +355,118 @@ TEST_F(UninstallTest, OutsideTheInstallFolderOnlyTheInstallsOwnFilesGo) {
     EXPECT_FALSE(fs::exists(system / parlune::names::kScreenSaverFile));
 }
 
+// The files every installation puts in the same places (the menu folder and its entries,
+// the login entry, the pages, the screen saver), as found.
+std::set<std::string> sharedFiles(const fs::path& menu, const fs::path& autostart, const fs::path& windows,
+                                  const fs::path& system) {
+    std::set<std::string> files;
+    for (const auto& name : treeOf(menu)) files.insert((menu / name).string());
+    for (const auto& name : treeOf(autostart)) files.insert((autostart / name).string());
+    for (const char* name : kWindowsFolderFiles)
+        if (fs::exists(windows / name)) files.insert((windows / name).string());
+    for (const char* name : kSystemFolderFiles)
+        if (fs::exists(system / name)) files.insert((system / name).string());
+    return files;
+}
+
+TEST_F(UninstallTest, AnOlderInstallationLeavesTheSharedFilesOfANewerOne) {
+    const fs::path first = install;
+    const fs::path second = install.parent_path() / "alt" / "parlune";
+    runInstallSequence(true);
+    InstallDir = second.string();
+    runInstallSequence(true);
+    const auto shared = sharedFiles(menu, autostart, windows, system);
+    ASSERT_EQ(shared.size(), 9u);
+    const auto entriesOfSecond = readDesktopEntry(menu / "Parlune Player.desktop");
+
+    // The first is removed: its own files go, the second keeps its menu, login entry,
+    // pages and screen saver, and the message says so.
+    install = first;
+    const auto result = uninstallResult();
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_EQ(result.kept, (std::vector<std::string>{"the menu entries", "the login entry", "the pages",
+                                                     "the screen saver"}));
+    EXPECT_EQ(result.keptFor, second.string());
+    EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.\rLeft in place for the installation in " +
+                                            second.string() +
+                                            ": the menu entries, the login entry, the pages and the screen saver.\r");
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), shared);
+    EXPECT_EQ(readDesktopEntry(menu / "Parlune Player.desktop"), entriesOfSecond);
+
+    // The second then goes whole.
+    install = second;
+    EXPECT_EQ(uninstall(), "");
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+    EXPECT_FALSE(fs::exists(second));
+}
+
+TEST_F(UninstallTest, TheSharedFilesGoWithTheInstallationTheyBelongTo) {
+    // Which installation the shared files belong to: the one the entries point into; without
+    // entries that tell, the one "InstalledDir" names; one whose folder holds no player
+    // (removed by hand) claims nothing.
+    const fs::path first = install;
+    const fs::path second = install.parent_path() / "alt" / "parlune";
+    struct Case {
+        const char* what;
+        bool secondHasShortcuts;
+        std::function<void()> change;  // after both installs
+        bool sharedGoWithFirst;
+    };
+    const Case cases[] = {
+        {"the second made them", true, [] {}, false},
+        {"the second made none", false, [] {}, true},
+        {"the entries are unreadable, InstalledDir names the second", true,
+         [&] {
+             for (const auto& name : treeOf(menu)) std::ofstream(menu / name) << "garbage";
+             std::ofstream(autostart / "Parlune Player.desktop") << "garbage";
+         },
+         false},
+        {"the second's folder holds no player", true, [&] { fs::remove(second / parlune::names::kPlayerProgram); }, true},
+        {"the entries point at another installation's program, InstalledDir names the first", true,
+         [&] { ASSERT_TRUE(SaveInstalledDir(first.string())); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallDir = first.string();
+        runInstallSequence(true);
+        InstallDir = second.string();
+        runInstallSequence(c.secondHasShortcuts);
+        c.change();
+        const auto shared = sharedFiles(menu, autostart, windows, system);
+        ASSERT_FALSE(shared.empty());
+        install = first;
+        const auto result = uninstallResult();
+        EXPECT_EQ(result.errors, std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(first));
+        if (c.sharedGoWithFirst) {
+            EXPECT_EQ(result.kept, std::vector<std::string>{});
+            EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+        } else {
+            EXPECT_EQ(result.kept.size(), 4u);
+            EXPECT_EQ(sharedFiles(menu, autostart, windows, system), shared);
+        }
+        // The second goes whole, and what is left of the first's entries with it.
+        install = second;
+        uninstallResult();
+        EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+        fs::remove_all(second);
+    }
+}
+
+TEST_F(UninstallTest, AReinstallWithoutShortcutsStillTakesTheEntriesAway) {
+    const auto before = testRootTree();
+    runInstallSequence(true);
+    runInstallSequence(false);
+    EXPECT_EQ(uninstall(), "");
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+    EXPECT_FALSE(fs::exists(menu));
+    EXPECT_FALSE(fs::exists(install));
+    if (birthTimesKept()) {
+        EXPECT_EQ(testRootTree(), before);
+    }
+}
+
 TEST_F(UninstallTest, OnlyFoldersTheInstallMadeGo) {
     if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     // The user's folder above the install folder, the home, the folder of temporary files
@@ -295,11 +490,12 @@ TEST_F(UninstallTest, OnlyFoldersTheInstallMadeGo) {
         // The line of the folder above the install folder, not followed by the line of the
         // folder below it as an install writes them.
         "Dir=" + users.string() + "/",
-        "File=" + (install / "last").string(),
+        // Removed already by the install's own line.
+        "File=" + (install / parlune::names::kPlayerProgram).string(),
     };
     lines.insert(lines.end(), added.begin(), added.end());
     writeLog(lines);
-    std::string errors = "Unable to remove file " + (install / "last").string() + ".\r";
+    std::string errors = "Unable to remove file " + (install / parlune::names::kPlayerProgram).string() + ".\r";
     // Newest first; the home's two lines name one folder.
     for (const std::size_t k : {5, 4, 3, 1, 0}) errors += refused(added[k]) + "\r";
     EXPECT_EQ(uninstall(), errors);
@@ -417,21 +613,8 @@ TEST(UninstallMessage, ShowsAScreenfulOfShortLines) {
     }
     ASSERT_EQ(lines.size(), 12u);  // the head, ten errors and how many more
     EXPECT_EQ(lines[0], "Uninstallation complete. One or more errors occured during uninstallation:");
-    // At most 120 characters a line, besides the places to wrap (zero-width spaces) that
-    // every run of 40 characters without a blank or "/" gets.
-    const std::string wrap = "\u200B";
-    for (auto line : lines) {
-        for (std::size_t run = 0, i = 0; i < line.size();) {
-            if (line.compare(i, wrap.size(), wrap) == 0) {
-                EXPECT_EQ(run, 40u) << line;
-                line.erase(i, wrap.size());
-                run = 0;
-                continue;
-            }
-            if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) run = line[i] == ' ' || line[i] == '/' ? 0 : run + 1;
-            EXPECT_LE(run, 40u) << line;
-            ++i;
-        }
+    // At most 120 characters a line (the message box fits each line to the screen).
+    for (const auto& line : lines) {
         std::size_t characters = 0;
         for (unsigned char c : line) {
             EXPECT_GE(c, 0x20) << line;

@@ -34,6 +34,8 @@ void showException(const std::exception& error) {
         text += QLatin1Char('.');
     parlune::platform::CaptionedMessageBox box(QMessageBox::Critical, QString::fromStdString(Application->Title), text,
                                                QMessageBox::Ok);
+    // An error names paths as they stand, markup-like or not.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

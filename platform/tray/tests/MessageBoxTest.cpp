@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +14,7 @@
 
 #include "tests/support/WidgetsTestApplication.h"
 #include "platform/tray/CaptionedMessageBox.h"
+#include "platform/tray/MessageText.h"
 #include "platform/tray/Tray.h"
 
 namespace {
@@ -170,6 +173,107 @@ TEST(MessageBox, IsAtLeastAsWideAsItsCaptionNeeds) {
         EXPECT_GE(shownWidth, captionWidth(caption));
         EXPECT_GE(laterWidth, captionWidth(caption));
     }
+}
+
+// Texts that Qt would break into more lines than they have, or lay out wider or taller
+// than the screen.
+struct HostileText {
+    const char* what;
+    QString text;
+};
+std::vector<HostileText> hostileTexts() {
+    const QString cjk = QString::fromUtf8("\xe5\xa3\x81\xe7\xba\xb8\xe7\xae\xa1\xe7\x90\x86");  // four wide characters
+    QString separators = "Uninstallation complete. One or more errors occured during uninstallation:\r";
+    for (const char* mark : {"\u2028", "\u2029", "\u0085", "\v", "\f", "\x1c", "\u202e"})
+        for (int i = 0; i < 2; ++i)
+            separators += "Refused the line \"File=/home/u/a" + QString::fromUtf8(mark).repeated(200) + "b\": Setup did not make it.\r";
+    separators += "and 40 more, listed in /home/u/.local/share/parlune/parlune.log.\r";
+    QString names = "Uninstallation complete. One or more errors occured during uninstallation:\r";
+    for (int i = 0; i < 10; ++i) names += "Unable to remove file /home/u/" + cjk.repeated(30) + QString::number(i) + ".\r";
+    names += "and 15 more, listed in /home/u/.local/share/parlune/parlune.log.\r";
+    QString many;
+    for (int i = 0; i < 200; ++i) many += "Line " + QString::number(i) + "\r";
+    many += "and that is the last.";
+    return {{"line and paragraph separators", separators}, {"long wide names", names}, {"many lines", many}};
+}
+
+TEST(MessageBox, EveryLineIsOneLineAndTheBoxFitsTheScreen) {
+    parlune::test::widgetsTestApplication();
+    for (const auto& hostile : hostileTexts()) {
+        SCOPED_TRACE(hostile.what);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            QApplication::processEvents();
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(box->geometry())) << box->geometry().x() << "," << box->geometry().y() << " "
+                                                          << box->width() << "x" << box->height();
+            // In the middle of the screen, as Qt puts a box of its own.
+            EXPECT_LE((box->geometry().center() - screen.center()).manhattanLength(), 2);
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            const QString shown = label->text();
+            const QStringList lines = shown.split('\n');
+            // No character Qt breaks a line at or that turns the text round.
+            for (const QChar c : shown) {
+                EXPECT_NE(c.category(), QChar::Separator_Line);
+                EXPECT_NE(c.category(), QChar::Separator_Paragraph);
+                EXPECT_TRUE(c == '\n' || c.category() != QChar::Other_Control) << int(c.unicode());
+                EXPECT_NE(c.unicode(), 0x202E);
+            }
+            // Each line fits the label's width, so none wraps: the label is as tall as its lines.
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+            EXPECT_LE(label->height(), lines.size() * metrics.lineSpacing() + metrics.height());
+            // The last line, which says how many more there are, and OK show.
+            const QString last = hostile.text.split('\r', Qt::SkipEmptyParts).back();
+            EXPECT_EQ(lines.back().isEmpty() ? lines[lines.size() - 2] : lines.back(), last);
+            QAbstractButton* ok = box->buttons().front();
+            EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box, QPoint(0, 0)), ok->size())));
+            enter(*box);
+        });
+        EXPECT_EQ(MessageBox(0, hostile.text.toUtf8().constData(), "Parlune Wallpaper Manager Setup", MB_OK | MB_ICONQUESTION), IDOK);
+        EXPECT_TRUE(seen);
+    }
+}
+
+TEST(MessageBox, ShowsMarkupAsItStands) {
+    parlune::test::widgetsTestApplication();
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        text = box->text();
+        enter(*box);
+    });
+    MessageBox(0, "Unable to remove file /home/u/<b>bold</b>.", "Setup", MB_OK);
+    EXPECT_EQ(text, "Unable to remove file /home/u/<b>bold</b>.");
+}
+
+TEST(MessageText, LinesAreSingleShortAndFew) {
+    parlune::test::widgetsTestApplication();
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_EQ(parlune::platform::singleLine(QString::fromUtf8("a\u2028b\u2029c\u0085d\te\x01" "f\u202eg\u2067h")),
+              "a?b?c?d e?f?g?h");
+    // Letters of any script stay, and so do the joiners of emoji sequences.
+    const QString word = QString::fromUtf8("\xe5\xa3\x81\xc3\xa9\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb");
+    EXPECT_EQ(parlune::platform::singleLine(word), word);
+
+    using parlune::platform::fittedMessageText;
+    EXPECT_EQ(fittedMessageText("One\rTwo\r\nThree\nFour\r", metrics, 1000, 10), "One\nTwo\nThree\nFour\n");
+    // Beyond the lines there is room for: the first, "...", and the last.
+    EXPECT_EQ(fittedMessageText("1\r2\r3\r4\r5\r6\r", metrics, 1000, 5), "1\n2\n...\n6\n");
+    EXPECT_EQ(fittedMessageText("1\r2\r3\r4\r5\r6", metrics, 1000, 1), "1\n...\n6");
+    // A long line keeps its beginning and its end.
+    const QString longLine = "Refused the line \"File=/home/u/" + QString(500, 'x') + "/end\": Setup did not make it.";
+    const QString shortened = fittedMessageText(longLine, metrics, 300, 10);
+    EXPECT_LE(metrics.horizontalAdvance(shortened), 300);
+    EXPECT_TRUE(shortened.startsWith("Refused")) << shortened.toStdString();
+    EXPECT_TRUE(shortened.endsWith("make it.")) << shortened.toStdString();
+    EXPECT_TRUE(shortened.contains(QChar(0x2026))) << shortened.toStdString();
 }
 
 }  // namespace
