@@ -46,6 +46,8 @@ void CaptionedMessageBox::fitToScreen() {
     if (m_fitting || !shown || !isVisible()) return;
     m_fitting = true;
     const QRect screenArea = shown->availableGeometry();
+    // The room kept on the screen for the window manager's frame and title bar.
+    const int frame = kFrameLines * fontMetrics().lineSpacing();
     // Qt's own label of the text; its object name is how style sheets reach it too.
     auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     int wanted = captionWidth(windowTitle());
@@ -56,25 +58,27 @@ void CaptionedMessageBox::fitToScreen() {
         // it out, and the frame the window manager puts round it.
         const int besideText = std::max(0, width() - label->width());
         const int besideLines = std::max(0, height() - label->height());
-        const int frame = kFrameLines * metrics.lineSpacing();
         const int maxWidth = screenArea.width() - besideText - frame;
-        const int maxLines = (screenArea.height() - besideLines - frame) / std::max(metrics.lineSpacing(), 1);
-        m_fitted = fittedMessageText(m_message, metrics, maxWidth, maxLines);
+        const int maxRows = (screenArea.height() - besideLines - frame) / std::max(metrics.lineSpacing(), 1);
+        m_fitted = fittedMessageText(m_message, label->font(), maxWidth, maxRows);
         if (label->text() != m_fitted) setText(m_fitted);
-        // Wide enough that no line wraps (a little room for the label's own rounding).
-        wanted = std::max(wanted, widestLine(m_fitted, metrics) + besideText + metrics.averageCharWidth());
+        // Wide enough that no line wraps that fits the screen (a little room for the
+        // label's own rounding); a wider one wraps at the width its rows were counted at.
+        wanted = std::max(wanted, std::min(widestLine(m_fitted, label->font()), std::max(maxWidth, 1)) + besideText +
+                                      metrics.averageCharWidth());
     }
-    wanted = std::min(wanted, screenArea.width());
     // Qt sizes the box again at each layout, keeping its corner: the centre is the one it
     // was placed round until it is moved.
     QPoint centre = m_placed && geometry().topLeft() == m_placedAt.topLeft() ? m_placedAt.center() : geometry().center();
-    if (width() < wanted) {
-        // The text may wrap less at the greater width: the height follows it as Qt's own
-        // sizing does.
-        const QLayout* rows = layout();
-        const int height = rows && rows->hasHeightForWidth() ? rows->totalHeightForWidth(wanted) : this->height();
-        setFixedSize(wanted, std::min(height, screenArea.height()));
-    }
+    // Qt may have wrapped the text narrower than the screen allows, and so made the box
+    // taller than the screen: the height follows the width as Qt's own sizing does.
+    // Qt makes a box of long lines as wide as a small screen; it is kept inside the frame.
+    const int fittedWidth = std::min(std::max(width(), wanted), std::max(screenArea.width() - frame, 1));
+    const QLayout* rows = layout();
+    const int fittedHeight =
+        std::min(rows && rows->hasHeightForWidth() ? rows->totalHeightForWidth(fittedWidth) : height(),
+                 std::max(screenArea.height() - frame, 1));
+    if (size() != QSize(fittedWidth, fittedHeight)) setFixedSize(fittedWidth, fittedHeight);
     // Qt placed the box for the size it had before it was fitted: a box of its own comes up
     // in the middle of the screen, as Qt puts one, and any box grows round its centre and
     // stays on the screen.

@@ -1,8 +1,8 @@
 // A message box at least as wide as its caption needs, that fits the screen it shows on.
 // Qt sizes a box by its text and buttons; the window manager then cuts the caption to what
 // fits between the title bar's buttons, so a short message under a long caption lost the
-// middle of its caption. And Qt wraps long lines and lets the box grow as tall as the
-// text, so a message of many lines, or of lines Qt breaks, put its buttons off the screen.
+// middle of its caption. And Qt lets the box grow as tall as the text, so a message of many
+// lines, or of lines Qt breaks, put its buttons off the screen.
 #pragma once
 
 #include <QMessageBox>
@@ -27,10 +27,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Fits the text to the screen (see MessageText.h: every line one line, no more lines
-    // than the screen holds below the caption and above the buttons), then widens the box
-    // (Qt fixes its size whenever it lays it out again) to its widest line and to the
-    // caption's width, at most the screen's.
+    // Fits the text to the screen (see MessageText.h: no breaks the message did not ask
+    // for, no line longer than a few rows, no more rows than the screen holds below the
+    // caption and above the buttons), then widens the box (Qt fixes its size whenever it
+    // lays it out again) to its widest line and to the caption's width, at most the screen's.
     void fitToScreen();
 
     QString m_message;  // the text as given

@@ -223,10 +223,16 @@ TEST(MessageBox, EveryLineIsOneLineAndTheBoxFitsTheScreen) {
                 EXPECT_TRUE(c == '\n' || c.category() != QChar::Other_Control) << int(c.unicode());
                 EXPECT_NE(c.unicode(), 0x202E);
             }
-            // Each line fits the label's width, so none wraps: the label is as tall as its lines.
+            // No line takes more than a few rows, and the label holds all it shows.
+            int rows = 0;
+            for (const QString& line : lines) {
+                const int taken = parlune::platform::rowsOfLine(line, label->font(), label->contentsRect().width());
+                EXPECT_LE(taken, parlune::platform::kMostRowsOfALine) << line.toStdString();
+                rows += taken;
+            }
             const QFontMetrics metrics(label->font());
-            for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
-            EXPECT_LE(label->height(), lines.size() * metrics.lineSpacing() + metrics.height());
+            EXPECT_LE(label->heightForWidth(label->width()), label->height() + 1);
+            EXPECT_LE(rows * metrics.lineSpacing(), label->height() + metrics.height());
             // The last line, which says how many more there are, and OK show.
             const QString last = hostile.text.split('\r', Qt::SkipEmptyParts).back();
             EXPECT_EQ(lines.back().isEmpty() ? lines[lines.size() - 2] : lines.back(), last);
@@ -255,7 +261,8 @@ TEST(MessageBox, ShowsMarkupAsItStands) {
 
 TEST(MessageText, LinesAreSingleShortAndFew) {
     parlune::test::widgetsTestApplication();
-    const QFontMetrics metrics(QApplication::font());
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
     EXPECT_EQ(parlune::platform::singleLine(QString::fromUtf8("a\u2028b\u2029c\u0085d\te\x01" "f\u202eg\u2067h")),
               "a?b?c?d e?f?g?h");
     // Letters of any script stay, and so do the joiners of emoji sequences.
@@ -263,17 +270,30 @@ TEST(MessageText, LinesAreSingleShortAndFew) {
     EXPECT_EQ(parlune::platform::singleLine(word), word);
 
     using parlune::platform::fittedMessageText;
-    EXPECT_EQ(fittedMessageText("One\rTwo\r\nThree\nFour\r", metrics, 1000, 10), "One\nTwo\nThree\nFour\n");
-    // Beyond the lines there is room for: the first, "...", and the last.
-    EXPECT_EQ(fittedMessageText("1\r2\r3\r4\r5\r6\r", metrics, 1000, 5), "1\n2\n...\n6\n");
-    EXPECT_EQ(fittedMessageText("1\r2\r3\r4\r5\r6", metrics, 1000, 1), "1\n...\n6");
-    // A long line keeps its beginning and its end.
+    using parlune::platform::kMostRowsOfALine;
+    using parlune::platform::rowsOfLine;
+    EXPECT_EQ(fittedMessageText("One\rTwo\r\nThree\nFour\r", font, 1000, 10), "One\nTwo\nThree\nFour\n");
+    // Beyond the rows there is room for: the first lines, "...", and the last.
+    EXPECT_EQ(fittedMessageText("1\r2\r3\r4\r5\r6\r", font, 1000, 5), "1\n2\n...\n6\n");
+    EXPECT_EQ(fittedMessageText("1\r2\r3\r4\r5\r6", font, 1000, 1), "1\n...\n6");
+    // A sentence somewhat wider than the box keeps every word: it wraps.
+    const QString sentence = "\"/home/u/Pictures/holiday/notes.txt\" cannot be added: it is not a picture (BMP, JPEG, "
+                             "TIFF, GIF, PCX, WMF or EMF file).";
+    const int narrow = metrics.horizontalAdvance(sentence) * 2 / 3;
+    EXPECT_EQ(fittedMessageText(sentence, font, narrow, 10), sentence);
+    EXPECT_EQ(rowsOfLine(sentence, font, narrow), 2);
+    // A line of many rows keeps its beginning and its end in a few.
     const QString longLine = "Refused the line \"File=/home/u/" + QString(500, 'x') + "/end\": Setup did not make it.";
-    const QString shortened = fittedMessageText(longLine, metrics, 300, 10);
-    EXPECT_LE(metrics.horizontalAdvance(shortened), 300);
+    const QString shortened = fittedMessageText(longLine, font, 300, 10);
+    EXPECT_LE(rowsOfLine(shortened, font, 300), kMostRowsOfALine);
     EXPECT_TRUE(shortened.startsWith("Refused")) << shortened.toStdString();
     EXPECT_TRUE(shortened.endsWith("make it.")) << shortened.toStdString();
     EXPECT_TRUE(shortened.contains(QChar(0x2026))) << shortened.toStdString();
+    // Rows, not lines, count against the screen: two lines of three rows each and a last.
+    const QString wide = QString("word ").repeated(60);
+    const QString fitted = fittedMessageText(wide + "\r" + wide + "\r" + wide + "\rlast", font, 300, 6);
+    EXPECT_EQ(fitted.split('\n').size(), 3) << fitted.toStdString();
+    EXPECT_TRUE(fitted.endsWith("\n...\nlast")) << fitted.toStdString();
 }
 
 }  // namespace
