@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Metafile.h"
+#include "toolkit/graphics/tests/TestPictures.h"
 #include "toolkit/graphics/PixelRegion.h"
 #include "toolkit/graphics/Streams.h"
 
@@ -25,19 +26,8 @@ struct Probe {
     TColor expected;
 };
 
-TBitmap renderFixture(const std::string& name) {
-    TMetafile mf;
-    mf.LoadFromFile(fixture("metafile/" + name).string());
-    TBitmap b;
-    b.SetSize(mf.Width(), mf.Height());
-    b.Canvas().Brush.Color = clWhite;
-    b.Canvas().FillRect(Rect(0, 0, b.Width(), b.Height()));
-    b.Canvas().Draw(0, 0, mf);
-    return b;
-}
-
 void expectProbes(const std::string& name, const std::vector<Probe>& probes) {
-    TBitmap b = renderFixture(name);
+    TBitmap b = parlune::test::metafileFixtureOnWhite(name);
     for (const Probe& p : probes)
         EXPECT_EQ(b.Canvas().Pixels(p.x, p.y), p.expected) << name << " at " << p.x << "," << p.y;
 }

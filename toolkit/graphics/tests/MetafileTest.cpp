@@ -21,16 +21,6 @@ using parlune::test::readFileBytes;
 
 std::string metafileFixture(const std::string& name) { return fixture("metafile/" + name).string(); }
 
-// Draws the metafile at its own size on white and returns the bitmap.
-TBitmap render(TMetafile& mf) {
-    TBitmap b;
-    b.SetSize(mf.Width(), mf.Height());
-    b.Canvas().Brush.Color = clWhite;
-    b.Canvas().FillRect(Rect(0, 0, b.Width(), b.Height()));
-    b.Canvas().Draw(0, 0, mf);
-    return b;
-}
-
 struct Probe {
     int x, y;
     TColor expected;
@@ -61,7 +51,7 @@ TEST(Metafile, SizesFromTheHeaders) {
 TEST(Metafile, PlaceableWmfShapesLandWhereTheRecordsPutThem) {
     TMetafile mf;
     mf.LoadFromFile(metafileFixture("shapes.wmf"));
-    TBitmap b = render(mf);
+    TBitmap b = parlune::test::drawnOnWhite(mf);
     expectPixels(b,
                  {
                      {10, 10, clRed}, {39, 39, clRed}, {25, 25, clRed},  // rectangle 10..40, no outline
@@ -76,7 +66,7 @@ TEST(Metafile, PlaceableWmfShapesLandWhereTheRecordsPutThem) {
 TEST(Metafile, PlainWmfUsesItsWindowOriginAndExtent) {
     TMetafile mf;
     mf.LoadFromFile(metafileFixture("plain.wmf"));
-    TBitmap b = render(mf);
+    TBitmap b = parlune::test::drawnOnWhite(mf);
     expectPixels(b,
                  {
                      {10, 5, clRed}, {29, 24, clRed}, {20, 5, clRed},  // outline on the outermost pixels
@@ -89,7 +79,7 @@ TEST(Metafile, PlainWmfUsesItsWindowOriginAndExtent) {
 TEST(Metafile, EmfShapesMappingPathsAndStockObjects) {
     TMetafile mf;
     mf.LoadFromFile(metafileFixture("shapes.emf"));
-    TBitmap b = render(mf);
+    TBitmap b = parlune::test::drawnOnWhite(mf);
     expectPixels(b,
                  {
                      {10, 10, clRed}, {39, 39, clRed}, {9, 25, clWhite}, {40, 25, clWhite},
@@ -118,7 +108,7 @@ TEST(Metafile, ArcsBitmapsAndPatternFills) {
         mf.LoadFromFile(metafileFixture(c.file));
         ASSERT_EQ(mf.Width(), 100) << c.file;
         ASSERT_EQ(mf.Height(), 60) << c.file;
-        TBitmap b = render(mf);
+        TBitmap b = parlune::test::drawnOnWhite(mf);
         for (const auto* list : {&common, &c.probes})
             for (const Probe& p : *list)
                 EXPECT_EQ(b.Canvas().Pixels(p.x, p.y), p.expected) << c.file << " at " << p.x << "," << p.y;
@@ -128,7 +118,7 @@ TEST(Metafile, ArcsBitmapsAndPatternFills) {
 TEST(Metafile, WorldTransformHolesAndMetricMapping) {
     TMetafile mf;
     mf.LoadFromFile(metafileFixture("transforms.emf"));
-    TBitmap b = render(mf);
+    TBitmap b = parlune::test::drawnOnWhite(mf);
     expectPixels(b,
                  {
                      {55, 5, clRed}, {69, 19, clRed}, {5, 22, clBlue},  // moved by the world transform
@@ -173,7 +163,7 @@ TEST(Metafile, LoadedThroughAPictureAndCopied) {
     copy.Assign(&picture);
     picture.SetGraphic(nullptr);
     auto& mf = dynamic_cast<TMetafile&>(*copy.Graphic());
-    TBitmap b = render(mf);
+    TBitmap b = parlune::test::drawnOnWhite(mf);
     EXPECT_EQ(b.Canvas().Pixels(10, 10), clRed);
 
     TMemoryStream saved;
@@ -246,7 +236,7 @@ TEST(Metafile, ToleratedDamage) {
     stream.SetPosition(0);
     TMetafile mf;
     mf.LoadFromStream(stream);
-    TBitmap b = render(mf);
+    TBitmap b = parlune::test::drawnOnWhite(mf);
     EXPECT_EQ(b.Canvas().Pixels(20, 15), clLime);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Metafile.h"
+#include "toolkit/graphics/tests/TestPictures.h"
 #include "toolkit/graphics/Streams.h"
 #include "toolkit/graphics/tests/TextFonts.h"
 
@@ -20,17 +21,6 @@ using parlune::test::fixture;
 using parlune::test::inkOf;
 
 constexpr TColor clYellow = 0x00FFFF;
-
-TBitmap render(const std::string& name) {
-    TMetafile mf;
-    mf.LoadFromFile(fixture("metafile/" + name).string());
-    TBitmap b;
-    b.SetSize(mf.Width(), mf.Height());
-    b.Canvas().Brush.Color = clWhite;
-    b.Canvas().FillRect(Rect(0, 0, b.Width(), b.Height()));
-    b.Canvas().Draw(0, 0, mf);
-    return b;
-}
 
 void skipWithoutMetricFonts() {
     if (!faceResolvesTo("Arial", "Liberation Sans") || !faceResolvesTo("Times New Roman", "Liberation Serif"))
@@ -46,7 +36,7 @@ struct Expected {
 };
 
 void expectBoxes(const char* file, const std::vector<Expected>& cases) {
-    TBitmap b = render(file);
+    TBitmap b = parlune::test::metafileFixtureOnWhite(file);
     for (const Expected& c : cases) {
         const auto ink = inkOf(b, c.color, c.area);
         ASSERT_TRUE(ink.has_value()) << file << ": " << c.what << " has no ink";
@@ -105,7 +95,7 @@ TEST(MetafileText, EmfStringsGoThroughTheMappingAndTheSavedStates) {
 TEST(MetafileText, SpacingArraySpacesOnlyTheCharactersItReaches) {
     skipWithoutMetricFonts();
     if (testing::Test::IsSkipped()) return;
-    TBitmap b = render("text.wmf");
+    TBitmap b = parlune::test::metafileFixtureOnWhite("text.wmf");
     // "iiii" at x 120 with the spacing 20, 20: i's at 120, 140, 160 and 160 + its own advance.
     const auto column = [&](int x0, int x1) { return inkOf(b, clBlack, Rect(x0, 80, x1, 110)).has_value(); };
     EXPECT_TRUE(column(119, 124));

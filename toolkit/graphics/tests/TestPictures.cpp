@@ -9,6 +9,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/TestEnvironment.h"
+#include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/Metafile.h"
 #include "toolkit/graphics/PixelRows.h"
 
 namespace parlune::test {
@@ -92,6 +95,21 @@ TBitmap patternBitmap(TPixelFormat format, int width, int height) {
         }
     }
     return b;
+}
+
+TBitmap drawnOnWhite(TGraphic& picture) {
+    TBitmap b;
+    b.SetSize(picture.Width(), picture.Height());
+    b.Canvas().Brush.Color = clWhite;
+    b.Canvas().FillRect(Rect(0, 0, b.Width(), b.Height()));
+    b.Canvas().Draw(0, 0, picture);
+    return b;
+}
+
+TBitmap metafileFixtureOnWhite(const std::string& name) {
+    TMetafile metafile;
+    metafile.LoadFromFile(fixture("metafile/" + name).string());
+    return drawnOnWhite(metafile);
 }
 
 }  // namespace parlune::test

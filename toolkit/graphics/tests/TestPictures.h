@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/graphics/Bitmap.h"
+#include "toolkit/graphics/Graphic.h"
 
 namespace parlune::test {
 
@@ -26,5 +27,10 @@ int maxDifference(const TBitmap& bitmap, const RgbPicture& reference);
 // A width x height bitmap of the format filled with a pattern that uses every colour
 // the format can hold (indexed formats get their default palette).
 TBitmap patternBitmap(TPixelFormat format, int width, int height);
+
+// The picture drawn at its own size on white.
+TBitmap drawnOnWhite(TGraphic& picture);
+// The metafile fixture testdata/metafile/<name> drawn at its own size on white.
+TBitmap metafileFixtureOnWhite(const std::string& name);
 
 }  // namespace parlune::test
