@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Sets up, builds under AddressSanitizer and UndefinedBehaviorSanitizer, and runs every
-# test: the unit and cross-process tests through CTest (X11 ones under a private Xvfb),
-# then every test program whole in a shuffled order, then each fuzz target for a bounded
-# time on its seed corpus.
+# Sets up, builds the release tree the README builds (benchmarks included), builds under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test: the unit and
+# cross-process tests through CTest (X11 ones under a private Xvfb), then every test
+# program whole in a shuffled order, then each fuzz target for a bounded time on its seed
+# corpus.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build-test"
+release="$here/build-release"
 fuzzbuild="$here/build-fuzz"
 fuzz_seconds=${PARLUNE_FUZZ_SECONDS:-20}
 
 "$here/scripts/install-deps.sh" --tests
+
+# The release tree as the README builds it for installing (default options, so the
+# benchmarks too): a documented build that no longer compiles fails here.
+cmake -S "$here" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARLUNE_TESTS=OFF >/dev/null
+cmake --build "$release" -j"$(nproc)"
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARLUNE_SANITIZE=ON -DPARLUNE_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -23,8 +23,15 @@ using HINSTANCE = std::uintptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
+// C libraries (libjpeg, GLib) define TRUE and FALSE as macros of the same values. Included
+// after one of them, the macros stand; included before, their own definitions, guarded by
+// #ifndef, take over from here on. Either order compiles and means the same.
+#ifndef FALSE
 inline constexpr BOOL FALSE = 0;
+#endif
+#ifndef TRUE
 inline constexpr BOOL TRUE = 1;
+#endif
 
 // Message numbers.
 inline constexpr UINT WM_NULL = 0x0000;
