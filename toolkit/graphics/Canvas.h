@@ -5,7 +5,9 @@
 // region, like a device context's, limits every drawing operation to its pixels.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "toolkit/graphics/Bitmap.h"
@@ -93,6 +95,29 @@ public:
     void SetClipRegion(std::shared_ptr<const PixelRegion> region) { m_clip = std::move(region); }
     const std::shared_ptr<const PixelRegion>& ClipRegion() const { return m_clip; }
 
+    // The drawing budget: how much work (in pixels written or rasterised) the canvas may
+    // still do, so that a hostile picture's cost is bounded by its size, not by what its
+    // file asks for. None (the default) is no limit. Once the budget is spent every later
+    // drawing operation is refused, and what was drawn before stays.
+    void SetDrawingBudget(std::optional<std::uint64_t> pixels) {
+        m_budget = pixels;
+        m_budgetSpent = false;
+    }
+    bool DrawingBudgetSpent() const { return m_budgetSpent; }
+    // Takes pixels from the budget before work of that size. False when the budget does not
+    // hold them: the budget is then spent and the caller draws nothing more.
+    bool spendDrawing(std::uint64_t pixels) {
+        if (m_budgetSpent) return false;
+        if (!m_budget) return true;
+        if (*m_budget < pixels) {
+            m_budget = 0;
+            m_budgetSpent = true;
+            return false;
+        }
+        *m_budget -= pixels;
+        return true;
+    }
+
 private:
     bool clipped(int x, int y) const;
     // Writes count pixels of row y from x0, the parts inside the clip only.
@@ -106,6 +131,8 @@ private:
     int m_stretchMode = COLORONCOLOR;
     unsigned m_dotPhase = 0;
     std::shared_ptr<const PixelRegion> m_clip;
+    std::optional<std::uint64_t> m_budget;
+    bool m_budgetSpent = false;
 };
 
 // BitBlt and StretchBlt with SRCCOPY between canvases.
