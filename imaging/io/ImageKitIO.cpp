@@ -178,7 +178,14 @@ void TImageKitIO::loadMetafile(const std::string& fileName) {
     const int height = metafile.Height() - 1;
     if (width < 0 || height < 0) throw EInvalidGraphic(kUnrecognizedMetafile);
     m_bitmap->SetSize(width, height);
-    m_bitmap->Canvas().Draw(0, 0, metafile);
+    // A drawing is made on paper: where the file draws nothing (most drawings have no
+    // page background of their own), it shows white, as a viewer or a printer shows it,
+    // never the black of new pixels or the previous picture's corner.
+    TCanvas& canvas = m_bitmap->Canvas();
+    canvas.Brush.Color = clWhite;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(TRect{0, 0, width, height});
+    canvas.Draw(0, 0, metafile);
     ImageChanged();
 }
 

@@ -141,7 +141,7 @@ TEST_F(ConverterRun, EveryFormatIsWrittenAtItsOwnSizeWithoutEffects) {
 
 TEST_F(ConverterRun, AMetafileIsDrawnOnlyInsideItsClipPath) {
     // A circle clipped to a square: the corners of the circle outside the square stay as
-    // the fresh bitmap was, black.
+    // the paper the drawing is made on, white.
     const auto source = folder / "clipped.emf";
     fs::copy_file(parlune::test::fixture("metafile/clip-path.emf"), source);
     request(source);
@@ -151,8 +151,8 @@ TEST_F(ConverterRun, AMetafileIsDrawnOnlyInsideItsClipPath) {
     ASSERT_EQ(bitmap.Height(), 59);
     EXPECT_EQ(bitmap.Canvas().Pixels(50, 30), clRed);
     EXPECT_EQ(bitmap.Canvas().Pixels(31, 11), clRed);
-    EXPECT_EQ(bitmap.Canvas().Pixels(25, 30), clBlack);
-    EXPECT_EQ(bitmap.Canvas().Pixels(50, 5), clBlack);
+    EXPECT_EQ(bitmap.Canvas().Pixels(25, 30), clWhite);
+    EXPECT_EQ(bitmap.Canvas().Pixels(50, 5), clWhite);
 }
 
 TEST_F(ConverterRun, AMetafileWithTextConvertsWithItsText) {
@@ -177,6 +177,9 @@ TEST_F(ConverterRun, AMetafileWithTextConvertsWithItsText) {
     ASSERT_TRUE(caption.has_value()) << "no caption";
     EXPECT_NEAR((caption->left + caption->right) / 2.0, 100, 2);
     EXPECT_NEAR(caption->bottom, 69, 1);
+    // The file has no page background: around its labels the picture is white paper.
+    for (const auto& [x, y] : {std::pair{2, 2}, {196, 116}, {150, 100}})
+        EXPECT_EQ(bitmap.Canvas().Pixels(x, y), clWhite) << x << "," << y;
 }
 
 TEST_F(ConverterRun, ResizingWithoutTheAspectFlagFillsTheScreenWhateverTheRequestedSize) {

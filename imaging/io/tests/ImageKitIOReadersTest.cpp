@@ -101,6 +101,19 @@ TEST_F(ReaderLoading, MetafileGivesABitmapOnePixelSmallerEachWay) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(ReaderLoading, MetafileIsDrawnOnWhitePaper) {
+    // The fixture draws one rectangle, (20, 10) to (80, 40), with the default black pen and
+    // white brush, and nothing else; the previous picture is larger and patterned.
+    const TBitmap previous = patternPicture(200, 100);
+    view.Assign(&previous);
+    ASSERT_NO_THROW(load("size101x51.wmf"));
+    const Bgr white{255, 255, 255}, black{0, 0, 0};
+    for (const auto& [x, y] : {std::pair{0, 0}, {99, 49}, {10, 5}, {90, 45}, {50, 2}})
+        EXPECT_EQ(pixelAt(view.Bitmap(), x, y), white) << x << "," << y;
+    EXPECT_EQ(pixelAt(view.Bitmap(), 20, 10), black);
+    EXPECT_EQ(pixelAt(view.Bitmap(), 50, 25), white);  // inside, the white brush
+}
+
 TEST_F(ReaderLoading, FailedMetafileKeepsThePreviousPicture) {
     const TBitmap picture = patternPicture(6, 5);
     view.Assign(&picture);
