@@ -65,6 +65,13 @@ XForm XForm::then(const XForm& n) const {
     return r;
 }
 
+bool XForm::invertible() const {
+    for (const double v : {m11, m12, m21, m22, dx, dy})
+        if (!std::isfinite(v)) return false;
+    const double determinant = m11 * m22 - m12 * m21;
+    return determinant != 0 && std::isfinite(1 / determinant);
+}
+
 MetafileDevice::MetafileDevice(TCanvas& canvas, bool enhanced)
     : m_canvas(canvas), m_enhanced(enhanced), m_baseClip(canvas.ClipRegion()), m_paletteEntriesLeft(kMaxPaletteEntriesPerPicture) {}
 

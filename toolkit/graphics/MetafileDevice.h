@@ -40,6 +40,8 @@ struct XForm {
     PointD apply(PointD p) const { return {m11 * p.x + m21 * p.y + dx, m12 * p.x + m22 * p.y + dy}; }
     // this, then next.
     XForm then(const XForm& next) const;
+    // Every entry finite and the matrix has an inverse that is finite too.
+    bool invertible() const;
 };
 
 struct MetafilePen {
@@ -96,7 +98,12 @@ public:
     void setViewportOrg(PointD p) { m_state.mapping.viewportOrg = p; }
     void setViewportExt(PointD p);
     void setMapMode(int mode) { m_state.mapping.mapMode = mode; }
-    void setWorldTransform(const XForm& xf) { m_state.mapping.world = xf; }
+    // A transform without an inverse is refused and the current one kept, as a device
+    // context does: it would fold the page onto a line, so nothing later could be drawn
+    // and a clip set under it would stay empty after the file resets the transform.
+    void setWorldTransform(const XForm& xf) {
+        if (xf.invertible()) m_state.mapping.world = xf;
+    }
     const XForm& worldTransform() const { return m_state.mapping.world; }
     void setPolyFillMode(int mode) { m_state.fillMode = mode == 2 ? fmWinding : fmAlternate; }
     void setRop2(int rop) {

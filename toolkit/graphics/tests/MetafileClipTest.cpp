@@ -3,7 +3,10 @@
 // stay cheap.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,6 +174,51 @@ std::vector<std::uint32_t> regionWords(std::uint32_t mode, const std::vector<TRe
     for (const TRect& r : rects)
         for (int v : {r.Left, r.Top, r.Right, r.Bottom}) w.push_back(static_cast<std::uint32_t>(v));
     return w;
+}
+
+std::vector<std::uint32_t> xformWords(std::initializer_list<float> entries, std::optional<std::uint32_t> mode = {}) {
+    std::vector<std::uint32_t> w;
+    for (const float e : entries) w.push_back(std::bit_cast<std::uint32_t>(e));
+    if (mode) w.push_back(*mode);
+    return w;
+}
+
+TEST(MetafileClip, ATransformWithoutAnInverseIsRefusedAndTheCurrentOneKept) {
+    // Each file draws a red rectangle over the whole picture after a world transform that
+    // folds the page (set directly, or as the product of a modification); a clip rectangle
+    // set under such a transform must still clip once the file resets it.
+    using Records = std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>;
+    constexpr std::uint32_t kSet = 35, kModify = 36, kIntersect = 30, kRectangle = 43;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Records records;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"all zeros", {{kSet, xformWords({0, 0, 0, 0, 0, 0})}}, {{5, 5, clRed}, {95, 55, clRed}}},
+        {"rows in proportion", {{kSet, xformWords({1, 2, 2, 4, 0, 0})}}, {{5, 5, clRed}, {95, 55, clRed}}},
+        {"not a number", {{kSet, xformWords({nan, 0, 0, 1, 0, 0})}}, {{5, 5, clRed}, {95, 55, clRed}}},
+        {"a fold by right multiplication keeps the shift before it",
+         {{kSet, xformWords({1, 0, 0, 1, 50, 0})}, {kModify, xformWords({0, 0, 0, 0, 0, 0}, 3)}},
+         {{45, 30, clWhite}, {55, 30, clRed}}},
+        {"a fold by left multiplication", {{kModify, xformWords({1, 1, 1, 1, 0, 0}, 2)}}, {{5, 5, clRed}}},
+        {"a clip set under a refused transform, then the transform reset",
+         {{kSet, xformWords({0, 0, 0, 0, 0, 0})},
+          {kIntersect, {10, 10, 20, 20}},
+          {kModify, xformWords({1, 0, 0, 1, 0, 0}, 1)}},
+         {{15, 15, clRed}, {50, 30, clWhite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Records records = c.records;
+        records.push_back({39, kRedBrush});
+        records.push_back({37, {1}});
+        records.push_back({kRectangle, kWhole});
+        TBitmap b;
+        drawBytes(emf(records), b);
+        for (const Probe& p : c.probes) EXPECT_EQ(b.Canvas().Pixels(p.x, p.y), p.expected) << p.x << "," << p.y;
+    }
 }
 
 TEST(MetafileClip, HostileRecordsStayCheap) {
