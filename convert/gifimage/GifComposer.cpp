@@ -51,29 +51,57 @@ void TGifComposer::disposePending() {
     m_pendingDisposal = TGifDisposal::Unspecified;
 }
 
-void TGifComposer::drawFrame(const TGIFFrame& frame) {
+namespace {
+
+// The part of a rectangle that lies on a screen of width x height; empty when none does.
+TRect onScreen(const TRect& r, int width, int height) {
+    const TRect cut = Rect(std::clamp(r.Left, 0, width), std::clamp(r.Top, 0, height), std::clamp(r.Right, 0, width),
+                           std::clamp(r.Bottom, 0, height));
+    return cut.Right > cut.Left && cut.Bottom > cut.Top ? cut : Rect(0, 0, 0, 0);
+}
+
+bool isEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+TRect unite(const TRect& a, const TRect& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    return Rect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
+}
+
+}  // namespace
+
+void TGifComposer::drawFrame(TGIFData& data, const TGIFFrame& frame) {
     const TBitmap& image = frame.Bitmap();
-    // The part of the image that lies on the screen.
-    const int left = std::min(frame.Left, m_screen.Width());
-    const int top = std::min(frame.Top, m_screen.Height());
-    const int right = std::min(frame.Left + image.Width(), m_screen.Width());
-    const int bottom = std::min(frame.Top + image.Height(), m_screen.Height());
+    const int screenWidth = m_screen.Width(), screenHeight = m_screen.Height();
+    // The part of the image that lies on the screen, and with it the text grids: what the
+    // frame covers is what its disposal clears or restores.
+    const TRect imageArea = onScreen(Rect(frame.Left, frame.Top, frame.Left + image.Width(), frame.Top + image.Height()),
+                                     screenWidth, screenHeight);
+    TRect area = imageArea;
+    for (const TGifPlainText& text : frame.PlainTexts) area = unite(area, onScreen(text.grid, screenWidth, screenHeight));
 
     m_pendingDisposal = frame.Disposal;
-    m_pendingLeft = left;
-    m_pendingTop = top;
-    m_pendingRight = std::max(left, right);
-    m_pendingBottom = std::max(top, bottom);
-    if (right <= left || bottom <= top) return;
+    m_pendingLeft = area.Left;
+    m_pendingTop = area.Top;
+    m_pendingRight = area.Right;
+    m_pendingBottom = area.Bottom;
+    if (isEmpty(area)) return;
 
     if (frame.Disposal == TGifDisposal::RestorePrevious) {
-        const auto rowBytes = static_cast<std::size_t>(3 * (right - left));
-        m_saved.resize(rowBytes * static_cast<std::size_t>(bottom - top));
-        for (int y = top; y < bottom; ++y)
-            std::copy_n(m_screen.ScanLine(y) + 3 * left, rowBytes,
-                        m_saved.begin() + static_cast<std::ptrdiff_t>(rowBytes * (y - top)));
+        const auto rowBytes = static_cast<std::size_t>(3 * (area.Right - area.Left));
+        m_saved.resize(rowBytes * static_cast<std::size_t>(area.Bottom - area.Top));
+        for (int y = area.Top; y < area.Bottom; ++y)
+            std::copy_n(m_screen.ScanLine(y) + 3 * area.Left, rowBytes,
+                        m_saved.begin() + static_cast<std::ptrdiff_t>(rowBytes * (y - area.Top)));
     }
+    if (!isEmpty(imageArea)) drawImage(frame, imageArea);
+    for (const TGifPlainText& text : frame.PlainTexts)
+        if (data.TextFonts) DrawPlainText(m_screen, 0, 0, text, *data.TextFonts);
+}
 
+void TGifComposer::drawImage(const TGIFFrame& frame, const TRect& area) {
+    const TBitmap& image = frame.Bitmap();
+    const int left = area.Left, top = area.Top, right = area.Right, bottom = area.Bottom;
     // Colours by index; an index beyond the colour table shows black.
     std::array<std::uint8_t, 256 * 3> colours{};
     const auto& palette = image.Palette();
@@ -103,7 +131,7 @@ TBitmap& TGifComposer::Compose(TGIFData& data, int index) {
         const TGIFFrame& frame = data.GetFrame(next);
         if (frame.HasImage) {
             disposePending();
-            drawFrame(frame);
+            drawFrame(data, frame);
         }
         m_index = next;
     }

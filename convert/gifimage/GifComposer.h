@@ -22,7 +22,9 @@ public:
 private:
     void start(TGIFData& data);
     void disposePending();
-    void drawFrame(const TGIFFrame& frame);
+    void drawFrame(TGIFData& data, const TGIFFrame& frame);
+    // The image's pixels within area, its part of the screen.
+    void drawImage(const TGIFFrame& frame, const TRect& area);
 
     TBitmap m_screen;
     int m_index = -1;

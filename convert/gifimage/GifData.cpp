@@ -84,8 +84,11 @@ void TGIFFrame::ParseFrame() {
                 TransparentIndex = control->HasTransparency() ? control->TransparentIndex : -1;
             }
             if (const auto* text = dynamic_cast<const TPlainTextExtension*>(extensions.GetItem(i))) {
-                if (!m_data.TextFonts) m_data.TextFonts = std::make_unique<FontEngine>();
-                DrawPlainText(m_bitmap, *text, table ? &*table : nullptr, *m_data.TextFonts);
+                if (std::optional<TGifPlainText> prepared = PreparePlainText(*text, table ? &*table : nullptr)) {
+                    if (!m_data.TextFonts) m_data.TextFonts = std::make_unique<FontEngine>();
+                    DrawPlainText(m_bitmap, Left, Top, *prepared, *m_data.TextFonts);
+                    PlainTexts.push_back(std::move(*prepared));
+                }
             }
             // Comments and application blocks are read and dropped.
         });

@@ -8,8 +8,10 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "convert/gifimage/GifBlocks.h"
+#include "convert/gifimage/GifPlainText.h"
 #include "convert/gifimage/ObjectLists.h"
 #include "toolkit/graphics/Bitmap.h"
 #include "toolkit/graphics/FontEngine.h"
@@ -48,6 +50,10 @@ public:
     bool HasImage = false;
     TGifDisposal Disposal = TGifDisposal::Unspecified;
     int TransparentIndex = -1;  // -1: no transparent colour
+    // The plain texts drawn with this image. Their grids lie on the logical screen, not in
+    // the image: the bitmap holds the part inside the image, and the screen shows them
+    // whole, over the image, wherever the grid lies.
+    std::vector<TGifPlainText> PlainTexts;
 
 private:
     // Reads the image; returns a copy of its colour table (its own or the global one).

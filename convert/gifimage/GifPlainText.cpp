@@ -1,24 +1,30 @@
-// Plain text through the canvas's text engine. Without a colour table the canvas keeps
-// its own colours: black text on the white of its brush.
+// Plain text through the canvas's text engine.
 #include "convert/gifimage/GifPlainText.h"
 
-#include "toolkit/graphics/CanvasText.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/CanvasText.h"
 #include "toolkit/graphics/TextDecoding.h"
 
-void DrawPlainText(TBitmap& bitmap, const TPlainTextExtension& text, const TColorTable* table, FontEngine& fonts) {
-    CanvasFont font;
-    font.Height = text.CellHeight;
-    TColor background = clWhite;
+std::optional<TGifPlainText> PreparePlainText(const TPlainTextExtension& text, const TColorTable* table) {
+    TGifPlainText prepared;
     if (table != nullptr) {
-        font.Color = table->GetColorValue(text.ForegroundIndex);
-        background = table->GetColorValue(text.BackgroundIndex);
+        prepared.foreground = table->GetColorValue(text.ForegroundIndex);
+        prepared.background = table->GetColorValue(text.BackgroundIndex);
     }
-    if (text.Lines.empty()) return;
+    if (text.Lines.empty()) return std::nullopt;
     const std::string& line = text.Lines.front();
-    const std::u32string characters = DecodeCharsetText(
-        {reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, ANSI_CHARSET);
-    const int left = text.GridLeft, top = text.GridTop;
-    CanvasTextRect(bitmap.Canvas(), fonts, font, Rect(left, top, left + text.GridWidth, top + text.GridHeight), left,
-                   top, characters, true, background);
+    prepared.line = DecodeCharsetText({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, ANSI_CHARSET);
+    prepared.cellHeight = text.CellHeight;
+    prepared.grid = Rect(text.GridLeft, text.GridTop, text.GridLeft + text.GridWidth, text.GridTop + text.GridHeight);
+    return prepared;
+}
+
+void DrawPlainText(TBitmap& bitmap, int originLeft, int originTop, const TGifPlainText& text, FontEngine& fonts) {
+    CanvasFont font;
+    font.Height = text.cellHeight;
+    font.Color = text.foreground;
+    // Grid coordinates are 16-bit, so the shifted rectangle cannot overflow.
+    const TRect grid = Rect(text.grid.Left - originLeft, text.grid.Top - originTop, text.grid.Right - originLeft,
+                            text.grid.Bottom - originTop);
+    CanvasTextRect(bitmap.Canvas(), fonts, font, grid, grid.Left, grid.Top, text.line, true, text.background);
 }
