@@ -1,8 +1,11 @@
 // TCanvas: fills, pens and shapes land on the documented pixels; picture copies at the
-// same size, by nearest neighbour and by halftone area averages.
+// same size, by nearest neighbour and by halftone area averages; coverage blends.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/PixelRegion.h"
 
 namespace {
 
@@ -161,4 +164,38 @@ TEST(Canvas, IndexedBitmapsTakePaletteIndicesAndNearestColours) {
     EXPECT_EQ(b.ScanLine(0)[0], 2);
     EXPECT_EQ(b.ScanLine(0)[1], 1);
     EXPECT_EQ(b.Canvas().Pixels(0, 0), clWhite);
+}
+
+TEST(Canvas, CoverageBlendsTheColourOverWhatLiesBelowInsideTheClip) {
+    // A row of coverages over white, in red: none keeps white, full is red, the rest
+    // between; past the bitmap's edges nothing happens.
+    TBitmap b = blank(6, 2, clWhite);
+    const std::uint8_t coverage[] = {0, 64, 128, 255, 200, 255, 255};
+    b.Canvas().blendCoverage(0, -1, coverage, clRed);
+    EXPECT_EQ(b.Canvas().Pixels(0, 0), RGB(255, 191, 191));
+    EXPECT_EQ(b.Canvas().Pixels(1, 0), RGB(255, 127, 127));
+    EXPECT_EQ(b.Canvas().Pixels(2, 0), clRed);
+    EXPECT_EQ(b.Canvas().Pixels(3, 0), RGB(255, 55, 55));
+    EXPECT_EQ(b.Canvas().Pixels(4, 0), clRed);
+    EXPECT_EQ(b.Canvas().Pixels(5, 0), clRed);
+    b.Canvas().blendCoverage(-1, 0, coverage, clRed);
+    b.Canvas().blendCoverage(2, 0, coverage, clRed);
+    EXPECT_EQ(picture(b, clWhite), "......\n######\n");
+
+    // Only inside the clip region.
+    TBitmap c = blank(6, 1, clWhite);
+    c.Canvas().SetClipRegion(std::make_shared<const PixelRegion>(PixelRegion::rect({2, 0, 4, 1})));
+    const std::uint8_t full[] = {255, 255, 255, 255, 255, 255};
+    c.Canvas().blendCoverage(0, 0, full, clBlue);
+    EXPECT_EQ(picture(c, clBlue), "..##..\n");
+
+    // A palette bitmap takes two levels: the colour where coverage reaches half.
+    TBitmap p;
+    p.SetPixelFormat(pf8bit);
+    p.SetSize(4, 1);
+    p.Canvas().Brush.Color = clWhite;
+    p.Canvas().FillRect({0, 0, 4, 1});
+    const std::uint8_t some[] = {0, 127, 128, 255};
+    p.Canvas().blendCoverage(0, 0, some, clBlack);
+    EXPECT_EQ(picture(p, clBlack), "..##\n");
 }
