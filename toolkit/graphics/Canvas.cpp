@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -236,15 +237,40 @@ void TCanvas::blendSpan(int y, int x0, int count, const std::uint8_t* coverage, 
         return;
     }
     if (bits == 24 || bits == 32) {
+        // Glyphs are mostly empty or solid: runs of either cost a scan or a plain fill.
         const int step = bits / 8;
-        std::uint8_t* p = m_bitmap.ScanLine(y) + static_cast<std::ptrdiff_t>(x0) * step;
-        for (int i = 0; i < count; ++i, p += step) {
+        std::uint8_t* row = m_bitmap.ScanLine(y) + static_cast<std::ptrdiff_t>(x0) * step;
+        const std::uint8_t pixel[4] = {c.b, c.g, c.r, 0};
+        const auto runOf = [&](int i, std::uint8_t value) {
+            const std::uint64_t all = value == 0 ? 0 : ~std::uint64_t{0};
+            for (std::uint64_t eight; i + 8 <= count; i += 8) {
+                std::memcpy(&eight, coverage + i, 8);
+                if (eight != all) break;
+            }
+            while (i < count && coverage[i] == value) ++i;
+            return i;
+        };
+        for (int i = 0; i < count;) {
             const unsigned a = coverage[i];
-            if (a == 0) continue;
-            p[0] = over(c.b, p[0], a);
-            p[1] = over(c.g, p[1], a);
-            p[2] = over(c.r, p[2], a);
-            if (step == 4) p[3] = 0;
+            if (a == 0) {
+                i = runOf(i, 0);
+            } else if (a == 255) {
+                // One pixel, then the filled part copied onto what follows, doubling.
+                const int end = runOf(i, 255);
+                std::uint8_t* p = row + static_cast<std::ptrdiff_t>(i) * step;
+                const auto bytes = static_cast<std::size_t>(end - i) * static_cast<std::size_t>(step);
+                std::memcpy(p, pixel, static_cast<std::size_t>(step));
+                for (std::size_t done = static_cast<std::size_t>(step); done < bytes; done *= 2)
+                    std::memcpy(p + done, p, std::min(done, bytes - done));
+                i = end;
+            } else {
+                std::uint8_t* p = row + static_cast<std::ptrdiff_t>(i) * step;
+                p[0] = over(c.b, p[0], a);
+                p[1] = over(c.g, p[1], a);
+                p[2] = over(c.r, p[2], a);
+                if (step == 4) p[3] = 0;
+                ++i;
+            }
         }
         return;
     }

@@ -21,9 +21,12 @@ namespace {
 constexpr std::size_t kMaxGlyphsPerFace = 4096;
 // Rendered glyphs kept per engine, and the bytes they may take.
 constexpr std::size_t kMaxCachedGlyphs = 8192;
-constexpr std::size_t kMaxCachedBytes = std::size_t{8} << 20;
-// Glyphs of more pixels than this are not cached: they are rendered where they show only.
+constexpr std::size_t kMaxCachedBytes = std::size_t{16} << 20;
+// Glyphs up to the first size are cached wherever they are drawn; up to the second
+// only when they show whole, so that rendering one never costs more than the pixels
+// paid for it. Others are rendered where they show only.
 constexpr std::int64_t kMaxCachedGlyphPixels = 128 * 128;
+constexpr std::int64_t kMaxCachedWholeGlyphPixels = 1024 * 1024;
 // A large glyph is rendered a band of rows at a time, so its buffer stays this small.
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 
@@ -288,11 +291,11 @@ bool FreeTypeFace::rasterise(unsigned glyph, const GlyphRaster& raster, TPoint o
                 return true;
             }
             const std::int64_t pixels = std::int64_t{box.Width()} * box.Height();
-            FT_Library library = m_face->glyph->library;
-            if (pixels > kMaxCachedGlyphPixels) {
+            const TRect placed{box.Left + origin.X, box.Top + origin.Y, box.Right + origin.X, box.Bottom + origin.Y};
+            const TRect shown = intersect(placed, clip);
+            if (pixels > kMaxCachedWholeGlyphPixels || (pixels > kMaxCachedGlyphPixels && shown != placed)) {
                 // Drawn straight, and only where it shows: a hostile size costs its visible part.
-                const TRect shown =
-                    intersect({box.Left + origin.X, box.Top + origin.Y, box.Right + origin.X, box.Bottom + origin.Y}, clip);
+                FT_Library library = m_face->glyph->library;
                 if (isEmpty(shown)) return true;
                 if (!admit(shown)) return false;
                 const TRect area{shown.Left - origin.X, shown.Top - origin.Y, shown.Right - origin.X,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/PixelRegion.h"
@@ -181,6 +182,26 @@ TEST(Canvas, CoverageBlendsTheColourOverWhatLiesBelowInsideTheClip) {
     b.Canvas().blendCoverage(-1, 0, coverage, clRed);
     b.Canvas().blendCoverage(2, 0, coverage, clRed);
     EXPECT_EQ(picture(b, clWhite), "......\n######\n");
+
+    // Long runs of none and of full coverage, and blends between them, on 24 and 32 bits.
+    std::vector<std::uint8_t> runs(40, 0);
+    for (int i = 9; i < 27; ++i) runs[static_cast<std::size_t>(i)] = 255;
+    runs[27] = 100;
+    for (int i = 28; i < 38; ++i) runs[static_cast<std::size_t>(i)] = 255;
+    for (const TPixelFormat format : {pf24bit, pf32bit}) {
+        TBitmap wide;
+        wide.SetPixelFormat(format);
+        wide.SetSize(42, 1);
+        wide.Canvas().Brush.Color = RGB(10, 200, 30);
+        wide.Canvas().FillRect({0, 0, 42, 1});
+        wide.Canvas().blendCoverage(0, 1, runs, RGB(250, 0, 130));
+        for (int x = 0; x < 42; ++x) {
+            const unsigned a = x >= 1 && x < 41 ? runs[static_cast<std::size_t>(x - 1)] : 0;
+            const auto mixed = [a](int top, int below) { return static_cast<int>((top * a + below * (255 - a) + 127) / 255); };
+            EXPECT_EQ(wide.Canvas().Pixels(x, 0), RGB(mixed(250, 10), mixed(0, 200), mixed(130, 30)))
+                << "format " << format << ", x " << x;
+        }
+    }
 
     // Only inside the clip region.
     TBitmap c = blank(6, 1, clWhite);
