@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kMaxFaces = 64;
 constexpr std::size_t kMaxDescriptions = 64;
 constexpr std::size_t kMaxFallbackAnswers = 16384;
+// Sorting every installed font takes a while on a machine with thousands: descriptions
+// past this many use an order already made.
+constexpr std::size_t kMaxFallbackOrders = 16;
 constexpr std::size_t kMaxFaceNameLength = 64;
 constexpr int kBoldWeight = 600;
 
@@ -140,7 +143,8 @@ struct FontEngine::Impl {
     Sorted* fallbackOrder(const Style& style) {
         const std::string key = style.key();
         if (auto it = sorted.find(key); it != sorted.end()) return &it->second;
-        if (sorted.size() >= kMaxDescriptions || !configured()) return nullptr;
+        if (sorted.size() >= kMaxFallbackOrders) return &sorted.begin()->second;
+        if (!configured()) return nullptr;
         PatternPtr p = pattern(style);
         Sorted order;
         if (p) {
