@@ -5,7 +5,8 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev libsqlite3-dev sqlite3 xdg-utils
        libx11-dev libxss-dev libxtst-dev libxrandr-dev libglib2.0-dev libgtest-dev libspdlog-dev
-       libfreetype-dev libfontconfig-dev fontconfig fonts-liberation2)
+       libfreetype-dev libfontconfig-dev libharfbuzz-dev libfribidi-dev fontconfig fonts-liberation2
+       fonts-dejavu-core)
 tests=(xvfb xdotool x11-utils clang libclang-rt-14-dev imagemagick python3-pil
        libtiff-tools netpbm libjpeg-turbo-progs desktop-file-utils
        x11-xserver-utils dbus-daemon libglib2.0-bin gsettings-desktop-schemas cinnamon-desktop-data

@@ -574,6 +574,30 @@ text_emf = [
 ]
 open(os.path.join(out, "text.emf"), "wb").write(emf(text_emf, (0, 0, 5292, 2646), 3))
 
+# Right-to-left text, 300 x 240 pixels, the window ten logical units a pixel: Hebrew
+# beside Latin in DejaVu Sans (which has Hebrew and Arabic), the same with a spacing
+# array in reading order, Arabic in Arial (whose metric-compatible font has none, so it
+# comes from a fallback face), and a right-to-left paragraph.
+ETO_RTLREADING = 0x80
+bidi_emf = [
+    erec(17, u32(8)),                           # SETMAPMODE anisotropic
+    erec(9, i32(3000, 2400)),                   # SETWINDOWEXTEX
+    erec(11, i32(300, 240)),                    # SETVIEWPORTEXTEX
+    erec(18, u32(1)),                           # SETBKMODE TRANSPARENT
+    erec(24, u32(BLACK)),
+    erec(22, u32(TA_BASELINE)),
+    elogfont(1, -400, "DejaVu Sans"),           # a 40 px em
+    erec(37, u32(1)),
+    eexttext(100, 440, "\u05d0\u05d1\u05d2 abc"),   # alef bet gimel, baseline (10, 44) px
+    # advances in reading order: alef 40, bet 36, gimel 32, space 20, a 30, b 34, c 38 px
+    eexttext(100, 1040, "\u05d0\u05d1\u05d2 abc", dx=[400, 360, 320, 200, 300, 340, 380]),
+    eexttext(100, 2240, "abc \u05d0\u05d1\u05d2", True, ETO_RTLREADING),
+    elogfont(2, -400, "Arial"),
+    erec(37, u32(2)),
+    eexttext(100, 1640, "\u0628\u0628\u0628"),       # beh three times: one joined word
+]
+open(os.path.join(out, "text-bidi.emf"), "wb").write(emf(bidi_emf, (0, 0, 7938, 6350), 3))
+
 # ---- Fuzzing seeds: damaged copies ----
 w = bytearray(open(os.path.join(out, "shapes.wmf"), "rb").read())
 w[22 + 18] = 0xFF  # first record's size far beyond the data

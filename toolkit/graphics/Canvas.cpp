@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -201,6 +202,97 @@ void TCanvas::fillPolygon(std::span<const double> xs, std::span<const double> ys
         writeRow(y, x0, x1 - x0, line.data(), matcher);
     });
     changed();
+}
+
+void TCanvas::blendCoverage(int y, int x, std::span<const std::uint8_t> coverage, TColor color) {
+    if (y < 0 || y >= m_bitmap.Height()) return;
+    const std::int64_t end = std::int64_t{x} + static_cast<std::int64_t>(coverage.size());
+    const int x0 = std::max(x, 0);
+    const int x1 = static_cast<int>(std::min<std::int64_t>(end, m_bitmap.Width()));
+    if (x0 >= x1) return;
+    if (!m_clip) {
+        blendSpan(y, x0, x1 - x0, coverage.data() + (x0 - x), color);
+    } else {
+        const std::span<const PixelRegion::Run> runs = m_clip->row(y);
+        auto it = std::upper_bound(runs.begin(), runs.end(), x0, [](int v, const PixelRegion::Run& r) { return v < r.right; });
+        for (; it != runs.end() && it->left < x1; ++it) {
+            const int a = std::max(it->left, x0), b = std::min(it->right, x1);
+            blendSpan(y, a, b - a, coverage.data() + (a - x), color);
+        }
+    }
+    changed();
+}
+
+void TCanvas::blendSpan(int y, int x0, int count, const std::uint8_t* coverage, TColor color) {
+    const Bgr c{GetBValue(color), GetGValue(color), GetRValue(color)};
+    const auto over = [](unsigned top, unsigned below, unsigned a) {
+        return static_cast<std::uint8_t>((top * a + below * (255 - a) + 127) / 255);
+    };
+    const int bits = m_bitmap.BitsPerPixel();
+    if (bits <= 8) {
+        PaletteMatcher matcher(m_bitmap.Palette());
+        const unsigned index = matcher.nearest(c);
+        for (int i = 0; i < count; ++i)
+            if (coverage[i] >= 128) writeIndex(m_bitmap, x0 + i, y, index);
+        return;
+    }
+    if (bits == 24 || bits == 32) {
+        // Glyphs are mostly empty or solid: runs of either cost a scan or a plain fill.
+        const int step = bits / 8;
+        std::uint8_t* row = m_bitmap.ScanLine(y) + static_cast<std::ptrdiff_t>(x0) * step;
+        const std::uint8_t pixel[4] = {c.b, c.g, c.r, 0};
+        const auto runOf = [&](int i, std::uint8_t value) {
+            const std::uint64_t all = value == 0 ? 0 : ~std::uint64_t{0};
+            for (std::uint64_t eight; i + 8 <= count; i += 8) {
+                std::memcpy(&eight, coverage + i, 8);
+                if (eight != all) break;
+            }
+            while (i < count && coverage[i] == value) ++i;
+            return i;
+        };
+        for (int i = 0; i < count;) {
+            const unsigned a = coverage[i];
+            if (a == 0) {
+                i = runOf(i, 0);
+            } else if (a == 255) {
+                // One pixel, then the filled part copied onto what follows, doubling.
+                const int end = runOf(i, 255);
+                std::uint8_t* p = row + static_cast<std::ptrdiff_t>(i) * step;
+                const auto bytes = static_cast<std::size_t>(end - i) * static_cast<std::size_t>(step);
+                std::memcpy(p, pixel, static_cast<std::size_t>(step));
+                for (std::size_t done = static_cast<std::size_t>(step); done < bytes; done *= 2)
+                    std::memcpy(p + done, p, std::min(done, bytes - done));
+                i = end;
+            } else {
+                std::uint8_t* p = row + static_cast<std::ptrdiff_t>(i) * step;
+                p[0] = over(c.b, p[0], a);
+                p[1] = over(c.g, p[1], a);
+                p[2] = over(c.r, p[2], a);
+                if (step == 4) p[3] = 0;
+                ++i;
+            }
+        }
+        return;
+    }
+    // 15 and 16 bits: through the format-independent rows, writing only covered pixels.
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(count) * 3);
+    readRowBgr(m_bitmap, y, x0, count, bgr.data());
+    PaletteMatcher matcher(m_bitmap.Palette());
+    for (int i = 0; i < count;) {
+        if (coverage[i] == 0) {
+            ++i;
+            continue;
+        }
+        int e = i;
+        for (; e < count && coverage[e] != 0; ++e) {
+            std::uint8_t* p = bgr.data() + 3 * e;
+            p[0] = over(c.b, p[0], coverage[e]);
+            p[1] = over(c.g, p[1], coverage[e]);
+            p[2] = over(c.r, p[2], coverage[e]);
+        }
+        writeRowBgr(m_bitmap, y, x0 + i, e - i, bgr.data() + 3 * i, matcher);
+        i = e;
+    }
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points, TFillMode fillMode) {

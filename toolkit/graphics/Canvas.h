@@ -89,6 +89,10 @@ public:
 
     // Fills a polygon given in sub-pixel coordinates (pixel centres at .5).
     void fillPolygon(std::span<const double> xs, std::span<const double> ys, TFillMode mode, TColor color);
+    // Blends colour over pixels x .. x + size - 1 of row y, each by its coverage (0 keeps
+    // the pixel, 255 replaces it), as smoothed text is drawn. Palette bitmaps take two
+    // levels: the colour where coverage reaches half.
+    void blendCoverage(int y, int x, std::span<const std::uint8_t> coverage, TColor color);
 
     // The clip region in bitmap pixels: fills, lines, pixels and picture copies change
     // only pixels inside it. None (the default) leaves the whole bitmap open.
@@ -122,6 +126,8 @@ private:
     bool clipped(int x, int y) const;
     // Writes count pixels of row y from x0, the parts inside the clip only.
     void writeRow(int y, int x0, int count, const std::uint8_t* bgr, PaletteMatcher& matcher);
+    // Blends count pixels of row y from x0 (all inside the bitmap and the clip).
+    void blendSpan(int y, int x0, int count, const std::uint8_t* coverage, TColor color);
     void plot(int x, int y, TColor color, TPenMode mode);
     void penDot(int x, int y);
     void drawLine(int x0, int y0, int x1, int y1, bool includeEnd);

@@ -1,9 +1,11 @@
-// Text onto a TCanvas as the platform draws it: a run of characters laid out with the
-// font's advances (or the caller's spacing), aligned on its reference point, turned by
-// the font's escapement, optionally on an opaque cell background and clipped to a
-// convex quadrilateral. Glyph outlines are flattened and filled as polygons, so text
-// goes through any affine mapping the caller gives (a metafile's window, viewport and
-// world transform) exactly as shapes do.
+// Text onto a TCanvas as the platform draws it: a run of characters laid out in visual
+// order and shaped (TextLayout), with the font's advances or the caller's spacing,
+// aligned on its reference point, turned by the font's escapement, optionally on an
+// opaque cell background and clipped to a convex quadrilateral. Upright text is drawn as
+// the platform draws it on a bitmap: hinted glyphs, smoothed on true-colour bitmaps; text
+// turned, slanted or mirrored by the caller's affine mapping (a metafile's window,
+// viewport and world transform) or by its escapement goes through it exactly as shapes
+// do, its outlines flattened and filled as polygons.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/FontEngine.h"
+#include "toolkit/graphics/TextLayout.h"
 
 // Text alignment flags (SetTextAlign).
 inline constexpr int TA_NOUPDATECP = 0;
@@ -24,6 +27,7 @@ inline constexpr int TA_CENTER = 6;
 inline constexpr int TA_TOP = 0;
 inline constexpr int TA_BOTTOM = 8;
 inline constexpr int TA_BASELINE = 24;
+inline constexpr int TA_RTLREADING = 256;
 
 // The largest em a glyph is drawn at, in pixels; larger fonts are drawn at this size.
 inline constexpr double kMaxTextPixelHeight = 4096;
@@ -51,6 +55,9 @@ struct TextRunOptions {
     int breakCount = 0;
     // Nothing is drawn outside this quadrilateral (bitmap coordinates, convex) when set.
     std::optional<std::array<GlyphPoint, 4>> clip;
+    // What the string's code units are, and whether its paragraph reads right to left.
+    TextOrder order = TextOrder::Logical;
+    bool rightToLeft = false;
 };
 
 // Draws text; returns the run's advance in text units along its baseline (0 when no

@@ -326,7 +326,8 @@ void createFont(MetafileDevice& dc, ByteReader& r) {
 // One EMRTEXT (at the reader's position): reference point, character count, string
 // offset, options, the rectangle unless ETO_NO_RECT, spacing offset. Strings and spacing
 // lie at offsets from the record's start; a spacing array cut short by the record's end
-// spaces only the characters it reaches.
+// spaces only the characters it reaches. A wide string with ETO_GLYPH_INDEX holds glyph
+// numbers of the selected font.
 void emrText(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, bool wide) {
     const PointD at = pointL(r);
     const std::uint32_t chars = r.u32le();
@@ -343,7 +344,10 @@ void emrText(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, bool 
     const std::uint32_t offDx = r.u32le();
     const std::uint64_t stringBytes = std::uint64_t{chars} * (wide ? 2 : 1);
     const std::span<const std::uint8_t> string = recordPart(rec, offString, static_cast<std::uint32_t>(std::min<std::uint64_t>(stringBytes, 0xFFFFFFFF)));
-    out.text = wide ? DecodeUtf16le(string) : DecodeCharsetText(string, dc.textState().font.Charset);
+    out.glyphIndexes = wide && (out.options & ETO_GLYPH_INDEX) != 0;
+    out.text = out.glyphIndexes ? DecodeGlyphIndexes(string, true)
+               : wide           ? DecodeUtf16le(string)
+                                : DecodeCharsetText(string, dc.textState().font.Charset);
     if (offDx != 0 && out.text.size() == chars) {
         const std::span<const std::uint8_t> dx = recordFrom(rec, offDx);
         const std::size_t stride = (out.options & ETO_PDY) ? 8 : 4;
@@ -369,7 +373,8 @@ void polyTextOut(MetafileDevice& dc, const MetafileRecord& rec, ByteReader& r, b
 }
 
 // EMR_SMALLTEXTOUT: point, count, options, graphics mode and scales, the bounds unless
-// ETO_NO_RECT, then the string: 8-bit with ETO_SMALL_CHARS, else UTF-16.
+// ETO_NO_RECT, then the string: 8-bit with ETO_SMALL_CHARS, else UTF-16 (glyph numbers
+// with ETO_GLYPH_INDEX).
 void smallTextOut(MetafileDevice& dc, ByteReader& r) {
     const PointD at = pointL(r);
     const std::uint32_t chars = r.u32le();
@@ -383,7 +388,10 @@ void smallTextOut(MetafileDevice& dc, ByteReader& r) {
     }
     const bool small = (out.options & ETO_SMALL_CHARS) != 0;
     const std::span<const std::uint8_t> string = r.bytes(std::uint64_t{chars} * (small ? 1 : 2));
-    out.text = small ? DecodeCharsetText(string, dc.textState().font.Charset) : DecodeUtf16le(string);
+    out.glyphIndexes = (out.options & ETO_GLYPH_INDEX) != 0;
+    out.text = out.glyphIndexes ? DecodeGlyphIndexes(string, !small)
+               : small          ? DecodeCharsetText(string, dc.textState().font.Charset)
+                                : DecodeUtf16le(string);
     dc.textOut(at, out);
 }
 

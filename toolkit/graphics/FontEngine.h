@@ -1,18 +1,23 @@
 // The canvas font and the engine behind it: a CanvasFont describes a font as the class
 // library does (face name, height, width, weight, slant, decorations, character set);
 // FontEngine matches it to an installed font through fontconfig, the desktop's own font
-// matching, and hands out glyph outlines and metrics read with FreeType, in the font's
-// own units. Faces and outlines are cached per engine; both caches are bounded. (The
-// picture box keeps its own TFont, which only measures fixed cells.)
+// matching, finds a fallback face for a character the matched one lacks, and hands out
+// glyph outlines and metrics read with FreeType in the font's own units, a HarfBuzz font
+// for shaping, and glyphs hinted and rasterised at a pixel size. Faces, outlines and
+// rendered glyphs are cached per engine; every cache is bounded. (The picture box keeps
+// its own TFont, which only measures fixed cells.)
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "toolkit/graphics/GraphicsTypes.h"
+
+struct hb_font_t;
 
 // Character sets of a font description (the ones the text decoder tells apart).
 inline constexpr int ANSI_CHARSET = 0;
@@ -50,6 +55,22 @@ struct GlyphOutline {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 
+// The x shift per unit of height that makes up an italic a face lacks.
+inline constexpr double kSyntheticSlant = 0.2;
+
+// A glyph drawn on pixels: the em's size in pixels across and down, and whether it is
+// hinted for and drawn in two levels (palette bitmaps) rather than smoothed.
+struct GlyphRaster {
+    double emX = 0;
+    double emY = 0;
+    bool twoLevel = false;
+};
+
+// Asked with the pixels a glyph will cover before it is rasterised; false stops it.
+using GlyphAdmission = std::function<bool(const TRect& pixels)>;
+// Receives a glyph's coverage of pixels x .. x + size - 1 of row y (0 none, 255 full).
+using CoverageRow = std::function<void(int y, int x, std::span<const std::uint8_t> coverage)>;
+
 class FontFace {
 public:
     virtual ~FontFace() = default;
@@ -64,10 +85,21 @@ public:
     double strikeoutPosition = 250;
     double strikeoutThickness = 50;
     bool syntheticItalic = false;
+    // Font units a made-up bold adds to every advance (its outlines are that much wider).
+    double emboldenAdvance = 0;
 
-    // The outline of the character's glyph (the face's missing-glyph box when the face
-    // has none); stays valid as long as the face.
-    virtual const GlyphOutline& glyph(char32_t ch) = 0;
+    // The glyph of the character, 0 (the face's missing-glyph box) when the face has none.
+    virtual unsigned glyphIndex(char32_t ch) = 0;
+    // The glyph's unhinted outline and advance in font units (empty for a glyph number the
+    // face does not have); valid until the next call.
+    virtual const GlyphOutline& outline(unsigned glyph) = 0;
+    // The face for shaping, in font units; nullptr when HarfBuzz cannot read it.
+    virtual hb_font_t* shaper() = 0;
+    // Draws the glyph hinted at the raster's size with its origin on the pixel corner
+    // origin (y down): admit is told the pixels of clip it covers, then rows receives
+    // its coverage there row by row. False when admit refused.
+    virtual bool rasterise(unsigned glyph, const GlyphRaster& raster, TPoint origin, const TRect& clip,
+                           const GlyphAdmission& admit, const CoverageRow& rows) = 0;
 };
 
 class FontEngine {
@@ -80,6 +112,10 @@ public:
     // The installed face that best matches the description, or nullptr when the machine
     // has no usable font at all.
     FontFace* face(const CanvasFont& font);
+    // A face with a glyph for the character, for when the description's own face has
+    // none: the first font fontconfig sorts after the description's match that covers
+    // it; nullptr when no installed font does or the engine holds all the faces it keeps.
+    FontFace* fallback(const CanvasFont& font, char32_t ch);
 
 private:
     struct Impl;

@@ -1,6 +1,6 @@
 // Metafile text output: font objects in the object table and ExtTextOut as the
-// platform plays it. The string is laid out upright in logical units from the
-// reference point, so a flipped window or viewport neither mirrors nor inverts it,
+// platform plays it. The string is laid out (in visual order, shaped, unless it holds
+// glyph numbers) upright in logical units from the reference point, so a flipped window or viewport neither mirrors nor inverts it,
 // then goes through the world transform and the mapping like every shape; the options'
 // rectangle is filled (ETO_OPAQUE) and clips the glyphs (ETO_CLIPPED) in the same
 // mapping.
@@ -52,6 +52,12 @@ void MetafileDevice::textOut(PointD reference, const MetafileTextOut& text) {
     options.charExtra = ts.charExtra;
     options.breakExtra = ts.breakExtra;
     options.breakCount = ts.breakCount;
+    // Glyph numbers are drawn as they stand; so is a string the file asks to be placed
+    // only by its own records. Other strings are put in visual order and shaped.
+    options.order = text.glyphIndexes ? TextOrder::GlyphIndexes
+                    : (text.options & (ETO_GLYPH_INDEX | ETO_IGNORELANGUAGE)) ? TextOrder::Stored
+                                                                              : TextOrder::Logical;
+    options.rightToLeft = (text.options & ETO_RTLREADING) != 0 || (ts.align & TA_RTLREADING) != 0;
 
     if (text.rectFrom && text.rectTo && (text.options & (ETO_OPAQUE | ETO_CLIPPED))) {
         const auto [x0, y0] = *text.rectFrom;

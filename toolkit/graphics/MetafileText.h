@@ -14,6 +14,9 @@ inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 inline constexpr unsigned ETO_OPAQUE = 0x0002;
 inline constexpr unsigned ETO_CLIPPED = 0x0004;
+inline constexpr unsigned ETO_GLYPH_INDEX = 0x0010;
+inline constexpr unsigned ETO_RTLREADING = 0x0080;
+inline constexpr unsigned ETO_IGNORELANGUAGE = 0x1000;
 inline constexpr unsigned ETO_PDY = 0x2000;
 
 struct MetafileTextState {
@@ -29,10 +32,12 @@ struct MetafileTextState {
 };
 
 struct MetafileTextOut {
+    // Characters, or glyph numbers of the selected font when glyphIndexes.
     std::u32string text;
+    bool glyphIndexes = false;
     // Logical units: the character spacing array, when the record has one.
     std::vector<double> advances;
-    unsigned options = 0;  // ETO_OPAQUE, ETO_CLIPPED
+    unsigned options = 0;  // ETO_OPAQUE, ETO_CLIPPED, ETO_RTLREADING, ...
     // The options' rectangle in logical units, corner to corner.
     std::optional<std::pair<double, double>> rectFrom, rectTo;
 };

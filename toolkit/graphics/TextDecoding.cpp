@@ -110,6 +110,14 @@ std::u32string DecodeUtf16le(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+std::u32string DecodeGlyphIndexes(std::span<const std::uint8_t> bytes, bool wide) {
+    if (!wide) return latin1(bytes);
+    std::u32string out;
+    out.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) out.push_back(bytes[i] | (bytes[i + 1] << 8));
+    return out;
+}
+
 std::string EncodeUtf8(std::u32string_view text) {
     std::string out;
     for (char32_t c : text) {

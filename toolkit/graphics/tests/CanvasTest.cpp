@@ -1,8 +1,12 @@
 // TCanvas: fills, pens and shapes land on the documented pixels; picture copies at the
-// same size, by nearest neighbour and by halftone area averages.
+// same size, by nearest neighbour and by halftone area averages; coverage blends.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/PixelRegion.h"
 
 namespace {
 
@@ -161,4 +165,58 @@ TEST(Canvas, IndexedBitmapsTakePaletteIndicesAndNearestColours) {
     EXPECT_EQ(b.ScanLine(0)[0], 2);
     EXPECT_EQ(b.ScanLine(0)[1], 1);
     EXPECT_EQ(b.Canvas().Pixels(0, 0), clWhite);
+}
+
+TEST(Canvas, CoverageBlendsTheColourOverWhatLiesBelowInsideTheClip) {
+    // A row of coverages over white, in red: none keeps white, full is red, the rest
+    // between; past the bitmap's edges nothing happens.
+    TBitmap b = blank(6, 2, clWhite);
+    const std::uint8_t coverage[] = {0, 64, 128, 255, 200, 255, 255};
+    b.Canvas().blendCoverage(0, -1, coverage, clRed);
+    EXPECT_EQ(b.Canvas().Pixels(0, 0), RGB(255, 191, 191));
+    EXPECT_EQ(b.Canvas().Pixels(1, 0), RGB(255, 127, 127));
+    EXPECT_EQ(b.Canvas().Pixels(2, 0), clRed);
+    EXPECT_EQ(b.Canvas().Pixels(3, 0), RGB(255, 55, 55));
+    EXPECT_EQ(b.Canvas().Pixels(4, 0), clRed);
+    EXPECT_EQ(b.Canvas().Pixels(5, 0), clRed);
+    b.Canvas().blendCoverage(-1, 0, coverage, clRed);
+    b.Canvas().blendCoverage(2, 0, coverage, clRed);
+    EXPECT_EQ(picture(b, clWhite), "......\n######\n");
+
+    // Long runs of none and of full coverage, and blends between them, on 24 and 32 bits.
+    std::vector<std::uint8_t> runs(40, 0);
+    for (int i = 9; i < 27; ++i) runs[static_cast<std::size_t>(i)] = 255;
+    runs[27] = 100;
+    for (int i = 28; i < 38; ++i) runs[static_cast<std::size_t>(i)] = 255;
+    for (const TPixelFormat format : {pf24bit, pf32bit}) {
+        TBitmap wide;
+        wide.SetPixelFormat(format);
+        wide.SetSize(42, 1);
+        wide.Canvas().Brush.Color = RGB(10, 200, 30);
+        wide.Canvas().FillRect({0, 0, 42, 1});
+        wide.Canvas().blendCoverage(0, 1, runs, RGB(250, 0, 130));
+        for (int x = 0; x < 42; ++x) {
+            const unsigned a = x >= 1 && x < 41 ? runs[static_cast<std::size_t>(x - 1)] : 0;
+            const auto mixed = [a](int top, int below) { return static_cast<int>((top * a + below * (255 - a) + 127) / 255); };
+            EXPECT_EQ(wide.Canvas().Pixels(x, 0), RGB(mixed(250, 10), mixed(0, 200), mixed(130, 30)))
+                << "format " << format << ", x " << x;
+        }
+    }
+
+    // Only inside the clip region.
+    TBitmap c = blank(6, 1, clWhite);
+    c.Canvas().SetClipRegion(std::make_shared<const PixelRegion>(PixelRegion::rect({2, 0, 4, 1})));
+    const std::uint8_t full[] = {255, 255, 255, 255, 255, 255};
+    c.Canvas().blendCoverage(0, 0, full, clBlue);
+    EXPECT_EQ(picture(c, clBlue), "..##..\n");
+
+    // A palette bitmap takes two levels: the colour where coverage reaches half.
+    TBitmap p;
+    p.SetPixelFormat(pf8bit);
+    p.SetSize(4, 1);
+    p.Canvas().Brush.Color = clWhite;
+    p.Canvas().FillRect({0, 0, 4, 1});
+    const std::uint8_t some[] = {0, 127, 128, 255};
+    p.Canvas().blendCoverage(0, 0, some, clBlack);
+    EXPECT_EQ(picture(p, clBlack), "..##\n");
 }

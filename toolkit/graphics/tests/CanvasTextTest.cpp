@@ -108,7 +108,7 @@ TEST(CanvasText, ClipRectangleAndOpaqueCells) {
     font.Color = clRed;
     // TextRect: the rectangle filled with the background, the text cut at its edges.
     CanvasTextRect(b.Canvas(), fonts, font, Rect(10, 10, 60, 40), 10, 10, U"WWWWWW", true, clBlue);
-    const auto red = inkOf(b, clRed, Rect(0, 0, 200, 60));
+    const auto red = inkOf(b, clRed, Rect(0, 0, 200, 60), clBlue);
     const auto blue = inkOf(b, clBlue, Rect(0, 0, 200, 60));
     ASSERT_TRUE(red.has_value());
     ASSERT_TRUE(blue.has_value());
@@ -120,7 +120,17 @@ TEST(CanvasText, ClipRectangleAndOpaqueCells) {
     EXPECT_LE(red->right, 59);
     EXPECT_GE(red->top, 10);
     EXPECT_LE(red->bottom, 39);
-    EXPECT_EQ(red->pixels + blue->pixels, 50 * 30);  // nothing else inside, nothing outside
+    // Inside only red, blue and red's smoothed edges over blue; outside nothing.
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const TColor pixel = b.Canvas().Pixels(x, y);
+            if (x >= 10 && x < 60 && y >= 10 && y < 40) {
+                ASSERT_GE(parlune::test::blendOf(pixel, clRed, clBlue), 0) << x << "," << y;
+            } else {
+                ASSERT_EQ(pixel, clWhite) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(CanvasText, UnderlineAndStrikeOutRunTheWholeText) {

@@ -1,6 +1,7 @@
 // Metafile text: each string of the text fixtures lands where its records put it, in
 // about the size its font asks for, with its alignment, escapement, background,
-// clipping and spacing; nothing is drawn anywhere else. The expected boxes are the
+// clipping and spacing; nothing is drawn anywhere else. Right-to-left strings are shown
+// in visual order and Arabic joined. The expected boxes are the
 // metrics of the common faces the files name, whose metric-compatible fonts the
 // README's set-up installs; rasterising may move an edge by a pixel or two.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "tests/support/TestEnvironment.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/CanvasText.h"
 #include "toolkit/graphics/Metafile.h"
 #include "toolkit/graphics/tests/TestPictures.h"
 #include "toolkit/graphics/Streams.h"
@@ -33,12 +35,13 @@ struct Expected {
     TRect area;  // where to look
     int left, top, right, bottom;  // the ink's box, inclusive
     int tolerance;
+    TColor below = clWhite;  // what smoothed edges blend over
 };
 
 void expectBoxes(const char* file, const std::vector<Expected>& cases) {
     TBitmap b = parlune::test::metafileFixtureOnWhite(file);
     for (const Expected& c : cases) {
-        const auto ink = inkOf(b, c.color, c.area);
+        const auto ink = inkOf(b, c.color, c.area, c.below);
         ASSERT_TRUE(ink.has_value()) << file << ": " << c.what << " has no ink";
         EXPECT_NEAR(ink->left, c.left, c.tolerance) << file << ": " << c.what << " left";
         EXPECT_NEAR(ink->top, c.top, c.tolerance) << file << ": " << c.what << " top";
@@ -68,7 +71,7 @@ TEST(MetafileText, WmfStringsLandWhereTheirRecordsPutThem) {
         {"heading at (10, 10), top-left aligned", clBlack, Rect(0, 0, 110, 40), 11, 14, 88, 32, 2},
         {"CENTRE centred on x 100, baseline 70", clBlue, Rect(0, 40, 200, 80), 59, 56, 140, 69, 2},
         {"the opaque cell of Serif at (120, 10)", clYellow, Rect(110, 0, 200, 40), 120, 10, 143, 23, 1},
-        {"Serif's red ink inside its cell", clRed, Rect(110, 0, 200, 40), 121, 12, 142, 20, 2},
+        {"Serif's red ink inside its cell", clRed, Rect(110, 0, 200, 40), 121, 12, 142, 20, 2, clYellow},
         {"the clipped Ws, cut at x 40", clBlack, Rect(0, 80, 110, 120), 11, 88, 39, 95, 1},
         {"iiii spaced 20, 20, then by the font", clBlack, Rect(110, 80, 200, 120), 120, 88, 165, 95, 2},
     });
@@ -135,6 +138,53 @@ TEST(MetafileText, AVectorEditorsFilesShowTheirHeading) {
             {"the rectangle", clBlue, Rect(0, 55, 200, 100), 10, 60, 89, 89, 1},
         });
     }
+}
+
+TEST(MetafileText, RightToLeftTextInVisualOrderSpacedAndShaped) {
+    skipWithoutMetricFonts();
+    if (testing::Test::IsSkipped()) return;
+    if (!faceResolvesTo("DejaVu Sans", "DejaVu Sans") || !parlune::test::someFontCovers(0x0628))
+        GTEST_SKIP() << "DejaVu Sans (fonts-dejavu-core), which has Hebrew and Arabic, is not installed";
+    TBitmap b = parlune::test::metafileFixtureOnWhite("text-bidi.emf");
+    FontEngine fonts;
+    // Where a letter drawn alone from (10, baseline) in the same font shows on its line.
+    const auto places = [&](const char* face, std::u32string_view letter, int baseline) {
+        TBitmap alone;
+        alone.SetSize(b.Width(), b.Height());
+        alone.Canvas().Brush.Color = clWhite;
+        alone.Canvas().FillRect(Rect(0, 0, b.Width(), b.Height()));
+        CanvasFont font;
+        font.Name = face;
+        font.Height = -40;
+        TextRunOptions options;
+        options.align = TA_BASELINE;
+        DrawTextRun(alone.Canvas(), fonts, font, letter, TextTransform{1, 0, 0, 1, 10, static_cast<double>(baseline)},
+                    options);
+        return parlune::test::placesOf(b, alone, Rect(0, baseline - 40, b.Width(), baseline + 14));
+    };
+    const auto place = [&](const char* face, std::u32string_view letter, int baseline) {
+        const std::vector<int> found = places(face, letter, baseline);
+        return found.size() == 1 ? found[0] : -1000;
+    };
+    const char* dejaVu = "DejaVu Sans";
+    // EXTTEXTOUTW "alef bet gimel abc": gimel first on the left, alef beside "abc".
+    EXPECT_EQ(place(dejaVu, U"\u05d2", 44), 0);
+    EXPECT_GT(place(dejaVu, U"\u05d1", 44), 0);
+    EXPECT_GT(place(dejaVu, U"\u05d0", 44), place(dejaVu, U"\u05d1", 44));
+    EXPECT_GT(place(dejaVu, U"a", 44), place(dejaVu, U"\u05d0", 44));
+    // The spacing array in reading order: cells gimel 0, bet 32, alef 68, a 128, b 158, c 192.
+    EXPECT_EQ(place(dejaVu, U"\u05d2", 104), 0);
+    EXPECT_EQ(place(dejaVu, U"\u05d1", 104), 32);
+    EXPECT_EQ(place(dejaVu, U"\u05d0", 104), 68);
+    EXPECT_EQ(place(dejaVu, U"a", 104), 128);
+    EXPECT_EQ(place(dejaVu, U"c", 104), 192);
+    // ETO_RTLREADING: "abc" reads first, from the right, so the Hebrew stands left of it.
+    EXPECT_LT(place(dejaVu, U"\u05d0", 224), place(dejaVu, U"a", 224));
+    EXPECT_LT(place(dejaVu, U"\u05d2", 224), place(dejaVu, U"\u05d0", 224));
+    // Arabic in Arial: joined (no isolated beh) and no missing-glyph box.
+    EXPECT_TRUE(places("Arial", U"\u0628", 164).empty());
+    EXPECT_TRUE(places("Arial", U"\ue000", 164).empty());
+    EXPECT_TRUE(inkOf(b, clBlack, Rect(0, 124, 300, 184)).has_value());
 }
 
 }  // namespace
