@@ -57,11 +57,11 @@ bool othersMayWrite(const struct stat& info) {
 
 // What is wrong with one folder on the way, which the install folder is (isTarget) or lies in.
 std::optional<std::string> whyNot(const fs::path& folder, const struct stat& info, bool isTarget) {
-    const std::string where = isTarget ? std::string("the folder") : "it lies in " + folder.string() + ", which";
-    if (!ownedByUserOrRoot(info)) return where + " belongs to another user.";
+    const std::string where = "It lies in " + folder.string() + ", which";
+    if (!ownedByUserOrRoot(info))
+        return isTarget ? std::string("The folder belongs to another user.") : where + " belongs to another user.";
     if (!othersMayWrite(info) || (!isTarget && (info.st_mode & S_ISVTX))) return std::nullopt;
-    return isTarget ? std::string("other users can write into the folder.")
-                    : where + " other users can write into.";
+    return isTarget ? std::string("Other users can write into the folder.") : where + " other users can write into.";
 }
 
 std::vector<std::string> partsOf(const fs::path& path) {
@@ -112,7 +112,7 @@ std::optional<std::string> whyOthersCouldChange(const std::string& folder) {
         // Anything else that cannot be passed makes the install fail by itself.
         if (::lstat(next.c_str(), &info) != 0) return std::nullopt;
         if (S_ISLNK(info.st_mode)) {
-            if (!ownedByUserOrRoot(info)) return "it lies in " + next.string() + ", a link of another user's.";
+            if (!ownedByUserOrRoot(info)) return "It lies in " + next.string() + ", a link of another user's.";
             std::error_code error;
             const fs::path target = fs::read_symlink(next, error);
             if (error || ++links > kMostLinks) return std::nullopt;
@@ -173,15 +173,15 @@ std::vector<std::string> clashingNames(const std::string& folder, const std::str
 }
 
 void checkInstallFolder(const std::string& folder, const std::string& sourceFolder) {
-    const std::string refusal = "Setup will not install into " + folder + ": ";
+    const std::string refusal = "Setup will not install into " + folder + ".\n";
     if (const auto why = whyOthersCouldChange(folder))
         throw EInstallFolderRefused(refusal + *why +
-                                    " Another user could then replace the programs that your login starts. Choose a "
-                                    "folder of your own that only you can write into.");
+                                    "\nOthers could then replace the programs that your login starts. Choose a folder "
+                                    "of your own that only you can write into.");
     const auto clashes = clashingNames(folder, sourceFolder);
     if (clashes.empty()) return;
-    std::string text = refusal + "it holds these under the names of Parlune's own files, and no earlier install "
-                                 "into it made them:";
+    std::string text =
+        refusal + "It holds these under the names of Parlune's own files, and no earlier install into it made them:";
     for (const auto& name : clashes) text += "\n" + name;
     throw EInstallFolderRefused(text + "\nMove them elsewhere or choose another folder.");
 }

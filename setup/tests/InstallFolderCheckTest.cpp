@@ -56,16 +56,16 @@ std::string refusalOf(bool makeShortcuts = true) {
 
 std::string clashMessage(const fs::path& folder, const std::vector<std::string>& names) {
     std::string text = "Setup will not install into " + folder.string() +
-                       ": it holds these under the names of Parlune's own files, and no earlier install into it made "
+                       ".\nIt holds these under the names of Parlune's own files, and no earlier install into it made "
                        "them:";
     for (const auto& name : names) text += "\n" + name;
     return text + "\nMove them elsewhere or choose another folder.";
 }
 
 std::string unsafeMessage(const fs::path& folder, const std::string& why) {
-    return "Setup will not install into " + folder.string() + ": " + why +
-           " Another user could then replace the programs that your login starts. Choose a folder of your own that "
-           "only you can write into.";
+    return "Setup will not install into " + folder.string() + ".\n" + why +
+           "\nOthers could then replace the programs that your login starts. Choose a folder of your own that only "
+           "you can write into.";
 }
 
 // Whether the user's primary group is a group of the user's own: of the user's name,
@@ -174,8 +174,8 @@ TEST_F(EngineTest, AFolderAnotherUserCouldChangeIsRefusedBeforeAnythingIsMade) {
     fs::create_directory_symlink(open / "made", scratch / "through a link");
     fs::create_directory_symlink(safe, open / "link to a safe folder");
 
-    const std::string othersWrite = "other users can write into the folder.";
-    const std::string liesInOpen = "it lies in " + open.string() + ", which other users can write into.";
+    const std::string othersWrite = "Other users can write into the folder.";
+    const std::string liesInOpen = "It lies in " + open.string() + ", which other users can write into.";
     struct Case {
         fs::path folder;
         std::string why;
@@ -210,11 +210,11 @@ TEST_F(EngineTest, AFolderAnotherUserCouldChangeIsRefusedBeforeAnythingIsMade) {
         ASSERT_EQ(::chown(group.c_str(), 0, kOtherGroup), 0);
         fs::permissions(group, fs::perms::owner_all | fs::perms::group_all);
         ASSERT_EQ(::lchown(theirLink.c_str(), kOtherUser, kOtherGroup), 0);
-        refused.push_back({theirs, "the folder belongs to another user."});
-        refused.push_back({theirs / "mine", "it lies in " + theirs.string() + ", which belongs to another user."});
+        refused.push_back({theirs, "The folder belongs to another user."});
+        refused.push_back({theirs / "mine", "It lies in " + theirs.string() + ", which belongs to another user."});
         refused.push_back({group, othersWrite});
-        refused.push_back({group / "Parlune", "it lies in " + group.string() + ", which other users can write into."});
-        refused.push_back({theirLink, "it lies in " + theirLink.string() + ", a link of another user's."});
+        refused.push_back({group / "Parlune", "It lies in " + group.string() + ", which other users can write into."});
+        refused.push_back({theirLink, "It lies in " + theirLink.string() + ", a link of another user's."});
     }
     for (const auto& c : refused) {
         SCOPED_TRACE(c.folder.string());

@@ -280,7 +280,7 @@ TEST_F(SetupFormsTest, AFolderHoldingTheUsersFilesIsRefusedWithTheirNames) {
     EXPECT_EQ(answerer.boxes()[0].caption, "Kestrum Setup Program");
     EXPECT_EQ(answerer.boxes()[0].text.toStdString(),
               "Setup will not install into " + bin.string() +
-                  ": it holds these under the names of Parlune's own files, and no earlier install into it made them:\n"
+                  ".\nIt holds these under the names of Parlune's own files, and no earlier install into it made them:\n"
                   "parlune-player\nWhats New.txt (a folder)\nMove them elsewhere or choose another folder.");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(testRootTreeButTheLogFile(), before);

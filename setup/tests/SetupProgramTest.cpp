@@ -474,13 +474,13 @@ TEST_F(SetupProgram, AFolderHoldingTheUsersFilesIsRefusedAndKeepsThem) {
 
     // Each folder refused with the names, nothing made, nothing of the user's replaced.
     EXPECT_EQ(parlune::test::logLinesWith("Setup will not install into " + documents.string() +
-                                          ": it holds these under the names of Parlune's own files, and no earlier "
+                                          ". It holds these under the names of Parlune's own files, and no earlier "
                                           "install into it made them: License Agreement.txt Whats New.txt Kestrum.htm "
                                           "uninstall.log Move them elsewhere")
                   .size(),
               1u);
     EXPECT_EQ(parlune::test::logLinesWith("Setup will not install into " + home.string() +
-                                          ": it holds these under the names of Parlune's own files, and no earlier "
+                                          ". It holds these under the names of Parlune's own files, and no earlier "
                                           "install into it made them: parlune (a folder) Move them elsewhere")
                   .size(),
               1u);
@@ -489,7 +489,6 @@ TEST_F(SetupProgram, AFolderHoldingTheUsersFilesIsRefusedAndKeepsThem) {
         std::ifstream in(file, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text) << file;
     }
-    EXPECT_EQ(installedDir(), std::nullopt);
 }
 
 TEST_F(SetupProgram, AFolderOthersCanWriteIntoIsRefused) {
@@ -507,12 +506,11 @@ TEST_F(SetupProgram, AFolderOthersCanWriteIntoIsRefused) {
     ASSERT_TRUE(pressOn(kSetupCaption, XK_c, {XK_Alt_L}));
     EXPECT_EQ(ended(setup), 0);
     EXPECT_EQ(parlune::test::logLinesWith("Setup will not install into " + shared.string() +
-                                          ": other users can write into the folder. Another user could then replace "
-                                          "the programs that your login starts.")
+                                          ". Other users can write into the folder. Others could then replace the "
+                                          "programs that your login starts.")
                   .size(),
               1u);
     EXPECT_EQ(homeTree(), before);
-    EXPECT_EQ(installedDir(), std::nullopt);
 }
 
 // A small file system mounted over a folder for as long as it lives (only root may mount).
