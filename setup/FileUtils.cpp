@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -14,11 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+ssize_t writeToFile(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        const ssize_t written = fileSeams().write(fd, data, size);
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR) continue;
             return false;
         }
         data += written;
@@ -37,6 +40,10 @@ public:
         m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd < 0) throw EFCreateError(m_error);
         m_path = pattern;
+        // Held until the file is closed, or its program ends however it ends: a file of
+        // this pattern that no one holds is a leftover (see CopyLeftovers.h). A fresh file
+        // nobody else has opened yet takes the lock at once.
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
     }
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -147,7 +154,7 @@ std::vector<std::string> forceDirectories(const std::string& folder) {
         for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
     };
     for (const auto& missing : missingFolders(trimmed)) {
-        if (::mkdir(missing.c_str(), 0777) == 0) {
+        if (::mkdir(missing.c_str(), 0755) == 0) {
             made.push_back(missing);
         } else if (errno != EEXIST) {
             undo();
@@ -160,6 +167,11 @@ std::vector<std::string> forceDirectories(const std::string& folder) {
         throw EFCreateError(failure);
     }
     return made;
+}
+
+FileSeams& fileSeams() {
+    static FileSeams seams{&writeToFile};
+    return seams;
 }
 
 }  // namespace parlune::setup

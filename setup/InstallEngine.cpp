@@ -11,7 +11,9 @@
 #include "platform/shell/ShellExecute.h"
 #include "platform/system/Folders.h"
 #include "platform/system/ProgramNames.h"
+#include "setup/CopyLeftovers.h"
 #include "setup/FileUtils.h"
+#include "setup/InstallFolderCheck.h"
 #include "setup/InstalledDir.h"
 #include "setup/SetupNames.h"
 #include "setup/SetupState.h"
@@ -36,9 +38,17 @@ void copyIntoFolder(const std::string& dir, const std::string& name, const fs::p
     }
 }
 
+// Whether a file of the install is in place: a regular file, copied now or by an earlier
+// install.
+bool isInPlace(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // What the log an earlier install left in InstallDir lists that the uninstaller would
 // honour, in log order: the "Dir=" folders it made and the "File=" files it may remove.
 struct EarlierInstall {
+    bool logged = false;  // there was such a log
     std::vector<std::string> folders, files;
 };
 
@@ -50,6 +60,7 @@ EarlierInstall earlierInstall() {
     const UninstallScope scope(installationFolders(InstallDir));
     const auto made = scope.foldersMade(*entries);
     EarlierInstall earlier;
+    earlier.logged = true;
     for (std::size_t k = 0; k < entries->size(); ++k) {
         const LogEntry& entry = (*entries)[k];
         if (made[k]) earlier.folders.push_back(entry.path);
@@ -70,11 +81,15 @@ bool onTheWayToInstallDir(const std::string& folder) {
 
 }  // namespace
 
-std::vector<std::string> CopySetupFiles() {
+void CopySetupFiles(std::vector<std::string>& notCopied) {
+    // The uninstaller first: on a disk too full for the rest it still arrives, and
+    // without it nothing more is copied.
     std::vector<std::string> names(std::begin(kInstallFiles), std::end(kInstallFiles));
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const bool aFirst = a == parlune::names::kSetupProgram, bFirst = b == parlune::names::kSetupProgram;
+        return aFirst != bFirst ? aFirst : a < b;
+    });
 
-    std::vector<std::string> failed;
     std::error_code error;
     for (const auto& name : names) {
         const std::string destination = InstallDir + "/" + name;
@@ -82,26 +97,32 @@ std::vector<std::string> CopySetupFiles() {
         try {
             copyFile(SourceDir + name, destination);
         } catch (const Exception& copyError) {
+            parlune::log::error("setup: {}", copyError.what());
+            if (name == parlune::names::kSetupProgram && !isInPlace(destination))
+                throw EFCreateError(copyError.Message() +
+                                    ". Setup stopped before it copied anything else: without it there, Parlune could "
+                                    "not be removed again");
             // Folders are passed over as they always were; a file that did not arrive is
             // named in the completion message.
-            if (!fs::is_directory(SourceDir + name, error)) {
-                parlune::log::error("setup: {}", copyError.what());
-                failed.push_back(destination);
-            }
+            if (!fs::is_directory(SourceDir + name, error)) notCopied.push_back(destination);
         }
     }
-    return failed;
 }
 
-std::vector<std::string> CreateShortcuts(const std::string& dir) {
-    std::vector<std::string> notMade;
-    for (const auto& link : kInstallLinks)
-        if (!CreateShellLink(dir + link.target, link.name, link.name, link.folder))
-            notMade.push_back(linkFolder(link.folder) + "/" + linkFileName(link.name));
+void CreateShortcuts(const std::string& dir, std::vector<std::string>& notMade) {
+    for (const auto& link : kInstallLinks) {
+        const std::string file = linkFolder(link.folder) + "/" + linkFileName(link.name);
+        // An entry for a program or page that did not arrive would run or open nothing.
+        if (!isInPlace(dir + link.target)) {
+            parlune::log::error("setup: the link {} was not made: {}{} is not there", file, dir, link.target);
+            notMade.push_back(file);
+        } else if (!CreateShellLink(dir + link.target, link.name, link.name, link.folder)) {
+            notMade.push_back(file);
+        }
+    }
     CreateShellLink(dir, "", "", kMenuFolder);
     for (const char* name : kWindowsFolderFiles) CopyToWindowsDir(dir, name);
     for (const char* name : kSystemFolderFiles) CopyToSystemDir(dir, name);
-    return notMade;
 }
 
 void CopyToWindowsDir(const std::string& dir, const std::string& name) {
@@ -119,7 +140,7 @@ void RunFile(const std::string& file, const std::string& parameters, const std::
 
 namespace parlune::setup {
 
-std::vector<std::string> prepareInstallFolder(const std::vector<std::string>& chooserFolders) {
+PreparedFolder prepareInstallFolder(const std::vector<std::string>& chooserFolders) {
     EarlierInstall earlier = earlierInstall();
     std::vector<std::string> folders = std::move(earlier.folders);
     std::vector<std::string> chosen;
@@ -136,16 +157,19 @@ std::vector<std::string> prepareInstallFolder(const std::vector<std::string>& ch
                      [&](const std::string& a, const std::string& b) { return depth(a) < depth(b); });
     folders.insert(folders.end(), chosen.begin(), chosen.end());
 
-    const std::vector<std::string> made = forceDirectories(InstallDir);
-    folders.insert(folders.end(), made.begin(), made.end());
+    PreparedFolder prepared;
+    prepared.made = forceDirectories(InstallDir);
+    folders.insert(folders.end(), prepared.made.begin(), prepared.made.end());
     try {
         startUninstallLog(folders);
     } catch (const Exception& error) {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+        for (auto it = prepared.made.rbegin(); it != prepared.made.rend(); ++it) ::rmdir(it->c_str());
         parlune::log::error("setup: {}", error.what());
         throw EFCreateError("Cannot write to the folder " + InstallDir + ".");
     }
-    return std::move(earlier.files);
+    prepared.earlierLog = earlier.logged;
+    prepared.earlierFiles = std::move(earlier.files);
+    return prepared;
 }
 
 void carryEarlierFiles(const std::vector<std::string>& earlierFiles) {
@@ -161,28 +185,78 @@ void carryEarlierFiles(const std::vector<std::string>& earlierFiles) {
     }
 }
 
-InstallReport runInstallSequence(bool makeShortcuts, const std::vector<std::string>& chooserFolders) {
-    const auto earlierFiles = prepareInstallFolder(chooserFolders);
+InstallReport runInstallSequence(bool makeShortcuts, const std::vector<std::string>& chooserFolders,
+                                 InstallReport* soFar) {
+    checkInstallFolder(InstallDir, SourceDir);
+    removeInstallationLeftovers(installationFolders(InstallDir));
+    const PreparedFolder prepared = prepareInstallFolder(chooserFolders);
     InstallReport report;
-    report.notCopied = CopySetupFiles();
-    if (makeShortcuts) report.notMade = CreateShortcuts(InstallDir + "/");
-    carryEarlierFiles(earlierFiles);
-    if (!SaveInstalledDir(InstallDir)) throw ERegistryException("Cannot record the install folder " + InstallDir);
+    // However the sequence stops, the log lists everything there is to remove.
+    const auto stopped = [&] {
+        if (soFar) *soFar = report;
+        try {
+            carryEarlierFiles(prepared.earlierFiles);
+        } catch (const Exception& error) {
+            parlune::log::error("setup: {}", error.what());
+        }
+    };
+    try {
+        CopySetupFiles(report.notCopied);
+    } catch (const Exception&) {
+        if (!isInPlace(InstallDir + "/" + parlune::names::kSetupProgram) && !prepared.earlierLog) {
+            // Nothing but the log and the folders was made: they go again, rather than
+            // stay as an installation that could not be removed.
+            ::unlink(uninstallLogPath().c_str());
+            for (auto it = prepared.made.rbegin(); it != prepared.made.rend(); ++it) ::rmdir(it->c_str());
+        } else {
+            stopped();
+        }
+        throw;
+    }
+    try {
+        if (makeShortcuts) CreateShortcuts(InstallDir + "/", report.notMade);
+    } catch (const Exception&) {
+        stopped();
+        throw;
+    }
+    carryEarlierFiles(prepared.earlierFiles);
+    if (!SaveInstalledDir(InstallDir)) {
+        if (soFar) *soFar = report;
+        throw ERegistryException("Cannot record the install folder " + InstallDir);
+    }
     parlune::log::info("setup: installed into {}", InstallDir);
     return report;
 }
 
-std::string completionMessage(const InstallReport& report) {
-    std::string text = "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager.";
+namespace {
+
+// The files and entries that did not arrive, each list under its heading, the lines ended
+// by lineEnd; empty when everything arrived.
+std::string whatDidNotArrive(const InstallReport& report, const std::string& lineEnd) {
+    std::string text;
     if (!report.notCopied.empty()) {
-        text += "\r\rThese files could not be copied:";
-        for (const auto& file : report.notCopied) text += "\r" + file;
+        text += lineEnd + lineEnd + "These files could not be copied:";
+        for (const auto& file : report.notCopied) text += lineEnd + file;
     }
     if (!report.notMade.empty()) {
-        text += "\r\rThese menu and login entries could not be made:";
-        for (const auto& file : report.notMade) text += "\r" + file;
+        text += lineEnd + lineEnd + "These menu and login entries could not be made:";
+        for (const auto& file : report.notMade) text += lineEnd + file;
     }
     return text;
+}
+
+}  // namespace
+
+std::string completionMessage(const InstallReport& report) {
+    return "Setup is Complete. Thank-you for installing Parlune Wallpaper Manager." + whatDidNotArrive(report, "\r");
+}
+
+std::string stoppedMessage(const std::string& error, const InstallReport& report) {
+    const std::string more = whatDidNotArrive(report, "\n");
+    if (more.empty()) return error;
+    std::string text = error;
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text + more + "\n\nSetup stopped there: the installation is not complete.";
 }
 
 }  // namespace parlune::setup

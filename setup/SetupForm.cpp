@@ -22,6 +22,7 @@
 #include "setup/SetupPicture.h"
 #include "setup/SetupState.h"
 #include "toolkit/app/Application.h"
+#include "toolkit/sysutils/Exceptions.h"
 
 TSetupForm::TSetupForm(TLicenseForm& license, TBrowseForm& browse) : m_license(license), m_browse(browse) {
     setObjectName("SetupForm");
@@ -148,16 +149,21 @@ void TSetupForm::Button1Click() {
 void TSetupForm::Button2Click() { close(); }
 
 void TSetupForm::OkButtonClick() {
+    parlune::setup::InstallReport soFar;
     try {
-        const auto report = parlune::setup::runInstallSequence(ShortCutCheck->isChecked(), m_browse.MadeFolders());
-        MessageBox(0, parlune::setup::completionMessage(report).c_str(), parlune::setup::kSetupCaption,
-                   MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+        const auto report =
+            parlune::setup::runInstallSequence(ShortCutCheck->isChecked(), m_browse.MadeFolders(), &soFar);
+        const std::string message = parlune::setup::completionMessage(report);
+        parlune::log::info("setup: {}", message);
+        MessageBox(0, message.c_str(), parlune::setup::kSetupCaption, MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
         RunFile(InstallDir + "/" + parlune::names::kPlayerProgram, "", InstallDir, SW_SHOWNORMAL);
         close();
     } catch (const std::exception& error) {
-        // The sequence ends at the failed step; the window stays for another try.
-        parlune::log::error("setup: installing into {} stopped: {}", InstallDir, error.what());
-        Application->ShowException(error);
+        // The sequence ends at the failed step; the window stays for another try. The
+        // message names what had not arrived by then.
+        const Exception stopped(parlune::setup::stoppedMessage(error.what(), soFar));
+        parlune::log::error("setup: installing into {} stopped: {}", InstallDir, stopped.what());
+        Application->ShowException(stopped);
         // The message was a window of its own: the keyboard comes back here.
         activateWindow();
     }

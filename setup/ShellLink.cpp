@@ -55,6 +55,13 @@ std::string linkFileName(const std::string& name) {
     return name + std::string(extension);
 }
 
+std::vector<std::string> linkFileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& link : kInstallLinks)
+        if (folder == link.folder) names.push_back(linkFileName(link.name));
+    return names;
+}
+
 }  // namespace parlune::setup
 
 bool CreateShellLink(const std::string& target, const std::string& name, const std::string& description,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace parlune::setup {
 
@@ -17,6 +18,9 @@ std::string startUpFolder();
 std::string linkFolder(const std::string& folder);
 // The file name of a link: the name with ".desktop" added unless it already ends so.
 std::string linkFileName(const std::string& name);
+// The file names of the links the install makes in one of its link folders (kMenuFolder,
+// kStartUpFolder).
+std::vector<std::string> linkFileNamesIn(const std::string& folder);
 
 }  // namespace parlune::setup
 

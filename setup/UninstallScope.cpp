@@ -44,14 +44,6 @@ bool isWithin(const fs::path& path, const fs::path& root) {
     return true;
 }
 
-// The file names of the links the install makes in one of its link folders.
-std::vector<std::string> linkNamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& link : kInstallLinks)
-        if (folder == link.folder) names.push_back(linkFileName(link.name));
-    return names;
-}
-
 template <typename Names>
 bool isOneOf(const std::string& name, const Names& names) {
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
@@ -150,8 +142,8 @@ bool UninstallScope::mayRemoveFile(const std::string& path) const {
     const fs::path folder = resolved(fs::path(path).parent_path().string());
     if (folder.empty()) return false;
     if (folder == m_install) return isOneOf(name, kInstallFiles);
-    if (folder == m_menu && isOneOf(name, linkNamesIn(kMenuFolder))) return true;
-    if (folder == m_startUp && isOneOf(name, linkNamesIn(kStartUpFolder))) return true;
+    if (folder == m_menu && isOneOf(name, linkFileNamesIn(kMenuFolder))) return true;
+    if (folder == m_startUp && isOneOf(name, linkFileNamesIn(kStartUpFolder))) return true;
     if (folder == m_windows && isOneOf(name, kWindowsFolderFiles)) return true;
     if (folder == m_system && isOneOf(name, kSystemFolderFiles)) return true;
     return false;

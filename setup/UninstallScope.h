@@ -72,6 +72,8 @@ public:
     // Whether folder (resolved) is the menu folder, the one folder the install alone
     // fills: what keeps it from going is worth telling.
     bool isMenuFolder(const std::filesystem::path& folder) const { return folder == m_menu; }
+    // Whether folder (resolved) is the install folder.
+    bool isInstallFolder(const std::filesystem::path& folder) const { return folder == m_install; }
 
     // The path with the links of its existing part resolved, without a trailing
     // separator; empty for a path that is not absolute or has "." or ".." in it.

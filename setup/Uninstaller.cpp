@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/system/ProgramNames.h"
 #include "platform/tray/Tray.h"
+#include "setup/CopyLeftovers.h"
 #include "setup/SetupNames.h"
 #include "setup/SetupState.h"
 #include "setup/UninstallLog.h"
@@ -90,7 +91,8 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
         return result;
     }
 
-    const UninstallScope scope(installation());
+    const InstallationFolders places = installation();
+    const UninstallScope scope(places);
     const std::vector<bool> made = scope.foldersMade(*entries);
     int filesRemoved = 0;
     // The "Dir=" lines, each folder once, in log order; whether any of its lines is one of
@@ -123,6 +125,9 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
     // removed nothing stays to be looked at.
     if (filesRemoved > 0) ::unlink(logPath.c_str());
     result.removed = filesRemoved;
+    // A copy killed midway left a hidden file beside the one it was to replace.
+    for (const auto& leftover : removeInstallationLeftovers(places))
+        result.errors.push_back("Unable to remove file " + leftover + ".");
 
     const bool keptMenuEntries =
         std::find(result.kept.begin(), result.kept.end(), UninstallScope::kMenuEntries) != result.kept.end();
@@ -141,6 +146,10 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
             // (the start-up folder, the applications folder) stay quietly when they hold
             // more than Parlune's links, as does the menu folder with another
             // installation's entries.
+            result.errors.push_back("Unable to remove folder " + entry->path + ".");
+        } else if (scope.isInstallFolder(where) && filesRemoved > 0 && ::access(where.c_str(), F_OK) == 0) {
+            // The installation is not gone while its folder stays (its files went, so
+            // something else holds it).
             result.errors.push_back("Unable to remove folder " + entry->path + ".");
         }
     }

@@ -1,17 +1,21 @@
 // The installer's copy and folder creation: permission bits kept, a file never truncated
 // by copying it onto itself, a link at the destination replaced rather than written
-// through, a pipe never waited on, and the folders made reported outermost first (and
-// taken back when the rest cannot be made).
+// through, a pipe never waited on, the folders made reported outermost first (and taken
+// back when the rest cannot be made), and what a copy killed midway left removed, while a
+// copy still going keeps its file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "setup/CopyLeftovers.h"
 #include "setup/FileUtils.h"
 #include "setup/tests/SetupTestSupport.h"
 #include "tests/support/ChildProgram.h"
@@ -156,6 +160,84 @@ TEST(WholeFile, ReadUpToItsLimit) {
     EXPECT_EQ(readWholeFile((dir / "ten").string(), 9), std::nullopt);
     EXPECT_EQ(readWholeFile((dir / "missing").string(), 10), std::nullopt);
     EXPECT_EQ(readWholeFile(dir.string(), 10), std::nullopt);
+}
+
+// The temporary file of a copy to name in folder; empty when there is none.
+fs::path copyInProgress(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().rfind("." + name + ".", 0) == 0) return it->path();
+    return {};
+}
+
+TEST(CopyLeftovers, WhatAKilledCopyLeftGoesWhileACopyStillGoingKeepsItsFile) {
+    const auto dir = parlune::test::freshFolder("killed-copy");
+    write(dir / "big", std::string(1 << 20, 'x'));  // written in more than one piece
+    fs::create_directory(dir / "to");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The copy's second write never returns: it stops midway, its file open.
+        fileSeams().write = [](int fd, const void* data, std::size_t size) -> ssize_t {
+            static int calls = 0;
+            if (++calls > 1)
+                for (;;) ::pause();
+            return ::write(fd, data, size);
+        };
+        try {
+            copyFile((dir / "big").string(), (dir / "to").string());
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    // Killed and waited for at the end, whatever happened.
+    struct Reap {
+        explicit Reap(pid_t pid) : child(pid) {}
+        Reap(const Reap&) = delete;
+        Reap& operator=(const Reap&) = delete;
+        ~Reap() {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        pid_t child;
+    };
+    std::optional<Reap> reap;
+    reap.emplace(child);
+    ASSERT_TRUE(parlune::test::waitUntil([&] { return !copyInProgress(dir / "to", "big").empty(); }));
+    const fs::path file = copyInProgress(dir / "to", "big");
+
+    EXPECT_EQ(removeCopyLeftovers((dir / "to").string(), {"big"}), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(file)) << "a copy still going lost its file";
+    reap.reset();  // killed
+    EXPECT_EQ(removeCopyLeftovers((dir / "to").string(), {"big"}), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(treeOf(dir / "to").empty());
+}
+
+TEST(CopyLeftovers, OnlyTheUsersRegularFilesOfExactlyThatPatternGo) {
+    const auto dir = parlune::test::freshFolder("leftovers");
+    const std::vector<std::string> gone{".big.Ab12Cd", ".big.000000", ".Two words.zZ9yY8"};
+    const std::vector<std::string> kept{".big.Ab12C",  ".big.Ab12Cd7", ".big.Ab-2Cd", ".bigger.Ab12Cd",
+                                        "big.Ab12Cd",  ".big.Ab12Cd.old", ".big..Ab12C", ".Two words.zZ9y"};
+    for (const auto& name : gone) write(dir / name, "left");
+    for (const auto& name : kept) write(dir / name, "mine");
+    // Of the pattern, but no regular file.
+    fs::create_directory(dir / ".big.FOLDER");
+    write(dir / ".big.FOLDER" / "inside", "mine");
+    write(dir / "target", "mine");
+    fs::create_symlink(dir / "target", dir / ".big.LINKED");
+    ASSERT_EQ(::mkfifo((dir / ".big.FIFO00").c_str(), 0600), 0);
+    std::set<std::string> stays(kept.begin(), kept.end());
+    stays.insert({".big.FOLDER", ".big.FOLDER/inside", "target", ".big.LINKED", ".big.FIFO00"});
+    if (::geteuid() == 0) {
+        // Another user's file (only root can make one).
+        write(dir / ".big.OTHERS", "theirs");
+        ASSERT_EQ(::chown((dir / ".big.OTHERS").c_str(), 65534, 65534), 0);
+        stays.insert(".big.OTHERS");
+    }
+    EXPECT_EQ(removeCopyLeftovers(dir.string(), {"big", "Two words"}), std::vector<std::string>{});
+    EXPECT_EQ(treeOf(dir), stays);
+    EXPECT_TRUE(removeCopyLeftovers((dir / "missing").string(), {"big"}).empty());
 }
 
 }  // namespace

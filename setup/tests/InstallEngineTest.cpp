@@ -18,7 +18,6 @@
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/Seeds.h"
-#include "platform/root/DataRoot.h"
 #include "platform/system/ProgramNames.h"
 #include "setup/InstallEngine.h"
 #include "toolkit/sysutils/Exceptions.h"
@@ -36,21 +35,15 @@ namespace fs = std::filesystem;
 using parlune::names::kPlayerProgram;
 using parlune::names::kSetupProgram;
 
+// The install's own files as logged: the uninstaller first, then in name order.
 std::vector<std::string> installedFileLines(const fs::path& install) {
-    std::vector<std::string> lines;
-    for (const auto& name : distNames()) lines.push_back("File=" + (install / name).string());
+    std::vector<std::string> lines{"File=" + (install / kSetupProgram).string()};
+    for (const auto& name : distNames())
+        if (name != kSetupProgram) lines.push_back("File=" + (install / name).string());
     return lines;
 }
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
-
-// Every file and folder below the test root but the data root's log file, which takes the
-// lines of the failures.
-std::set<std::string> treeButTheLogFile() {
-    auto files = treeOf(parlune::test::testRoot());
-    files.erase((parlune::platform::dataRoot() / "parlune.log").lexically_relative(parlune::test::testRoot()).string());
-    return files;
-}
 
 TEST_F(EngineTest, ACompleteInstallLogsEverythingItMadeInOrder) {
     const auto report = runInstallSequence(true);
@@ -215,14 +208,14 @@ TEST_F(EngineTest, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.string());
         InstallDir = c.folder.string();
-        const auto before = treeButTheLogFile();
+        const auto before = testRootTreeButTheLogFile();
         try {
             runInstallSequence(true);
             ADD_FAILURE() << "installed";
         } catch (const EFCreateError& error) {
             EXPECT_EQ(error.Message(), c.message);
         }
-        EXPECT_EQ(treeButTheLogFile(), before);
+        EXPECT_EQ(testRootTreeButTheLogFile(), before);
         EXPECT_EQ(installedDir(), std::nullopt);
     }
     if (::geteuid() != 0) {
@@ -232,19 +225,20 @@ TEST_F(EngineTest, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade
 
 TEST_F(EngineTest, NothingIsMadeThatTheLogCannotName) {
     prepareInstallFolder({});
-    CopySetupFiles();
+    std::vector<std::string> notCopied;
+    CopySetupFiles(notCopied);
     // The log can no longer be written: a folder stands in its place.
     fs::remove(install / kUninstallLog);
     fs::create_directory(install / kUninstallLog);
     fs::remove(install / kMakerPage);
-    const auto before = treeButTheLogFile();
+    const auto before = testRootTreeButTheLogFile();
     EXPECT_THROW(CreateShellLink((install / parlune::names::kPlayerProgram).string(), kPlayerLink, kPlayerLink, kMenuFolder),
                  EFCreateError);
     EXPECT_THROW(CreateShellLink(install.string() + "/", "", "", kMenuFolder), EFCreateError);
     EXPECT_THROW(CopyToWindowsDir(install.string() + "/", kProductPage), EFCreateError);
     EXPECT_THROW(CopyToSystemDir(install.string() + "/", parlune::names::kScreenSaverFile), EFCreateError);
-    EXPECT_THROW(CopySetupFiles(), EFCreateError);
-    EXPECT_EQ(treeButTheLogFile(), before);
+    EXPECT_THROW(CopySetupFiles(notCopied), EFCreateError);
+    EXPECT_EQ(testRootTreeButTheLogFile(), before);
 }
 
 TEST_F(EngineTest, WithoutShortcutsNothingGoesOutsideTheInstallFolder) {
@@ -261,7 +255,8 @@ TEST_F(EngineTest, WithoutShortcutsNothingGoesOutsideTheInstallFolder) {
 
 TEST_F(EngineTest, InstallingIntoTheSourceFolderTruncatesNothing) {
     InstallDir = dist.string();
-    std::ofstream(dist / kUninstallLog, std::ios::binary) << "File=/from/an/earlier/install\r\n";
+    // The log of an earlier install into the same folder.
+    std::ofstream(dist / kUninstallLog, std::ios::binary) << "File=" << (dist / kPlayerProgram).string() << "\r\n";
     runInstallSequence(false);
     for (const auto& name : distNames()) EXPECT_GT(fs::file_size(dist / name), 0u) << name;
     EXPECT_EQ(linesOf(dist / kUninstallLog), installedFileLines(dist));

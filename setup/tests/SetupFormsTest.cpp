@@ -1,6 +1,7 @@
 // The three setup windows and the uninstaller's questions, offscreen: texts and states,
 // the licence's answers, the folder chooser's accepted and refused folders, the OK press
-// that installs and starts the player, and the one that stops at a missing document.
+// that installs and starts the player, the one that stops at a missing document or a full
+// disk, and the one that refuses a folder holding the user's files.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "platform/root/DataRoot.h"
+#include "platform/system/ProgramNames.h"
 #include "setup/BrowseForm.h"
 #include "setup/InstallEngine.h"
 #include "setup/LicenseForm.h"
@@ -246,11 +248,71 @@ TEST_F(SetupFormsTest, AMissingDocumentStopsWithTheErrorAndStartsNothing) {
     form.OKButton->click();
     ASSERT_EQ(answerer.boxes().size(), 1u);
     EXPECT_EQ(answerer.boxes()[0].caption, "Kestrum Setup Program");
-    EXPECT_EQ(answerer.boxes()[0].text.toStdString(), "Cannot open file " + (install / kProductPage).string() + ".");
+    // The page did not arrive in the install folder either, nor the menu's entry for it.
+    EXPECT_EQ(answerer.boxes()[0].text.toStdString(),
+              "Cannot open file " + (install / kProductPage).string() + ".\n\nThese files could not be copied:\n" +
+                  (install / kProductPage).string() + "\n\nThese menu and login entries could not be made:\n" +
+                  (menu / "Parlune Home Page.desktop").string() +
+                  "\n\nSetup stopped there: the installation is not complete.");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(installedDir(), std::nullopt);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(playerStarted()));
+    form.close();
+}
+
+TEST_F(SetupFormsTest, AFolderHoldingTheUsersFilesIsRefusedWithTheirNames) {
+    // The user's own script and notes under the install's names in ~/bin.
+    const fs::path bin = parlune::platform::homeFolder() / "bin";
+    fs::create_directories(bin / kWhatsNewFile);
+    std::ofstream(bin / parlune::names::kPlayerProgram) << "#!/bin/sh\necho mine\n";
+    InstallDir = bin.string();
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    QTimer::singleShot(20, [&] { license.YesButton->click(); });
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    const auto before = testRootTreeButTheLogFile();
+    BoxAnswerer answerer({"OK"});
+    form.OKButton->click();
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(answerer.boxes()[0].caption, "Kestrum Setup Program");
+    EXPECT_EQ(answerer.boxes()[0].text.toStdString(),
+              "Setup will not install into " + bin.string() +
+                  ".\nIt holds these under the names of Parlune's own files, and no earlier install into it made them:\n"
+                  "parlune-player\nWhats New.txt (a folder)\nMove them elsewhere or choose another folder.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(testRootTreeButTheLogFile(), before);
+    EXPECT_EQ(installedDir(), std::nullopt);
+    form.close();
+    fs::remove_all(bin);
+}
+
+TEST_F(SetupFormsTest, AFullDiskStopsWithEverythingThatDidNotArriveNamed) {
+    TLicenseForm license;
+    TBrowseForm browse;
+    TSetupForm form(license, browse);
+    QTimer::singleShot(20, [&] { license.YesButton->click(); });
+    form.show();
+    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    // The player does not fit, and then the screen saver does not either.
+    const FullDiskFor full({install / parlune::names::kPlayerProgram, system / parlune::names::kScreenSaverFile});
+    BoxAnswerer answerer({"OK"});
+    form.OKButton->click();
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(answerer.boxes()[0].caption, "Kestrum Setup Program");
+    EXPECT_EQ(answerer.boxes()[0].text.toStdString(),
+              "Cannot create file " + (system / parlune::names::kScreenSaverFile).string() +
+                  ".\n\nThese files could not be copied:\n" + (install / parlune::names::kPlayerProgram).string() +
+                  "\n\nThese menu and login entries could not be made:\n" + (menu / "Parlune Player.desktop").string() +
+                  "\n" + (autostart / "Parlune Player.desktop").string() +
+                  "\n\nSetup stopped there: the installation is not complete.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(fs::exists(menu / "Parlune Player.desktop"));
+    EXPECT_FALSE(fs::exists(autostart / "Parlune Player.desktop"));
+    EXPECT_TRUE(fs::is_regular_file(install / parlune::names::kSetupProgram));
+    EXPECT_EQ(installedDir(), std::nullopt);
     form.close();
 }
 

@@ -2,17 +2,25 @@
 // presses as a user would: the licence accepted, a folder typed, OK pressed; the programs
 // land in the folder, the menu and login entries appear and the player starts. After the
 // player is closed, "Uninstall Parlune" from the menu removes all of it: the home folder
-// holds exactly what it held before, apart from the data root's own files. Skipped without
+// holds exactly what it held before, apart from the data root's own files. A folder of the
+// user's files, or one others can write into, is refused before anything is made; a full
+// disk and a kill leave an installation its uninstaller removes whole. Skipped without
 // PARLUNE_TEST_DISPLAY.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <thread>
 
 #include "catalogue/WindowNames.h"
 #include "platform/desktop/tests/RootPixels.h"
@@ -108,12 +116,16 @@ protected:
     void startInstallInto(const fs::path& folder, pid_t& setup) {
         setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
         ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
+        ASSERT_NO_FATAL_FAILURE(chooseFolder(folder));
+        // The copy may take a while before the next window comes up over the setup window.
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+    }
+    // Types the folder into the chooser that "&Browse" opens from the setup window.
+    void chooseFolder(const fs::path& folder) {
         ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
         ASSERT_TRUE(focused(kBrowseTitle));
         typist->type(folder.string());
         ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
-        // The copy may take a while before the next window comes up over the setup window.
-        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
     }
     // Installs through the setup window, OK to the completion message; then the player it
     // started is closed again.
@@ -429,6 +441,191 @@ TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMa
     ASSERT_TRUE(pressOn(kSetupCaption, XK_c, {XK_Alt_L}));
     EXPECT_EQ(ended(setup), 0);
     EXPECT_EQ(homeTree(), before);
+}
+
+TEST_F(SetupProgram, AFolderHoldingTheUsersFilesIsRefusedAndKeepsThem) {
+    // The user's own documents under the install's names, and a folder of the user's in the
+    // home named like the configuration program.
+    const fs::path documents = home / "Documents";
+    const std::map<fs::path, std::string> theirs{
+        {documents / kWhatsNewFile, "my notes"},
+        {documents / kLicenseFile, "my licence"},
+        {documents / kMakerPage, "my page"},
+        {documents / kUninstallLog, "how I removed my old editor\n"},
+        {home / "parlune" / "notes.txt", "mine"},
+    };
+    for (const auto& [file, text] : theirs) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+
+    pid_t setup = 0;
+    ASSERT_NO_FATAL_FAILURE(startInstallInto(documents, setup));
+    // The refusal, under the application's title; the setup window stays for another folder.
+    ASSERT_TRUE(pressOn("Kestrum Setup Program", XK_Return));
+    ASSERT_NO_FATAL_FAILURE(chooseFolder(home));
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+    ASSERT_TRUE(pressOn("Kestrum Setup Program", XK_Return));
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_c, {XK_Alt_L}));
+    EXPECT_EQ(ended(setup), 0);
+
+    // Each folder refused with the names, nothing made, nothing of the user's replaced.
+    EXPECT_EQ(parlune::test::logLinesWith("Setup will not install into " + documents.string() +
+                                          ". It holds these under the names of Parlune's own files, and no earlier "
+                                          "install into it made them: License Agreement.txt Whats New.txt Kestrum.htm "
+                                          "uninstall.log Move them elsewhere")
+                  .size(),
+              1u);
+    EXPECT_EQ(parlune::test::logLinesWith("Setup will not install into " + home.string() +
+                                          ". It holds these under the names of Parlune's own files, and no earlier "
+                                          "install into it made them: parlune (a folder) Move them elsewhere")
+                  .size(),
+              1u);
+    EXPECT_EQ(homeTree(), before);
+    for (const auto& [file, text] : theirs) {
+        std::ifstream in(file, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text) << file;
+    }
+}
+
+TEST_F(SetupProgram, AFolderOthersCanWriteIntoIsRefused) {
+    // A folder anyone may write into, as another user could make one under /tmp.
+    const fs::path shared = home / "shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all);
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+
+    pid_t setup = 0;
+    ASSERT_NO_FATAL_FAILURE(startInstallInto(shared, setup));
+    ASSERT_TRUE(pressOn("Kestrum Setup Program", XK_Return));
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_c, {XK_Alt_L}));
+    EXPECT_EQ(ended(setup), 0);
+    EXPECT_EQ(parlune::test::logLinesWith("Setup will not install into " + shared.string() +
+                                          ". Other users can write into the folder. Others could then replace the "
+                                          "programs that your login starts.")
+                  .size(),
+              1u);
+    EXPECT_EQ(homeTree(), before);
+}
+
+// A small file system mounted over a folder for as long as it lives (only root may mount).
+class SmallFileSystem {
+public:
+    SmallFileSystem(const fs::path& at, std::uintmax_t bytes) : m_at(at) {
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    ~SmallFileSystem() {
+        if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    fs::path m_at;
+    bool m_mounted = false;
+};
+
+TEST_F(SetupProgram, AFullDiskNamesWhatDidNotArriveAndLeavesAnInstallationThatCanBeRemoved) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can mount a small file system";
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    // Room for the setup program and the documents, not for the other programs.
+    const fs::path small = home / "small";
+    fs::create_directories(small);
+    const SmallFileSystem disk(small, fs::file_size(distFolder() / parlune::names::kSetupProgram) + (256 << 10));
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    const fs::path install = small / "Parlune";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+
+    pid_t setup = 0;
+    ASSERT_NO_FATAL_FAILURE(startInstallInto(install, setup));
+    // The install stops at the screen saver that did not arrive (or, were there room for
+    // it, completes): either message names the player and its entries.
+    if (typist->focusedWindowTitle() == "Kestrum Setup Program") {
+        ASSERT_TRUE(pressOn("Kestrum Setup Program", XK_Return));
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_c, {XK_Alt_L}));
+    } else {
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    }
+    EXPECT_EQ(ended(setup), 0);
+    const fs::path menu = home / ".local/share/applications" / kMenuFolder;
+    const fs::path autostart = home / ".config/autostart";
+    const auto said = parlune::test::logLinesWith("These files could not be copied:");
+    ASSERT_EQ(said.size(), 1u);
+    for (const auto& named : {(install / parlune::names::kPlayerProgram).string(),
+                              "These menu and login entries could not be made: " + (menu / "Parlune Player.desktop").string() +
+                                  " " + (autostart / "Parlune Player.desktop").string()})
+        EXPECT_NE(said[0].find(named), std::string::npos) << named << " in " << said[0];
+    // No entry for the player that is not there; the uninstaller and its log are.
+    EXPECT_FALSE(fs::exists(install / parlune::names::kPlayerProgram));
+    EXPECT_FALSE(fs::exists(menu / "Parlune Player.desktop"));
+    EXPECT_FALSE(fs::exists(autostart / "Parlune Player.desktop"));
+    EXPECT_TRUE(fs::is_regular_file(install / parlune::names::kSetupProgram));
+    EXPECT_TRUE(fs::is_regular_file(install / kUninstallLog));
+
+    // The uninstaller in the folder takes away what was made.
+    pid_t uninstaller = 0;
+    uninstallFrom(install, uninstaller);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    EXPECT_EQ(homeTree(), before);
+}
+
+// The hidden file of the copy the program was making when it was killed; empty for none.
+fs::path copyUnderWay(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() == name.size() + 8 && file.rfind("." + name + ".", 0) == 0) return it->path();
+    }
+    return {};
+}
+
+TEST_F(SetupProgram, AnInstallKilledWhileItCopiesLeavesNothingItsUninstallMisses) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    const fs::path install = home / "Parlune Programs";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+
+    const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
+    ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
+    ASSERT_NO_FATAL_FAILURE(chooseFolder(install));
+    ASSERT_TRUE(focused(kSetupCaption));
+    typist->press(XK_Return);
+    // Stopped while it copies the configuration program (the largest), then killed.
+    bool caught = false;
+    for (auto until = std::chrono::steady_clock::now() + 60s; !caught && std::chrono::steady_clock::now() < until;) {
+        if (!copyUnderWay(install, parlune::names::kConfigurationProgram).empty()) {
+            ::kill(setup, SIGSTOP);
+            caught = !copyUnderWay(install, parlune::names::kConfigurationProgram).empty();
+            if (!caught) ::kill(setup, SIGCONT);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::kill(setup, SIGKILL);
+    ASSERT_TRUE(caught) << "the copy was not seen under way";
+    ::waitpid(setup, nullptr, 0);
+    const fs::path leftover = copyUnderWay(install, parlune::names::kConfigurationProgram);
+    ASSERT_FALSE(leftover.empty());
+
+    // The uninstaller the install put in the folder first takes all of it away, the
+    // hidden file too.
+    pid_t uninstaller = 0;
+    uninstallFrom(install, uninstaller);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(homeTree(), before);
+    EXPECT_EQ(parlune::test::logLinesWith("Unable to remove folder").size(), 0u);
 }
 
 // Without any display Setup says why and ends with status 1, as the other programs do,

@@ -1,13 +1,17 @@
 #include "setup/tests/SetupTestSupport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
+#include "platform/root/DataRoot.h"
 #include "platform/system/ProgramNames.h"
+#include "setup/FileUtils.h"
 #include "setup/SetupNames.h"
 #include "tests/support/BirthTimes.h"
 #include "tests/support/TestEnvironment.h"
@@ -20,6 +24,25 @@ namespace fs = std::filesystem;
 void writeText(const fs::path& path, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, perms);
+}
+
+// The files whose copies FullDiskFor makes fail.
+std::vector<fs::path>& fullDiskTargets() {
+    static std::vector<fs::path> files;
+    return files;
+}
+
+ssize_t writeUnlessFull(int fd, const void* data, std::size_t size) {
+    std::error_code error;
+    const fs::path file = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+    for (const auto& target : fullDiskTargets()) {
+        const std::string prefix = "." + target.filename().string() + ".";
+        if (!error && file.parent_path() == target.parent_path() && file.filename().string().rfind(prefix, 0) == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return ::write(fd, data, size);
 }
 
 std::string unescapeValue(const std::string& value) {
@@ -62,6 +85,12 @@ std::set<std::string> treeOf(const fs::path& root) {
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
         tree.insert(it->path().lexically_relative(root).string());
     return tree;
+}
+
+std::set<std::string> testRootTreeButTheLogFile() {
+    auto files = treeOf(parlune::test::testRoot());
+    files.erase((parlune::platform::dataRoot() / "parlune.log").lexically_relative(parlune::test::testRoot()).string());
+    return files;
 }
 
 std::vector<std::string> linesOf(const fs::path& file) {
@@ -138,6 +167,16 @@ std::optional<std::string> installedDir() {
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ || size == 0) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(buffer), size - 1);
+}
+
+FullDiskFor::FullDiskFor(std::vector<fs::path> files) : m_saved(fileSeams().write) {
+    fullDiskTargets() = std::move(files);
+    fileSeams().write = &writeUnlessFull;
+}
+
+FullDiskFor::~FullDiskFor() {
+    fileSeams().write = m_saved;
+    fullDiskTargets().clear();
 }
 
 bool birthTimesKept() { return parlune::test::testRootKeepsBirthTimes(); }

@@ -1,8 +1,12 @@
 // What the installer's tests share: a distribution folder of stand-in programs and the
-// shipped documents, the folder trees compared before and after, and a reader of desktop
-// entries that undoes their escaping and quoting the way the desktop does.
+// shipped documents, the folder trees compared before and after, a reader of desktop
+// entries that undoes their escaping and quoting the way the desktop does, and copies that
+// fail as on a full disk.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -22,6 +26,10 @@ std::set<std::string> distNames();
 // Every file and folder below root, as paths relative to it.
 std::set<std::string> treeOf(const std::filesystem::path& root);
 
+// Every file and folder below the test root but the data root's log file, which takes the
+// lines of the failures.
+std::set<std::string> testRootTreeButTheLogFile();
+
 // The lines of a text file without their ends ("\r\n" or "\n").
 std::vector<std::string> linesOf(const std::filesystem::path& file);
 
@@ -37,6 +45,19 @@ std::optional<std::string> validateDesktopEntry(const std::filesystem::path& fil
 
 // "InstalledDir" as the player reads it; nothing when absent.
 std::optional<std::string> installedDir();
+
+// While it lives, the copies to the given files fail as on a full disk: the writes of
+// their temporary files (".<name>.XXXXXX" beside each) take nothing.
+class FullDiskFor {
+public:
+    explicit FullDiskFor(std::vector<std::filesystem::path> files);
+    FullDiskFor(const FullDiskFor&) = delete;
+    FullDiskFor& operator=(const FullDiskFor&) = delete;
+    ~FullDiskFor();
+
+private:
+    ssize_t (*m_saved)(int, const void*, std::size_t);
+};
 
 // Whether the file system of the test root keeps when a folder was made. Without it the
 // uninstaller cannot tell that an install made the start-up folder or a folder above the
