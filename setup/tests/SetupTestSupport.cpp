@@ -7,6 +7,7 @@
 
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/ProgramNames.h"
 #include "setup/SetupNames.h"
 #include "tests/support/BirthTimes.h"
@@ -138,6 +139,16 @@ std::optional<std::string> installedDir() {
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ || size == 0) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(buffer), size - 1);
+}
+
+std::string madeLine(const fs::path& folder, std::int64_t born) {
+    return "Made=" + std::to_string(born) + " " + folder.string() + "/";
+}
+
+std::vector<std::string> installFolderLines(const fs::path& folder) {
+    std::vector<std::string> lines{"Dir=" + folder.string() + "/"};
+    if (const auto born = parlune::platform::birthTime(folder.string())) lines.push_back(madeLine(folder, *born));
+    return lines;
 }
 
 bool birthTimesKept() { return parlune::test::testRootKeepsBirthTimes(); }

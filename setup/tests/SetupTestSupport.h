@@ -3,6 +3,7 @@
 // entries that undoes their escaping and quoting the way the desktop does.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -37,6 +38,12 @@ std::optional<std::string> validateDesktopEntry(const std::filesystem::path& fil
 
 // "InstalledDir" as the player reads it; nothing when absent.
 std::optional<std::string> installedDir();
+
+// The line an install writes for the install folder it made, "Made=<born> <folder>/".
+std::string madeLine(const std::filesystem::path& folder, std::int64_t born);
+// The lines an install that made folder as its install folder starts its log with: its
+// "Dir=" line, then its "Made=" line when the file system tells when it was made.
+std::vector<std::string> installFolderLines(const std::filesystem::path& folder);
 
 // Whether the file system of the test root keeps when a folder was made. Without it the
 // uninstaller cannot tell that an install made the start-up folder or a folder above the
