@@ -310,6 +310,75 @@ TEST_F(SetupProgram, UninstallingAnOlderInstallationLeavesANewerOneWhole) {
     EXPECT_EQ(homeTree(), expected);
 }
 
+TEST_F(SetupProgram, RemovingTheNewerInstallationFirstLeavesNothingToComplainAbout) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    // The newer one takes the entries, the pages and the screen saver with it; the older
+    // one's lines of them then name what is gone, which is no failure.
+    const fs::path first = home / "Parlune Programs";
+    const fs::path second = home / "alt" / "parlune";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+    installInto(first);
+    installInto(second);
+    for (const auto& folder : {second, first}) {
+        SCOPED_TRACE(folder.string());
+        pid_t uninstaller = 0;
+        uninstallFrom(folder, uninstaller);
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(uninstaller), 0);
+        EXPECT_FALSE(fs::exists(folder));
+    }
+    EXPECT_EQ(parlune::test::logLinesWith("Unable to remove").size(), 0u);
+    EXPECT_EQ(parlune::test::logLinesWith("nothing was removed").size(), 0u);
+    EXPECT_EQ(homeTree(), before);
+}
+
+TEST_F(SetupProgram, AMovedInstallationIsRemovedFromWhereItStands) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    const fs::path first = home / ".local/lib/parlune";
+    const fs::path moved = home / "apps" / "parlune";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    fs::create_directories(moved.parent_path());
+    const auto before = homeTree();
+    installInto(first);
+    fs::rename(first, moved);
+
+    pid_t uninstaller = 0;
+    uninstallFrom(moved, uninstaller);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    // Its programs, its folder and the one above where it was made, its entries, its pages
+    // and its screen saver, and no line called one Setup did not make.
+    EXPECT_EQ(homeTree(), before);
+    EXPECT_EQ(parlune::test::logLinesWith("Refused the line").size(), 0u);
+    EXPECT_EQ(parlune::test::logLinesWith("the installation was moved there from " + first.string()).size(), 1u);
+}
+
+TEST_F(SetupProgram, AnEntryTheUserChangedStays) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    const fs::path install = home / "Parlune Programs";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    installInto(install);
+    // The login entry now starts the user's own morning script.
+    const fs::path login = home / ".config/autostart/Parlune Player.desktop";
+    const std::string mine =
+        "[Desktop Entry]\nType=Application\nName=Morning\nExec=xterm -e my-morning-script\nPath=/usr/bin/\n";
+    std::ofstream(login, std::ios::binary) << mine;
+
+    pid_t uninstaller = 0;
+    uninstallFrom(install, uninstaller);
+    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+    EXPECT_EQ(ended(uninstaller), 0);
+    EXPECT_FALSE(fs::exists(install));
+    std::ifstream in(login, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), mine);
+    EXPECT_EQ(parlune::test::logLinesWith("left " + login.string() + " in place").size(), 1u);
+    EXPECT_FALSE(fs::exists(home / ".local/share/applications" / kMenuFolder));
+}
+
 TEST_F(SetupProgram, AnInstallIntoTheHomeTakesNothingOfTheUsersAway) {
     if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     // The user's own files in the home, which the folder chooser accepts as it is.
