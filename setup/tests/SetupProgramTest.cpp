@@ -478,6 +478,66 @@ TEST_F(SetupProgram, TheClosingMessageFitsASmallScreenWhateverTheLogHolds) {
     EXPECT_EQ(homeTree(), before);
 }
 
+TEST_F(SetupProgram, TheSetupWindowStaysOnASmallScreenWhateverTheFolder) {
+    // A typed folder of 103 characters, and one of two names of 80 wide characters each,
+    // chosen in the chooser's list as a user without such a keyboard would.
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "\xe5\xa3\x81\xe7\xba\xb8";  // two wide characters
+    const fs::path parent = home / "wide";
+    const fs::path wideFolder = parent / wide / wide;
+    fs::create_directories(wideFolder);
+    std::string latin = (home / "a-long-folder-name").string();
+    latin += std::string(103 - std::min<std::size_t>(latin.size(), 100), 'x');
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto setupWindow = [&] {
+        for (const auto& window : typist->shownWindows())
+            if (window.title == kSetupCaption) return window;
+        return parlune::test::ShownWindow{};
+    };
+    const auto chooseWith = [&](const std::function<void()>& keys) {
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
+        ASSERT_TRUE(focused(kBrowseTitle));
+        keys();
+        ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
+        ASSERT_TRUE(focused(kSetupCaption));
+    };
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        parlune::test::PrivateXServer server(width, height);
+        ASSERT_TRUE(server.available());
+        display = server.display();
+        typist = parlune::test::Typist::open(display);
+        ASSERT_TRUE(typist);
+        const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
+        ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
+        ASSERT_TRUE(focused(kSetupCaption));
+        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+
+        ASSERT_NO_FATAL_FAILURE(chooseWith([&] { typist->type(latin); }));
+        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+
+        // The wide folder's parent typed, then each of its two names the one folder in the
+        // list below the folder it shows.
+        ASSERT_NO_FATAL_FAILURE(chooseWith([&] { typist->type(parent.string()); }));
+        for (int level = 0; level < 2; ++level)
+            ASSERT_NO_FATAL_FAILURE(chooseWith([&] {
+                typist->press(XK_Tab, {XK_Shift_L});  // from the path to the list
+                typist->press(XK_End);
+            }));
+        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+
+        // OK installs into the wide folder: the folder chosen in the list was that one.
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(setup), 0);
+        // The player it started goes with this screen.
+        parlune::test::stopGuiProgram(setup);
+        typist.reset();
+    }
+    EXPECT_EQ(parlune::test::logLinesWith("setup: installed into " + wideFolder.string()).size(), 2u);
+}
+
 TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade) {
     // A folder that exists and that nobody, root included, can write into.
     const fs::path readOnly = "/proc";
