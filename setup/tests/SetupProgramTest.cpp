@@ -141,6 +141,14 @@ protected:
         ADD_FAILURE() << "no box: " << typist->describeScreen();
         return {};
     }
+    // Runs the uninstaller from folder, answers Yes and closes the box that says how it
+    // went; the program has ended when this returns.
+    void uninstallAndClose(const fs::path& folder) {
+        pid_t uninstaller = 0;
+        uninstallFrom(folder, uninstaller);
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(uninstaller), 0);
+    }
     // Whether the window lies wholly on the screen.
     bool onTheScreen(const parlune::test::ShownWindow& window) {
         const auto screen = parlune::test::RootPixels::open(display);
@@ -323,10 +331,7 @@ TEST_F(SetupProgram, RemovingTheNewerInstallationFirstLeavesNothingToComplainAbo
     installInto(second);
     for (const auto& folder : {second, first}) {
         SCOPED_TRACE(folder.string());
-        pid_t uninstaller = 0;
-        uninstallFrom(folder, uninstaller);
-        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
-        EXPECT_EQ(ended(uninstaller), 0);
+        ASSERT_NO_FATAL_FAILURE(uninstallAndClose(folder));
         EXPECT_FALSE(fs::exists(folder));
     }
     EXPECT_EQ(parlune::test::logLinesWith("Unable to remove").size(), 0u);
@@ -344,11 +349,7 @@ TEST_F(SetupProgram, AMovedInstallationIsRemovedFromWhereItStands) {
     const auto before = homeTree();
     installInto(first);
     fs::rename(first, moved);
-
-    pid_t uninstaller = 0;
-    uninstallFrom(moved, uninstaller);
-    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
-    EXPECT_EQ(ended(uninstaller), 0);
+    ASSERT_NO_FATAL_FAILURE(uninstallAndClose(moved));
     // Its programs, its folder and the one above where it was made, its entries, its pages
     // and its screen saver, and no line called one Setup did not make.
     EXPECT_EQ(homeTree(), before);
@@ -367,11 +368,7 @@ TEST_F(SetupProgram, AnEntryTheUserChangedStays) {
     const std::string mine =
         "[Desktop Entry]\nType=Application\nName=Morning\nExec=xterm -e my-morning-script\nPath=/usr/bin/\n";
     std::ofstream(login, std::ios::binary) << mine;
-
-    pid_t uninstaller = 0;
-    uninstallFrom(install, uninstaller);
-    ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
-    EXPECT_EQ(ended(uninstaller), 0);
+    ASSERT_NO_FATAL_FAILURE(uninstallAndClose(install));
     EXPECT_FALSE(fs::exists(install));
     std::ifstream in(login, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), mine);
