@@ -1,6 +1,7 @@
 // The three setup windows and the uninstaller's questions, offscreen: texts and states,
 // the licence's answers, the folder chooser's accepted and refused folders, the OK press
-// that installs and starts the player, and the one that stops at a missing document.
+// that installs and starts the player, the one that stops at a missing document, and a
+// long folder that keeps the setup window on the screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>

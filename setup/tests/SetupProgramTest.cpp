@@ -2,8 +2,10 @@
 // presses as a user would: the licence accepted, a folder typed, OK pressed; the programs
 // land in the folder, the menu and login entries appear and the player starts. After the
 // player is closed, "Uninstall Parlune" from the menu removes all of it: the home folder
-// holds exactly what it held before, apart from the data root's own files. Skipped without
-// PARLUNE_TEST_DISPLAY.
+// holds exactly what it held before, apart from the data root's own files. The same after
+// the installation was moved, or the newer of two removed first; an entry the user changed
+// stays; the setup window stays on a small screen whatever folder is chosen. Skipped
+// without PARLUNE_TEST_DISPLAY.
 #include <gtest/gtest.h>
 
 #include <signal.h>

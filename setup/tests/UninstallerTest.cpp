@@ -2,9 +2,12 @@
 // (after a reinstall too, with or without links), a log that names anything the install
 // did not make removes nothing of it and names each such line (a file of the user's in
 // the folder installed into, a folder the user had before the install, however the log
-// names them), the files every installation shares stay with the one they belong to, a
-// log that removes nothing (or is too large to be one) is no success and says why, and
-// the closing message stays a screenful however long the log's lines.
+// names them and whatever a reinstall carries on), the files every installation shares
+// stay with the one they belong to and entries the user pointed elsewhere stay with none,
+// a moved installation is removed where it stands and a copy of another's log removes
+// nothing, what is gone already is no failure, a log that removes nothing (or is too
+// large to be one) is no success and says why, and the closing message stays a screenful
+// however long the log's lines.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -841,6 +844,8 @@ TEST_F(UninstallTest, WhatIsGoneAlreadyIsNoFailure) {
     struct Case {
         const char* what;
         std::function<fs::path()> prepare;  // the folder the uninstall then runs from
+        bool needsPermissions = false;      // root writes where others may not
+        std::vector<std::string> errors = {};
     };
     const Case cases[] = {
         {"the newer of two installations removed first",
@@ -866,7 +871,18 @@ TEST_F(UninstallTest, WhatIsGoneAlreadyIsNoFailure) {
              fs::permissions(menu, fs::perms::owner_read | fs::perms::owner_exec);
              runInstallSequence(true);
              return first;
-         }},
+         },
+         true},
+        {"entries a file in the menu folder's place kept from being made",
+         [&] {
+             fs::create_directories(applications);
+             std::ofstream(menu) << "not a folder";
+             runInstallSequence(true);
+             return first;
+         },
+         false,
+         // What stands there is no folder of the install's, and stays.
+         {"Unable to remove folder " + menu.string() + "."}},
         {"an uninstall run again after one was killed",
          [&] {
              runInstallSequence(true);
@@ -882,13 +898,18 @@ TEST_F(UninstallTest, WhatIsGoneAlreadyIsNoFailure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Permissions do not keep root out.
-        if (std::string(c.what).find("unwritable") != std::string::npos && ::geteuid() == 0) continue;
+        if (c.needsPermissions && ::geteuid() == 0) continue;
         InstallDir = first.string();
         install = c.prepare();
         const auto result = uninstallResult();
-        EXPECT_EQ(result.errors, std::vector<std::string>{});
-        EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.");
+        EXPECT_EQ(result.errors, c.errors);
+        if (c.errors.empty()) {
+            EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.");
+        }
         EXPECT_FALSE(fs::exists(first));
+        EXPECT_EQ(std::count_if(result.errors.begin(), result.errors.end(),
+                                [](const std::string& error) { return error.rfind("Unable to remove file", 0) == 0; }),
+                  0);
         EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
         fs::remove(link);
         if (fs::exists(menu)) fs::permissions(menu, fs::perms::owner_all);
