@@ -57,14 +57,16 @@ EarlierInstall earlierInstall() {
     if (!fs::exists(uninstallLogPath(), error)) return {};
     const auto entries = readUninstallLog(uninstallLogPath());
     if (!entries) return {};
-    const UninstallScope scope(installationFolders(InstallDir));
+    const UninstallScope scope(installationFolders(InstallDir), *entries);
     const auto made = scope.foldersMade(*entries);
     EarlierInstall earlier;
     earlier.logged = true;
+    // Where each stands now: the installation may have been moved here.
     for (std::size_t k = 0; k < entries->size(); ++k) {
         const LogEntry& entry = (*entries)[k];
-        if (made[k]) earlier.folders.push_back(entry.path);
-        else if (entry.kind == LogEntry::Kind::File && scope.mayRemoveFile(entry.path)) earlier.files.push_back(entry.path);
+        const std::string path = scope.standing(entry.path);
+        if (made[k]) earlier.folders.push_back(path);
+        else if (entry.kind == LogEntry::Kind::File && scope.mayRemoveFile(path)) earlier.files.push_back(path);
     }
     return earlier;
 }

@@ -10,10 +10,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "platform/log/Log.h"
 #include "platform/system/ProgramNames.h"
+#include "platform/tray/MessageText.h"
+#include "platform/tray/OnScreen.h"
 #include "platform/tray/Tray.h"
 #include "setup/BrowseForm.h"
 #include "setup/InstallEngine.h"
@@ -68,7 +71,12 @@ void TSetupForm::buildControls() {
 
     InstallDirLabel = new QLabel;
     InstallDirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A folder's name is shown as it is, never as markup, and never widens the window: the
+    // label takes the width the rest of the window gives it, and a longer folder is shown
+    // shortened in its middle (showInstallDir), whole in its tooltip.
+    InstallDirLabel->setTextFormat(Qt::PlainText);
     InstallDirLabel->setMinimumWidth(280);
+    InstallDirLabel->setSizePolicy(QSizePolicy::Ignored, InstallDirLabel->sizePolicy().verticalPolicy());
     BrowseButton = new QPushButton("&Browse");
     auto* directory = new QGroupBox("Installation Directory");
     auto* directoryLayout = new QHBoxLayout(directory);
@@ -108,7 +116,7 @@ void TSetupForm::FormCreate() {
     DescLabel->setText(
         "Please choose a directory to install Parlune Wallpaper Manager to. Then select the options you require and "
         "click OK to finish setup.");
-    InstallDirLabel->setText(QString::fromStdString(InstallDir));
+    showInstallDir();
     RestartCheck->setEnabled(false);
     RestartCheck->setChecked(false);
 }
@@ -117,7 +125,13 @@ void TSetupForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    showInstallDir();
+    // Centred on the screen, and kept on it.
+    if (const QScreen* screen = this->screen()) {
+        QRect placed = frameGeometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        move(parlune::platform::keptOnScreen(placed, screen->availableGeometry()).topLeft());
+    }
     // The agreement comes up over the window once it is on the screen.
     QTimer::singleShot(0, this, [this] { FormShow(); });
 }
@@ -141,12 +155,23 @@ void TSetupForm::FormShow() {
 }
 
 void TSetupForm::Button1Click() {
-    if (m_browse.exec() == QDialog::Accepted) InstallDirLabel->setText(QString::fromStdString(InstallDir));
+    if (m_browse.exec() == QDialog::Accepted) showInstallDir();
+    if (const QScreen* screen = this->screen())
+        move(parlune::platform::keptOnScreen(frameGeometry(), screen->availableGeometry()).topLeft());
     // The chooser is a window of its own: the keyboard comes back here.
     activateWindow();
 }
 
 void TSetupForm::Button2Click() { close(); }
+
+void TSetupForm::showInstallDir() {
+    // The width the layout gives the label, which the folder's name does not change.
+    if (QLayout* rows = layout()) rows->activate();
+    const QString folder = parlune::platform::singleLine(QString::fromStdString(InstallDir));
+    const int room = std::max(InstallDirLabel->contentsRect().width(), InstallDirLabel->minimumWidth());
+    InstallDirLabel->setText(InstallDirLabel->fontMetrics().elidedText(folder, Qt::ElideMiddle, room));
+    InstallDirLabel->setToolTip(folder);
+}
 
 void TSetupForm::OkButtonClick() {
     parlune::setup::InstallReport soFar;

@@ -40,6 +40,9 @@ private:
     void Button3Click();
 
     void buildControls();
+    // InstallDir in InstallDirLabel: shortened in its middle to the label's width, whole
+    // in its tooltip.
+    void showInstallDir();
 
     TLicenseForm& m_license;
     TBrowseForm& m_browse;

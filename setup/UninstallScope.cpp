@@ -75,7 +75,7 @@ fs::path UninstallScope::resolved(const std::string& path) {
     return result;
 }
 
-UninstallScope::UninstallScope(const InstallationFolders& folders)
+UninstallScope::UninstallScope(const InstallationFolders& folders, const std::vector<LogEntry>& entries)
     : m_install(resolved(folders.install)),
       m_menu(resolved(folders.menu)),
       m_startUp(resolved(folders.startUp)),
@@ -84,25 +84,66 @@ UninstallScope::UninstallScope(const InstallationFolders& folders)
       m_home(resolved(folders.home)),
       m_installBorn(folders.installBorn),
       m_menuBorn(folders.menuBorn) {
-    // The entries tell which installation the latest install with links was: the first
-    // that points into this folder or into another installation decides.
+    findListedFolder(entries);
+    // Another installation that still uses the pages and the screen saver: one an entry
+    // points into (the latest install with links made them), else the one the player
+    // starts from.
     for (const auto& link : kInstallLinks) {
         const fs::path folder = link.folder == std::string(kStartUpFolder) ? m_startUp : m_menu;
         if (folder.empty()) continue;
         const fs::path target = entryFolder(folder / linkFileName(link.name));
-        if (!target.empty() && target == m_install) return;
         if (isOtherInstallation(target)) {
-            m_sharedElsewhere = true;
             m_other = target;
             return;
         }
     }
-    // Without entries that tell, the installation the player starts from.
     const fs::path registered = resolved(folders.registered);
-    if (registered != m_install && isOtherInstallation(registered)) {
-        m_sharedElsewhere = true;
-        m_other = registered;
+    if (isOtherInstallation(registered)) m_other = registered;
+}
+
+void UninstallScope::findListedFolder(const std::vector<LogEntry>& entries) {
+    // The folders the log's lines of the install's own files name, the Windows and system
+    // folders (where the screen saver and the pages are copied too) aside.
+    std::vector<fs::path> listed;
+    for (const auto& entry : entries) {
+        if (entry.kind != LogEntry::Kind::File || !isPlainAbsolutePath(entry.path)) continue;
+        const fs::path file(entry.path);
+        if (!file.has_filename() || !isOneOf(file.filename().string(), kInstallFiles)) continue;
+        const fs::path folder = resolved(file.parent_path().string());
+        if (folder.empty() || folder == m_windows || folder == m_system) continue;
+        if (folder == m_install) return;  // the log of this installation
+        if (std::find(listed.begin(), listed.end(), folder) == listed.end()) listed.push_back(folder);
     }
+    if (listed.empty()) return;
+    const fs::path& named = listed.front();
+    // The folder it was made in: when it is the install folder itself, moved (it was made
+    // when the log says the folder the install made was made), or holds no installation
+    // any more, the installation stands here now.
+    const bool sameFolder = m_installBorn && std::any_of(entries.begin(), entries.end(), [&](const LogEntry& entry) {
+        return entry.kind == LogEntry::Kind::Made && entry.born == *m_installBorn && resolved(entry.path) == named;
+    });
+    std::error_code error;
+    const bool holdsInstallation = fs::is_regular_file(named / parlune::names::kPlayerProgram, error);
+    if (listed.size() == 1 && (sameFolder || !holdsInstallation)) {
+        m_movedFrom = named;
+        // An installation made there again since: what points there is that one's.
+        m_installedAgain = holdsInstallation;
+    } else {
+        m_listsOther = named;
+    }
+}
+
+std::string UninstallScope::standing(const std::string& path) const {
+    if (m_movedFrom.empty() || !isPlainAbsolutePath(path)) return path;
+    // The links of its folder resolved, as for a file the log names; the folder it was
+    // moved from itself.
+    const fs::path named(path);
+    const fs::path where = resolved(path) == m_movedFrom
+                               ? m_movedFrom
+                               : resolved(named.parent_path().string()) / named.filename();
+    if (!isWithin(where, m_movedFrom)) return path;
+    const fs::path rest = where.lexically_relative(m_movedFrom);
+    return (rest.empty() || rest == "." ? m_install : m_install / rest).string();
 }
 
 fs::path UninstallScope::entryFolder(const fs::path& entry) {
@@ -111,29 +152,33 @@ fs::path UninstallScope::entryFolder(const fs::path& entry) {
     return resolved(desktopEntryFolder(*text));
 }
 
+bool UninstallScope::isThisInstallation(const fs::path& folder) const {
+    return !folder.empty() && (folder == m_install || (folder == m_movedFrom && !m_installedAgain));
+}
+
 bool UninstallScope::isOtherInstallation(const fs::path& folder) const {
-    if (folder.empty() || folder == m_install) return false;
+    if (folder.empty() || isThisInstallation(folder)) return false;
     std::error_code error;
     return fs::is_regular_file(folder / parlune::names::kPlayerProgram, error);
 }
 
 std::string UninstallScope::sharedKind(const std::string& path) const {
     const fs::path folder = resolved(fs::path(path).parent_path().string());
-    if (folder == m_menu) return kMenuEntries;
-    if (folder == m_startUp) return "the login entry";
-    if (folder == m_windows) return "the pages";
-    return "the screen saver";
+    if (folder == m_menu) return kSharedKinds[0];
+    if (folder == m_startUp) return kSharedKinds[1];
+    if (folder == m_windows) return kSharedKinds[2];
+    return kSharedKinds[3];
 }
 
-bool UninstallScope::belongsElsewhere(const std::string& path) const {
+Owner UninstallScope::ownerOf(const std::string& path) const {
     const fs::path folder = resolved(fs::path(path).parent_path().string());
-    if (folder.empty() || folder == m_install) return false;
+    if (folder.empty() || folder == m_install) return Owner::This;
     if (folder == m_menu || folder == m_startUp) {
         const fs::path target = entryFolder(path);
-        if (target == m_install) return false;
-        if (isOtherInstallation(target)) return true;
+        if (isThisInstallation(target)) return Owner::This;
+        return isOtherInstallation(target) ? Owner::Other : Owner::None;
     }
-    return m_sharedElsewhere;
+    return m_other.empty() ? Owner::This : Owner::Other;
 }
 
 bool UninstallScope::mayRemoveFile(const std::string& path) const {
@@ -151,25 +196,36 @@ bool UninstallScope::mayRemoveFile(const std::string& path) const {
 
 std::vector<bool> UninstallScope::foldersMade(const std::vector<LogEntry>& entries) const {
     std::vector<bool> made(entries.size(), false);
-    std::vector<fs::path> folders(entries.size());
-    const fs::path* const targets[] = {&m_install, &m_menu, &m_startUp};
+    // Each folder as the log names it (a line above the folder the installation was moved
+    // from is followed by that folder's line), and where it stands.
+    std::vector<fs::path> named(entries.size());
+    const fs::path* const targets[] = {&m_install, &m_menu, &m_startUp, &m_movedFrom};
+    const bool installFolderMade = madeInstallFolder(entries);
     for (std::size_t k = entries.size(); k-- > 0;) {
         if (entries[k].kind != LogEntry::Kind::Dir) continue;
-        const fs::path folder = resolved(entries[k].path);
-        folders[k] = folder;
+        named[k] = resolved(entries[k].path);
+        const fs::path folder = resolved(standing(entries[k].path));
         if (folder.empty() || folder == folder.root_path() || isWithin(m_home, folder)) continue;
-        // The install folder is the user's choice and the menu folder bears the install's
-        // own name; the start-up folder and the folders above may be the user's.
+        // The install folder when the install made it, and the menu folder, which bears
+        // the install's own name; the start-up folder and the folders above may be the user's.
         if (folder == m_install || folder == m_menu) {
-            made[k] = true;
+            made[k] = folder == m_menu || installFolderMade;
             continue;
         }
         const bool above = std::any_of(std::begin(targets), std::end(targets),
                                        [&](const fs::path* t) { return isWithin(*t, folder); });
-        const bool next = k + 1 < entries.size() && made[k + 1] && folders[k + 1].parent_path() == folder;
+        const bool next = k + 1 < entries.size() && made[k + 1] && named[k + 1].parent_path() == folder;
         made[k] = (folder == m_startUp || (above && next)) && madeDuring(folder);
     }
     return made;
+}
+
+bool UninstallScope::madeInstallFolder(const std::vector<LogEntry>& entries) const {
+    if (!m_installBorn) return false;
+    return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& entry) {
+        return entry.kind == LogEntry::Kind::Made && entry.born == *m_installBorn &&
+               resolved(standing(entry.path)) == m_install;
+    });
 }
 
 bool UninstallScope::madeDuring(const fs::path& folder) const {
@@ -178,7 +234,8 @@ bool UninstallScope::madeDuring(const fs::path& folder) const {
     // install made the menu's folder of entries just before the menu folder and the
     // login's folder after it, whenever the user made the install folder.
     std::int64_t since = *m_installBorn;
-    if (!isWithin(m_install, folder) && m_menuBorn) since = std::max(since, *m_menuBorn);
+    const bool aboveInstallFolder = isWithin(m_install, folder) || isWithin(m_movedFrom, folder);
+    if (!aboveInstallFolder && m_menuBorn) since = std::max(since, *m_menuBorn);
     const auto born = parlune::platform::birthTime(folder.string());
     return born && *born >= since - kMadeBeforeInstallNs;
 }

@@ -1,8 +1,9 @@
 // What an uninstall may remove. The log is a plain file the user can edit, so no line of
-// it is trusted: a file goes only when it is one the install makes (anything directly in
-// the install folder; outside it only the entries, pages and screen saver the install
-// makes, by name), a folder only when the install made it: the log says where the install
-// made folders, and the file system says when each folder was made.
+// it is trusted: a file goes only when it is one the install makes (the install's own
+// files in the install folder; outside it only the entries, pages and screen saver the
+// install makes, by name) and belongs to this installation, a folder only when the install
+// made it: the log says where the install made folders, and the file system says when
+// each folder was made.
 #pragma once
 
 #include <cstdint>
@@ -33,40 +34,66 @@ struct InstallationFolders {
 // The folders of the installation whose log lies in installFolder.
 InstallationFolders installationFolders(const std::string& installFolder);
 
+// Whose a file every installation puts in the same place is.
+enum class Owner {
+    This,   // the installation being removed
+    Other,  // another installation, which stays
+    None,   // no installation: an entry that starts something else (the user edited it)
+};
+
 class UninstallScope {
 public:
-    explicit UninstallScope(const InstallationFolders& folders);
+    // The scope of the installation in folders.install, whose log holds entries. The log
+    // tells which folder the installation was made in: the folder of its "File=" lines of
+    // the install's own files (the Windows and system folders aside). When none of them
+    // names the install folder, the installation was moved here from that folder (the one
+    // folder they name, which no longer holds an installation or, by its "Made=" line, is
+    // the very folder the install folder is), or the log is another installation's.
+    UninstallScope(const InstallationFolders& folders, const std::vector<LogEntry>& entries);
 
-    // Whether the file a "File=" line names is one the install makes: an absolute path
-    // without "." or ".." that names, with the links of its folder resolved, one of the
-    // install's own files in the install folder, one of its entries in the menu or start-up
-    // folder or one of its copies in the Windows or system folder.
+    // Where a path the log names stands now: a path in the folder the installation was
+    // moved from, in the install folder; any other as it is.
+    std::string standing(const std::string& path) const;
+
+    // The folder the installation was moved from; empty when it was not moved.
+    const std::filesystem::path& movedFrom() const { return m_movedFrom; }
+    // The folder of the installation the log lists when it is not this one (a copy of
+    // another installation's log, or one that names the files of several folders and
+    // none of them this one); empty when it is this one's.
+    const std::filesystem::path& listsOtherFolder() const { return m_listsOther; }
+
+    // Whether the file a "File=" line names (where it stands) is one the install makes: an
+    // absolute path without "." or ".." that names, with the links of its folder resolved,
+    // one of the install's own files in the install folder, one of its entries in the menu
+    // or start-up folder or one of its copies in the Windows or system folder.
     bool mayRemoveFile(const std::string& path) const;
 
-    // Whether the file (one mayRemoveFile allows) is one of those every installation puts
-    // in the same place (the menu and login entries, the pages, the screen saver), and
-    // belongs to another installation than this one: the latest install made it, wherever
-    // that went. An entry belongs to the installation whose folder it points into; the
-    // pages and the screen saver to the one the entries point into, else to the one
-    // "InstalledDir" names. What points into a folder that holds no installation (no
-    // player) belongs to none, and goes with this one.
-    bool belongsElsewhere(const std::string& path) const;
+    // Whose the file (one mayRemoveFile allows) is. The install's own files are this
+    // installation's. An entry is the installation's its Exec (or Path) line points into:
+    // this one's (or the folder it was moved from), another's (a folder that holds a
+    // player), or none. The pages and the screen saver are every installation's: they go
+    // only with the last, so they are another's while an entry points into another
+    // installation or "InstalledDir" names one.
+    Owner ownerOf(const std::string& path) const;
 
-    // What a shared file is to a user: "the menu entries", "the login entry", "the pages"
-    // or "the screen saver".
+    // What a shared file is to a user: one of kSharedKinds.
     std::string sharedKind(const std::string& path) const;
-    static constexpr char kMenuEntries[] = "the menu entries";
+    static constexpr const char* kSharedKinds[] = {"the menu entries", "the login entry", "the pages",
+                                                   "the screen saver"};
+    static constexpr const char* kMenuEntries = kSharedKinds[0];
 
     // The folder of the other installation the shared files belong to; empty when none.
     const std::filesystem::path& otherInstallation() const { return m_other; }
 
-    // For each entry, whether it is a "Dir=" line of a folder the install made: the
-    // install folder or the menu folder (the one the user chose for the install, the
-    // other the install's own name); the start-up folder, or a folder above one of the
-    // three whose line is followed at once by the line of the folder below it on the way
-    // there, itself one the install made (an install logs the folders it makes outermost
-    // first, one after the other), when it was made during the install (see madeDuring).
-    // Never the home, a folder above it, or "/".
+    // For each entry, whether it is a "Dir=" line of a folder the install made (where it
+    // stands): the install folder when its "Made=" line gives the time the folder was made
+    // (a folder of the user's that a line added by hand names has none, or another); the
+    // menu folder (it bears the install's own name); the start-up folder, or a folder
+    // above one of these (or above the folder the installation was moved from) whose line
+    // is followed at once by the line of the folder below it on the way there, itself one
+    // the install made (an install logs the folders it makes outermost first, one after the
+    // other), when it was made during the install (see madeDuring). Never the home, a
+    // folder above it, or "/".
     std::vector<bool> foldersMade(const std::vector<LogEntry>& entries) const;
 
     // Whether folder (resolved) is the menu folder, the one folder the install alone
@@ -89,18 +116,25 @@ private:
     // system keeps no birth time, nothing passes: an empty folder left behind is a lesser
     // harm than a folder of the user's removed.
     bool madeDuring(const std::filesystem::path& folder) const;
+    // Whether the install made the install folder: a "Made=" line for it gives its birth time.
+    bool madeInstallFolder(const std::vector<LogEntry>& entries) const;
+    // Which folder the log's install files name (see the constructor).
+    void findListedFolder(const std::vector<LogEntry>& entries);
 
     // The folder a desktop entry points into (resolved); empty when it points nowhere.
     static std::filesystem::path entryFolder(const std::filesystem::path& entry);
+    // Whether folder is this installation's: the install folder, or the one it was moved
+    // from unless another installation stands there now.
+    bool isThisInstallation(const std::filesystem::path& folder) const;
     // Whether folder is an installation other than this one: it holds a player.
     bool isOtherInstallation(const std::filesystem::path& folder) const;
 
     std::filesystem::path m_install, m_menu, m_startUp, m_windows, m_system, m_home;
     std::optional<std::int64_t> m_installBorn, m_menuBorn;
-    // Read when the scope is made, before anything is removed: whether the shared files
-    // that do not tell by themselves (the pages, the screen saver, an entry that points
-    // nowhere) belong to another installation, and which.
-    bool m_sharedElsewhere = false;
+    std::filesystem::path m_movedFrom, m_listsOther;
+    bool m_installedAgain = false;  // the folder it was moved from holds an installation again
+    // Read when the scope is made, before anything is removed: the other installation
+    // the pages and the screen saver are left for, when there is one.
     std::filesystem::path m_other;
 };
 

@@ -1,7 +1,9 @@
 #include "setup/Uninstaller.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,12 +32,43 @@ bool isSetupProgram(const std::string& path) {
     return SameText(fs::path(path).filename().string(), parlune::names::kSetupProgram);
 }
 
+enum class Removal { Removed, Gone, Failed };
+
+// Whether a path names nothing: it or a folder on its way is not there.
+bool namesNothing(int error) { return error == ENOENT || error == ENOTDIR; }
+
 // Removes one file or link, never a folder.
-bool removeFile(const std::string& path) {
+Removal removeFile(const std::string& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return false;
-    return ::unlink(path.c_str()) == 0;
+    if (::lstat(path.c_str(), &info) != 0) return namesNothing(errno) ? Removal::Gone : Removal::Failed;
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return Removal::Failed;
+    if (::unlink(path.c_str()) == 0) return Removal::Removed;
+    return namesNothing(errno) ? Removal::Gone : Removal::Failed;
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Gives the other installation's log the lines of the files left in place for it that it
+// does not list (it made no links, or the entries were pointed at it), so they go when it
+// does rather than stay behind for good.
+void handOver(const fs::path& other, const std::vector<std::string>& files) {
+    const std::string log = (other / kUninstallLog).string();
+    const auto entries = readUninstallLog(log);
+    if (!entries) return;
+    std::vector<std::string> lines;
+    for (const auto& file : files) {
+        const fs::path where = UninstallScope::resolved(file);
+        const bool listed = std::any_of(entries->begin(), entries->end(), [&](const LogEntry& entry) {
+            return entry.kind == LogEntry::Kind::File && UninstallScope::resolved(entry.path) == where;
+        });
+        if (!listed && std::find(lines.begin(), lines.end(), "File=" + file) == lines.end()) lines.push_back("File=" + file);
+    }
+    if (lines.empty()) return;
+    if (appendToLog(log, lines)) parlune::log::info("setup: {} now lists the {} files left in place for it", log, lines.size());
+    else parlune::log::error("setup: cannot add the files left in place for it to {}", log);
 }
 
 // The line as it stood: what the user wrote (or the install did), in quotes, so an empty
@@ -91,80 +124,141 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
         return result;
     }
 
-    const InstallationFolders places = installation();
-    const UninstallScope scope(places);
+    const InstallationFolders folders = installation();
+    const UninstallScope scope(folders, *entries);
+    const fs::path installFolder = UninstallScope::resolved(folders.install);
+    if (!scope.listsOtherFolder().empty()) {
+        // A copy of another installation's log, or one of files in several folders: what
+        // it lists is not what this folder holds.
+        result.errors.push_back("It lists the files of the installation in " + scope.listsOtherFolder().string() +
+                                ", not of this one.");
+        return result;
+    }
+    result.movedFrom = scope.movedFrom().string();
     const std::vector<bool> made = scope.foldersMade(*entries);
     int filesRemoved = 0;
-    // The "Dir=" lines, each folder once, in log order; whether any of its lines is one of
-    // a folder the install made.
-    std::vector<std::pair<const LogEntry*, bool>> folders;
+    // The install's own files the log lists in the install folder: while one is left, so
+    // is the log, which alone can remove it.
+    std::vector<std::string> ownFiles;
+    // The files left in place for another installation.
+    std::vector<std::string> keptForOther;
+    // The "Dir=" lines, each folder once (where it stands), in log order; whether any of
+    // its lines is one of a folder the install made.
+    struct Folder {
+        std::string path;
+        const LogEntry* entry;
+        bool made;
+    };
+    std::vector<Folder> dirs;
+    bool keptInMenu = false;
     for (std::size_t k = 0; k < entries->size(); ++k) {
         const LogEntry& entry = (*entries)[k];
+        const std::string path = scope.standing(entry.path);
         if (entry.kind == LogEntry::Kind::File) {
-            if (!scope.mayRemoveFile(entry.path)) {
+            if (!scope.mayRemoveFile(path)) {
                 result.errors.push_back(refusal(entry));
-            } else if (scope.belongsElsewhere(entry.path)) {
-                const std::string kind = scope.sharedKind(entry.path);
-                if (std::find(result.kept.begin(), result.kept.end(), kind) == result.kept.end())
-                    result.kept.push_back(kind);
-                result.keptFor = scope.otherInstallation().string();
-            } else if (removeFile(entry.path)) {
-                ++filesRemoved;
-            } else if (!isSetupProgram(entry.path)) {
-                result.errors.push_back("Unable to remove file " + entry.path + ".");
+                continue;
+            }
+            const fs::path folder = UninstallScope::resolved(fs::path(path).parent_path().string());
+            if (folder == installFolder && !isSetupProgram(path)) ownFiles.push_back(path);
+            // What is gone already is no failure, whoever it belonged to.
+            if (!exists(path)) {
+                ++result.gone;
+                continue;
+            }
+            switch (scope.ownerOf(path)) {
+                case Owner::Other: {
+                    const std::string kind = scope.sharedKind(path);
+                    if (std::find(result.kept.begin(), result.kept.end(), kind) == result.kept.end())
+                        result.kept.push_back(kind);
+                    result.keptFor = scope.otherInstallation().string();
+                    keptForOther.push_back(path);
+                    keptInMenu = keptInMenu || scope.isMenuFolder(folder);
+                    break;
+                }
+                case Owner::None:
+                    if (std::find(result.keptEntries.begin(), result.keptEntries.end(), path) == result.keptEntries.end())
+                        result.keptEntries.push_back(path);
+                    keptInMenu = keptInMenu || scope.isMenuFolder(folder);
+                    break;
+                case Owner::This:
+                    switch (removeFile(path)) {
+                        case Removal::Removed: ++filesRemoved; break;
+                        case Removal::Gone: ++result.gone; break;
+                        case Removal::Failed:
+                            if (!isSetupProgram(path)) result.errors.push_back("Unable to remove file " + path + ".");
+                            break;
+                    }
+                    break;
             }
         } else if (entry.kind == LogEntry::Kind::Dir) {
-            const auto same = std::find_if(folders.begin(), folders.end(),
-                                           [&](const auto& folder) { return folder.first->path == entry.path; });
-            if (same == folders.end()) folders.emplace_back(&entry, made[k]);
-            else same->second = same->second || made[k];
+            const auto same = std::find_if(dirs.begin(), dirs.end(), [&](const Folder& dir) { return dir.path == path; });
+            if (same == dirs.end()) dirs.push_back({path, &entry, made[k]});
+            else same->made = same->made || made[k];
         }
     }
+    if (!keptForOther.empty()) handOver(scope.otherInstallation(), keptForOther);
+    // Named in the order a user meets them, whichever line came first.
+    const auto rank = [](const std::string& kind) {
+        const auto& kinds = UninstallScope::kSharedKinds;
+        return std::find(std::begin(kinds), std::end(kinds), kind) - std::begin(kinds);
+    };
+    std::sort(result.kept.begin(), result.kept.end(),
+              [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
 
     // The log goes with the files it listed, so the install folder can go too; a log that
-    // removed nothing stays to be looked at.
-    if (filesRemoved > 0) ::unlink(logPath.c_str());
+    // removed nothing stays to be looked at, and one that lists files still there stays
+    // to remove them.
+    const bool ownFileLeft = std::any_of(ownFiles.begin(), ownFiles.end(), exists);
+    if (filesRemoved + result.gone > 0) {
+        if (!ownFileLeft) ::unlink(logPath.c_str());
+        else result.errors.push_back("Kept " + logPath + ", which lists the files that are still there.");
+    }
     result.removed = filesRemoved;
     // A copy killed midway left a hidden file beside the one it was to replace.
-    for (const auto& leftover : removeInstallationLeftovers(places))
+    for (const auto& leftover : removeInstallationLeftovers(folders))
         result.errors.push_back("Unable to remove file " + leftover + ".");
 
-    const bool keptMenuEntries =
-        std::find(result.kept.begin(), result.kept.end(), UninstallScope::kMenuEntries) != result.kept.end();
     // Newest first: a folder made inside another goes before it.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        const auto& [entry, madeByInstall] = *it;
-        if (!madeByInstall) {
-            result.errors.push_back(refusal(*entry));
+    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
+        if (!it->made) {
+            result.errors.push_back(refusal(*it->entry));
             continue;
         }
-        const fs::path where = UninstallScope::resolved(entry->path);
+        const fs::path where = UninstallScope::resolved(it->path);
         if (::rmdir(where.c_str()) == 0) {
             ++result.removed;
-        } else if (scope.isMenuFolder(where) && !keptMenuEntries) {
+        } else if (errno == ENOENT) {
+            ++result.gone;
+        } else if (scope.isMenuFolder(where) && !keptInMenu) {
             // The menu folder holds what the user put there. Folders other programs share
             // (the start-up folder, the applications folder) stay quietly when they hold
-            // more than Parlune's links, as does the menu folder with another
-            // installation's entries.
-            result.errors.push_back("Unable to remove folder " + entry->path + ".");
+            // more than Parlune's links, as does the menu folder with entries left in place.
+            result.errors.push_back("Unable to remove folder " + it->path + ".");
         } else if (scope.isInstallFolder(where) && filesRemoved > 0 && ::access(where.c_str(), F_OK) == 0) {
             // The installation is not gone while its folder stays (its files went, so
             // something else holds it).
-            result.errors.push_back("Unable to remove folder " + entry->path + ".");
+            result.errors.push_back("Unable to remove folder " + it->path + ".");
         }
     }
-    if (result.removed == 0 && result.errors.empty())
+    if (result.removed + result.gone == 0 && result.errors.empty())
         result.errors.push_back("Nothing listed in " + logPath + " could be removed.");
     return result;
 }
 
 std::string uninstallMessage(const UninstallResult& result) {
-    const std::string kept = result.kept.empty() ? "" : printable(keptNote(result)) + "\r";
-    if (result.errors.empty()) return kept.empty() ? "Uninstallation complete." : "Uninstallation complete.\r" + kept;
-    std::string text = result.removed > 0
-                           ? "Uninstallation complete. One or more errors occured during uninstallation:\r"
-                           : "Uninstallation failed. Nothing was removed:\r";
-    text += kept;
+    std::string notes;
+    if (!result.movedFrom.empty()) notes += shownLine("The installation was moved here from " + result.movedFrom + ".") + "\r";
+    if (!result.kept.empty()) notes += printable(keptNote(result)) + "\r";
+    if (!result.keptEntries.empty()) {
+        notes += "Left in place, as they do not start this installation:\r";
+        for (const auto& entry : result.keptEntries) notes += shownLine(entry) + "\r";
+    }
+    const bool done = result.removed + result.gone > 0;
+    if (result.errors.empty()) return notes.empty() ? "Uninstallation complete." : "Uninstallation complete.\r" + notes;
+    std::string text = done ? "Uninstallation complete. One or more errors occured during uninstallation:\r"
+                            : "Uninstallation failed. Nothing was removed:\r";
+    text += notes;
     const std::size_t shown = std::min(result.errors.size(), kShownErrors);
     for (std::size_t i = 0; i < shown; ++i) text += shownLine(result.errors[i]) + "\r";
     if (result.errors.size() > shown)
@@ -186,8 +280,12 @@ void RunUninstall() {
         uninstallFromLog(SourceDir + kUninstallLog, [&] { return installationFolders(folder); });
     // One line each: the log file caps a line, not the number of lines.
     for (const auto& error : result.errors) parlune::log::error("setup: uninstalling from {}: {}", folder, error);
+    if (!result.movedFrom.empty())
+        parlune::log::info("setup: uninstalling from {}: the installation was moved there from {}", folder, result.movedFrom);
     if (!result.kept.empty()) parlune::log::info("setup: uninstalling from {}: {}", folder, keptNote(result));
-    if (result.removed == 0) parlune::log::error("setup: nothing was removed from {}", folder);
-    else parlune::log::info("setup: removed {} files and folders of {}", result.removed, folder);
+    for (const auto& entry : result.keptEntries)
+        parlune::log::info("setup: uninstalling from {}: left {} in place: it does not start this installation", folder, entry);
+    if (result.removed + result.gone == 0) parlune::log::error("setup: nothing was removed from {}", folder);
+    else parlune::log::info("setup: removed {} files and folders of {} ({} gone already)", result.removed, folder, result.gone);
     MessageBox(0, uninstallMessage(result).c_str(), kSetupCaption, MB_OK | MB_ICONQUESTION | MB_SYSTEMMODAL);
 }

@@ -17,18 +17,30 @@ struct UninstallResult {
     std::vector<std::string> errors;
     // The files and folders removed.
     int removed = 0;
+    // The files and folders it names that were gone already: no failure.
+    int gone = 0;
     // What of the files every installation shares was left for another installation, as
     // a user knows them ("the menu entries", ...), each once; and that installation's
     // folder (empty when it could not be told).
     std::vector<std::string> kept;
     std::string keptFor;
+    // The menu and login entries left in place because they start something other than
+    // any installation (the user changed them), each once.
+    std::vector<std::string> keptEntries;
+    // The folder the installation was moved from, when it was moved; empty otherwise.
+    std::string movedFrom;
 };
 
-// Replays the log at logPath: every "File=" line's file that the scope allows is removed
-// (a regular file or a link, never a folder), but for the shared files that belong to
-// another installation, which stay (and so does the menu folder that holds them); then, when a file went, the log itself; then
-// each "Dir=" folder, newest first, that the install made, when empty. Every line is
-// attempted. When nothing went, the log stays and the errors say why.
+// Replays the log at logPath, each path where it stands now (the installation may have
+// been moved): every "File=" line's file that the scope allows is removed (a regular file
+// or a link, never a folder), but for the shared files that belong to another
+// installation or to none, which stay (and so does the menu folder that holds them; the
+// other installation's log is given the lines of those it lacks, so they go with it);
+// then, when a file went or was gone already and none of the install's own files it lists
+// is left, the log itself; then each "Dir=" folder, newest first, that the install made,
+// when empty. A line that names what is gone already is no failure. Every line is
+// attempted. When nothing went, or the log is another installation's, nothing is removed,
+// the log stays and the errors say why.
 // The folders are asked for only once the log has been read, so a missing log leaves
 // every folder as it was (none is made to compare with), and before anything is removed,
 // so the install folder's birth time is read while it is still there.
@@ -39,7 +51,8 @@ UninstallResult uninstallFromLog(const std::string& logPath, const std::function
 std::string keptNote(const UninstallResult& result);
 
 // The message that ends an uninstall: "Uninstallation complete." only when something was
-// removed, what was left for another installation, and at most a screenful of its errors,
+// removed (or was gone already), where the installation was moved from, what was left for
+// another installation or for none, and at most a screenful of its errors,
 // each shortened to a line, then how many more there are (the program's log file has them
 // all).
 std::string uninstallMessage(const UninstallResult& result);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/tray/MessageText.h"
+#include "platform/tray/OnScreen.h"
 
 namespace parlune::platform {
 
@@ -86,8 +87,7 @@ void CaptionedMessageBox::fitToScreen() {
     m_placed = true;
     QRect placed(QPoint(0, 0), size());
     placed.moveCenter(centre);
-    placed.moveLeft(std::clamp(placed.left(), screenArea.left(), screenArea.right() + 1 - placed.width()));
-    placed.moveTop(std::clamp(placed.top(), screenArea.top(), screenArea.bottom() + 1 - placed.height()));
+    placed = keptOnScreen(placed, screenArea);
     m_placedAt = placed;
     if (placed != geometry()) setGeometry(placed);
     m_fitting = false;

@@ -50,7 +50,7 @@ TEST_F(EngineTest, ACompleteInstallLogsEverythingItMadeInOrder) {
     EXPECT_EQ(report.notCopied, std::vector<std::string>{});
     EXPECT_EQ(report.notMade, std::vector<std::string>{});
 
-    std::vector<std::string> expected{"Dir=" + install.string() + "/"};
+    std::vector<std::string> expected = installFolderLines(install);
     append(expected, installedFileLines(install));
     append(expected, {
         "File=" + (menu / "Parlune Player.desktop").string(),
@@ -243,7 +243,7 @@ TEST_F(EngineTest, NothingIsMadeThatTheLogCannotName) {
 
 TEST_F(EngineTest, WithoutShortcutsNothingGoesOutsideTheInstallFolder) {
     runInstallSequence(false);
-    std::vector<std::string> expected{"Dir=" + install.string() + "/"};
+    std::vector<std::string> expected = installFolderLines(install);
     append(expected, installedFileLines(install));
     EXPECT_EQ(logLines(), expected);
     EXPECT_FALSE(fs::exists(applications));
@@ -284,7 +284,7 @@ TEST_F(EngineTest, OnlyTheInstallsOwnFilesAreCopiedAndThoseThatCannotBeAreNamed)
     EXPECT_EQ(report.notCopied, std::vector<std::string>{help});
     EXPECT_EQ(report.notMade, std::vector<std::string>{});
     // Every name of the install's is logged, copied or not; nothing else is.
-    std::vector<std::string> expected{"Dir=" + install.string() + "/"};
+    std::vector<std::string> expected = installFolderLines(install);
     append(expected, installedFileLines(install));
     EXPECT_EQ(logLines(), expected);
     std::set<std::string> copied = distNames();

@@ -1,7 +1,8 @@
 // The three setup windows and the uninstaller's questions, offscreen: texts and states,
 // the licence's answers, the folder chooser's accepted and refused folders, the OK press
 // that installs and starts the player, the one that stops at a missing document or a full
-// disk, and the one that refuses a folder holding the user's files.
+// disk, the one that refuses a folder holding the user's files, and a long folder that
+// keeps the setup window on the screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -372,6 +373,58 @@ TEST_F(SetupFormsTest, FoldersTheChooserMadeForTheInstallGoWithIt) {
     ASSERT_EQ(answerer.boxes().size(), 2u);
     EXPECT_EQ(answerer.boxes()[1].text, "Uninstallation complete.");
     EXPECT_FALSE(fs::exists(chosen));
+}
+
+// Eighty wide characters: a folder name a user may well give.
+std::string wideFolderName() {
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "\xe5\xa3\x81\xe7\xba\xb8";  // two wide characters
+    return name;
+}
+
+TEST_F(SetupFormsTest, ALongFolderKeepsTheSetupWindowOnTheScreen) {
+    // A folder of 103 characters, and one of two names of wide characters, each far wider
+    // than the screen: as the window comes up and as chosen with Browse.
+    const fs::path root = parlune::test::testRoot() / "scratch" / "long";
+    std::string latin = (root / "a-long-folder-name").string();
+    latin += std::string(103 - std::min<std::size_t>(latin.size(), 100), 'x');
+    const std::string wide = (root / wideFolderName() / wideFolderName()).string();
+    for (const std::string& folder : {latin, wide}) {
+        for (const bool browsed : {false, true}) {
+            SCOPED_TRACE(folder + (browsed ? " chosen" : " at first"));
+            InstallDir = browsed ? install.string() : folder;
+            TLicenseForm license;
+            TBrowseForm browse;
+            TSetupForm form(license, browse);
+            QTimer::singleShot(20, [&] { license.YesButton->click(); });
+            form.show();
+            ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+            if (browsed) {
+                QTimer::singleShot(50, [&] {
+                    browse.PathEdit->setText(QString::fromStdString(folder));
+                    browse.OKButton->click();
+                });
+                form.BrowseButton->click();
+                ASSERT_EQ(InstallDir, folder);
+            }
+            QApplication::processEvents();
+            // The window and its buttons lie on the screen.
+            const QRect screen = form.screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(form.frameGeometry()))
+                << form.frameGeometry().x() << "," << form.frameGeometry().y() << " " << form.width() << "x"
+                << form.height();
+            for (const QPushButton* button : {form.BrowseButton, form.OKButton, form.CancelButton})
+                EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    << button->text().toStdString();
+            // The folder shows shortened in its middle to the label's width, whole in its tooltip.
+            const QLabel* label = form.InstallDirLabel;
+            EXPECT_EQ(label->toolTip().toStdString(), folder);
+            EXPECT_NE(label->text().toStdString(), folder);
+            EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            form.close();
+        }
+    }
 }
 
 TEST_F(SetupFormsTest, TheUninstallersMessageStaysSmallAndTheLogFileHasEveryLine) {

@@ -2,10 +2,12 @@
 // presses as a user would: the licence accepted, a folder typed, OK pressed; the programs
 // land in the folder, the menu and login entries appear and the player starts. After the
 // player is closed, "Uninstall Parlune" from the menu removes all of it: the home folder
-// holds exactly what it held before, apart from the data root's own files. A folder of the
-// user's files, or one others can write into, is refused before anything is made; a full
-// disk and a kill leave an installation its uninstaller removes whole. Skipped without
-// PARLUNE_TEST_DISPLAY.
+// holds exactly what it held before, apart from the data root's own files. The same after
+// the installation was moved, or the newer of two removed first; an entry the user changed
+// stays; the setup window stays on a small screen whatever folder is chosen. A folder of
+// the user's files, or one others can write into, is refused before anything is made; a
+// full disk and a kill leave an installation its uninstaller removes whole. Skipped
+// without PARLUNE_TEST_DISPLAY.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -152,6 +154,14 @@ protected:
             if (window.id == box) return window;
         ADD_FAILURE() << "no box: " << typist->describeScreen();
         return {};
+    }
+    // Runs the uninstaller from folder, answers Yes and closes the box that says how it
+    // went; the program has ended when this returns.
+    void uninstallAndClose(const fs::path& folder) {
+        pid_t uninstaller = 0;
+        uninstallFrom(folder, uninstaller);
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(uninstaller), 0);
     }
     // Whether the window lies wholly on the screen.
     bool onTheScreen(const parlune::test::ShownWindow& window) {
@@ -322,6 +332,64 @@ TEST_F(SetupProgram, UninstallingAnOlderInstallationLeavesANewerOneWhole) {
     EXPECT_EQ(homeTree(), expected);
 }
 
+TEST_F(SetupProgram, RemovingTheNewerInstallationFirstLeavesNothingToComplainAbout) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    // The newer one takes the entries, the pages and the screen saver with it; the older
+    // one's lines of them then name what is gone, which is no failure.
+    const fs::path first = home / "Parlune Programs";
+    const fs::path second = home / "alt" / "parlune";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto before = homeTree();
+    installInto(first);
+    installInto(second);
+    for (const auto& folder : {second, first}) {
+        SCOPED_TRACE(folder.string());
+        ASSERT_NO_FATAL_FAILURE(uninstallAndClose(folder));
+        EXPECT_FALSE(fs::exists(folder));
+    }
+    EXPECT_EQ(parlune::test::logLinesWith("Unable to remove").size(), 0u);
+    EXPECT_EQ(parlune::test::logLinesWith("nothing was removed").size(), 0u);
+    EXPECT_EQ(homeTree(), before);
+}
+
+TEST_F(SetupProgram, AMovedInstallationIsRemovedFromWhereItStands) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    const fs::path first = home / ".local/lib/parlune";
+    const fs::path moved = home / "apps" / "parlune";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    fs::create_directories(moved.parent_path());
+    const auto before = homeTree();
+    installInto(first);
+    fs::rename(first, moved);
+    ASSERT_NO_FATAL_FAILURE(uninstallAndClose(moved));
+    // Its programs, its folder and the one above where it was made, its entries, its pages
+    // and its screen saver, and no line called one Setup did not make.
+    EXPECT_EQ(homeTree(), before);
+    EXPECT_EQ(parlune::test::logLinesWith("Refused the line").size(), 0u);
+    EXPECT_EQ(parlune::test::logLinesWith("the installation was moved there from " + first.string()).size(), 1u);
+}
+
+TEST_F(SetupProgram, AnEntryTheUserChangedStays) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    const fs::path install = home / "Parlune Programs";
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    installInto(install);
+    // The login entry now starts the user's own morning script.
+    const fs::path login = home / ".config/autostart/Parlune Player.desktop";
+    const std::string mine =
+        "[Desktop Entry]\nType=Application\nName=Morning\nExec=xterm -e my-morning-script\nPath=/usr/bin/\n";
+    std::ofstream(login, std::ios::binary) << mine;
+    ASSERT_NO_FATAL_FAILURE(uninstallAndClose(install));
+    EXPECT_FALSE(fs::exists(install));
+    std::ifstream in(login, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), mine);
+    EXPECT_EQ(parlune::test::logLinesWith("left " + login.string() + " in place").size(), 1u);
+    EXPECT_FALSE(fs::exists(home / ".local/share/applications" / kMenuFolder));
+}
+
 TEST_F(SetupProgram, AnInstallIntoTheHomeTakesNothingOfTheUsersAway) {
     if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
     // The user's own files in the home, which the folder chooser accepts as it is.
@@ -419,6 +487,66 @@ TEST_F(SetupProgram, TheClosingMessageFitsASmallScreenWhateverTheLogHolds) {
         typist.reset();
     }
     EXPECT_EQ(homeTree(), before);
+}
+
+TEST_F(SetupProgram, TheSetupWindowStaysOnASmallScreenWhateverTheFolder) {
+    // A typed folder of 103 characters, and one of two names of 80 wide characters each,
+    // chosen in the chooser's list as a user without such a keyboard would.
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "\xe5\xa3\x81\xe7\xba\xb8";  // two wide characters
+    const fs::path parent = home / "wide";
+    const fs::path wideFolder = parent / wide / wide;
+    fs::create_directories(wideFolder);
+    std::string latin = (home / "a-long-folder-name").string();
+    latin += std::string(103 - std::min<std::size_t>(latin.size(), 100), 'x');
+    parlune::platform::windowsFolder();
+    parlune::platform::systemFolder();
+    const auto setupWindow = [&] {
+        for (const auto& window : typist->shownWindows())
+            if (window.title == kSetupCaption) return window;
+        return parlune::test::ShownWindow{};
+    };
+    const auto chooseWith = [&](const std::function<void()>& keys) {
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_b, {XK_Alt_L}));
+        ASSERT_TRUE(focused(kBrowseTitle));
+        keys();
+        ASSERT_TRUE(pressOn(kBrowseTitle, XK_Return));
+        ASSERT_TRUE(focused(kSetupCaption));
+    };
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        parlune::test::PrivateXServer server(width, height);
+        ASSERT_TRUE(server.available());
+        display = server.display();
+        typist = parlune::test::Typist::open(display);
+        ASSERT_TRUE(typist);
+        const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
+        ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
+        ASSERT_TRUE(focused(kSetupCaption));
+        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+
+        ASSERT_NO_FATAL_FAILURE(chooseWith([&] { typist->type(latin); }));
+        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+
+        // The wide folder's parent typed, then each of its two names the one folder in the
+        // list below the folder it shows.
+        ASSERT_NO_FATAL_FAILURE(chooseWith([&] { typist->type(parent.string()); }));
+        for (int level = 0; level < 2; ++level)
+            ASSERT_NO_FATAL_FAILURE(chooseWith([&] {
+                typist->press(XK_Tab, {XK_Shift_L});  // from the path to the list
+                typist->press(XK_End);
+            }));
+        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+
+        // OK installs into the wide folder: the folder chosen in the list was that one.
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
+        ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
+        EXPECT_EQ(ended(setup), 0);
+        // The player it started goes with this screen.
+        parlune::test::stopGuiProgram(setup);
+        typist.reset();
+    }
+    EXPECT_EQ(parlune::test::logLinesWith("setup: installed into " + wideFolder.string()).size(), 2u);
 }
 
 TEST_F(SetupProgram, AFolderThatCannotBeWrittenStopsTheInstallBeforeAnythingIsMade) {

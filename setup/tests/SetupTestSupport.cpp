@@ -10,6 +10,7 @@
 #include "catalogue/SettingsNames.h"
 #include "platform/registry/Registry.h"
 #include "platform/root/DataRoot.h"
+#include "platform/system/FileStamp.h"
 #include "platform/system/ProgramNames.h"
 #include "setup/FileUtils.h"
 #include "setup/SetupNames.h"
@@ -177,6 +178,16 @@ FullDiskFor::FullDiskFor(std::vector<fs::path> files) : m_saved(fileSeams().writ
 FullDiskFor::~FullDiskFor() {
     fileSeams().write = m_saved;
     fullDiskTargets().clear();
+}
+
+std::string madeLine(const fs::path& folder, std::int64_t born) {
+    return "Made=" + std::to_string(born) + " " + folder.string() + "/";
+}
+
+std::vector<std::string> installFolderLines(const fs::path& folder) {
+    std::vector<std::string> lines{"Dir=" + folder.string() + "/"};
+    if (const auto born = parlune::platform::birthTime(folder.string())) lines.push_back(madeLine(folder, *born));
+    return lines;
 }
 
 bool birthTimesKept() { return parlune::test::testRootKeepsBirthTimes(); }

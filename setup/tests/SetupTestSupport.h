@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -58,6 +59,12 @@ public:
 private:
     ssize_t (*m_saved)(int, const void*, std::size_t);
 };
+
+// The line an install writes for the install folder it made, "Made=<born> <folder>/".
+std::string madeLine(const std::filesystem::path& folder, std::int64_t born);
+// The lines an install that made folder as its install folder starts its log with: its
+// "Dir=" line, then its "Made=" line when the file system tells when it was made.
+std::vector<std::string> installFolderLines(const std::filesystem::path& folder);
 
 // Whether the file system of the test root keeps when a folder was made. Without it the
 // uninstaller cannot tell that an install made the start-up folder or a folder above the

@@ -1,9 +1,12 @@
 // Reading "uninstall.log" back: either line ending, the separator of a "Dir=" entry
-// dropped only when it is there, short or strange lines that never throw, and a file of
+// dropped only when it is there, a "Made=" line's time read only when it is a count that
+// fits, short or strange lines that never throw, and a file of
 // far more lines than an install writes taken for no log.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "setup/UninstallLog.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,12 +37,26 @@ TEST(UninstallLog, LinesParse) {
         {"Di", Kind::Other, ""},
         {"file=/lower/case", Kind::Other, ""},
         {"; a comment", Kind::Other, ""},
+        {"Made=1712345678123456789 /a/b/", Kind::Made, "/a/b"},
+        {"Made=7 /a b/c", Kind::Made, "/a b/c"},
+        {"Made=/a/b/", Kind::Other, ""},
+        {"Made= /a/b/", Kind::Other, ""},
+        {"Made=12x /a/b/", Kind::Other, ""},
+        {"Made=-5 /a/b/", Kind::Other, ""},
+        {"Made=99999999999999999999 /a/b/", Kind::Other, ""},  // more than the count holds
+        {"Made=9223372036854775808 /a/b/", Kind::Other, ""},
     };
     for (const auto& c : cases) {
         const auto entry = parseLogLine(c.line);
         EXPECT_EQ(entry.kind, c.kind) << c.line;
         EXPECT_EQ(entry.path, c.path) << c.line;
     }
+}
+
+TEST(UninstallLog, AMadeLineGivesWhenTheFolderWasMade) {
+    EXPECT_EQ(parseLogLine("Made=1712345678123456789 /a/b/").born, 1712345678123456789);
+    EXPECT_EQ(parseLogLine("Made=9223372036854775807 /a/b/").born, 9223372036854775807);
+    EXPECT_EQ(parseLogLine("Made=0 /a/b/").born, 0);
 }
 
 TEST(UninstallLog, EitherLineEndingAndAnUnendedLastLine) {
@@ -57,6 +74,31 @@ TEST(UninstallLog, EitherLineEndingAndAnUnendedLastLine) {
         EXPECT_EQ((*entries)[3].path, "/i/b");
     }
     EXPECT_FALSE(readUninstallLog((dir / "missing.log").string()));
+}
+
+TEST(UninstallLog, LinesAreAddedOnlyToALogOfItsOwn) {
+    const auto dir = parlune::test::freshFolder("log-append");
+    const auto log = dir / "uninstall.log";
+    const auto read = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // After a last line without its end, and after one with it.
+    std::ofstream(log, std::ios::binary) << "File=/i/a";
+    EXPECT_TRUE(appendToLog(log.string(), {"File=/w/b", "File=/s/c"}));
+    EXPECT_EQ(read(log), "File=/i/a\r\nFile=/w/b\r\nFile=/s/c\r\n");
+    EXPECT_TRUE(appendToLog(log.string(), {"File=/w/d"}));
+    EXPECT_EQ(read(log), "File=/i/a\r\nFile=/w/b\r\nFile=/s/c\r\nFile=/w/d\r\n");
+    // Never through a link, never into anything but a file, never one that is not there.
+    const auto other = dir / "notes.txt";
+    std::ofstream(other, std::ios::binary) << "the user's";
+    std::filesystem::create_symlink(other, dir / "linked.log");
+    EXPECT_FALSE(appendToLog((dir / "linked.log").string(), {"File=/w/b"}));
+    EXPECT_EQ(read(other), "the user's");
+    std::filesystem::create_directory(dir / "folder.log");
+    EXPECT_FALSE(appendToLog((dir / "folder.log").string(), {"File=/w/b"}));
+    EXPECT_FALSE(appendToLog((dir / "missing.log").string(), {"File=/w/b"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.log"));
 }
 
 TEST(UninstallLog, AFileOfFarMoreLinesThanAnInstallWritesIsNoLog) {

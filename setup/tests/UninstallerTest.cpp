@@ -2,12 +2,16 @@
 // (after a reinstall too, with or without links), a log that names anything the install
 // did not make removes nothing of it and names each such line (a file of the user's in
 // the folder installed into, a folder the user had before the install, however the log
-// names them), the files every installation shares stay with the one they belong to, a
-// log that removes nothing (or is too large to be one) is no success and says why, and
-// the closing message stays a screenful however long the log's lines.
+// names them and whatever a reinstall carries on), the files every installation shares
+// stay with the one they belong to and entries the user pointed elsewhere stay with none,
+// a moved installation is removed where it stands and a copy of another's log removes
+// nothing, what is gone already is no failure, a log that removes nothing (or is too
+// large to be one) is no success and says why, and the closing message stays a screenful
+// however long the log's lines.
 #include <gtest/gtest.h>
 
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/root/DataRoot.h"
 #include "platform/system/ProgramNames.h"
+#include "setup/DesktopEntry.h"
 #include "setup/InstallEngine.h"
 #include "setup/InstalledDir.h"
 #include "setup/SetupNames.h"
@@ -171,7 +176,6 @@ TEST_F(UninstallTest, ALogTooLargeToBeOneSaysWhyItWasNotRead) {
 TEST_F(UninstallTest, ALogThatRemovesNothingIsNoSuccessAndStays) {
     const std::string log = (install / kUninstallLog).string();
     const std::string nothing = "Nothing listed in " + log + " could be removed.";
-    const std::string gone = (install / parlune::names::kPlayerProgram).string();
     const std::string elsewhere = (parlune::platform::homeFolder() / "notes.txt").string();
     touch(elsewhere);
     struct Case {
@@ -183,7 +187,6 @@ TEST_F(UninstallTest, ALogThatRemovesNothingIsNoSuccessAndStays) {
         {"empty", {}, {nothing}},
         {"only other lines", {"; a comment", std::string("\x01\xff\0junk", 7), "Files=" + elsewhere}, {nothing}},
         {"every line refused", {"File=" + elsewhere, "Dir=/"}, {refused("File=" + elsewhere), refused("Dir=/")}},
-        {"everything gone already", {"File=" + gone}, {"Unable to remove file " + gone + "."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -315,7 +318,10 @@ TEST_F(UninstallTest, InAFolderThatHeldFilesOnlyTheInstallsOwnGo) {
 }
 
 TEST_F(UninstallTest, TheSetupProgramIsPassedOverSilently) {
-    // Neither exists: only the one that is not the setup program is reported.
+    // Neither can be removed (a folder stands at each name): only the one that is not the
+    // setup program is reported.
+    fs::create_directories(install / parlune::names::kSetupProgram);
+    fs::create_directories(install / parlune::names::kPlayerProgram);
     writeLog({"File=" + (install / parlune::names::kSetupProgram).string(),
               "File=" + (install / parlune::names::kPlayerProgram).string()});
     EXPECT_EQ(uninstall(), "Unable to remove file " + (install / parlune::names::kPlayerProgram).string() + ".\r");
@@ -402,29 +408,48 @@ TEST_F(UninstallTest, AnOlderInstallationLeavesTheSharedFilesOfANewerOne) {
 }
 
 TEST_F(UninstallTest, TheSharedFilesGoWithTheInstallationTheyBelongTo) {
-    // Which installation the shared files belong to: the one the entries point into; without
-    // entries that tell, the one "InstalledDir" names; one whose folder holds no player
-    // (removed by hand) claims nothing.
+    // Whose the shared files are: an entry the installation's it points into, one that
+    // points into no installation (a folder that holds no player, or nowhere) nobody's, so
+    // it stays and is named; the pages and the screen saver the last installation's, known
+    // by the entries or by "InstalledDir". What is left for the other installation goes with
+    // it, though its own log did not list it.
     const fs::path first = install;
     const fs::path second = install.parent_path() / "alt" / "parlune";
+    const auto entryFiles = [&] {
+        std::set<std::string> files;
+        for (const auto& name : treeOf(menu)) files.insert((menu / name).string());
+        for (const auto& name : treeOf(autostart)) files.insert((autostart / name).string());
+        return files;
+    };
+    const auto documentFiles = [&] {
+        std::set<std::string> files = sharedFiles(menu, autostart, windows, system);
+        for (const auto& entry : entryFiles()) files.erase(entry);
+        return files;
+    };
+    enum Stays { kNothing = 0, kEntries = 1, kDocuments = 2 };
+    const std::vector<std::string> allKinds{"the menu entries", "the login entry", "the pages", "the screen saver"};
+    const std::vector<std::string> documentKinds{"the pages", "the screen saver"};
     struct Case {
         const char* what;
         bool secondHasShortcuts;
         std::function<void()> change;  // after both installs
-        bool sharedGoWithFirst;
+        std::vector<std::string> keptForSecond;
+        bool entriesNamed;  // left in place as starting no installation, and named
+        int staysAfterFirst, staysAtLast;
     };
     const Case cases[] = {
-        {"the second made them", true, [] {}, false},
-        {"the second made none", false, [] {}, true},
+        {"the second made them", true, [] {}, allKinds, false, kEntries | kDocuments, kNothing},
+        {"the second made none", false, [] {}, documentKinds, false, kDocuments, kNothing},
         {"the entries are unreadable, InstalledDir names the second", true,
          [&] {
              for (const auto& name : treeOf(menu)) std::ofstream(menu / name) << "garbage";
              std::ofstream(autostart / "Parlune Player.desktop") << "garbage";
          },
-         false},
-        {"the second's folder holds no player", true, [&] { fs::remove(second / parlune::names::kPlayerProgram); }, true},
+         documentKinds, true, kEntries | kDocuments, kEntries},
+        {"the second's folder holds no player", true, [&] { fs::remove(second / parlune::names::kPlayerProgram); }, {},
+         true, kEntries, kNothing},
         {"the entries point at another installation's program, InstalledDir names the first", true,
-         [&] { ASSERT_TRUE(SaveInstalledDir(first.string())); }, false},
+         [&] { ASSERT_TRUE(SaveInstalledDir(first.string())); }, allKinds, false, kEntries | kDocuments, kNothing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -433,24 +458,26 @@ TEST_F(UninstallTest, TheSharedFilesGoWithTheInstallationTheyBelongTo) {
         InstallDir = second.string();
         runInstallSequence(c.secondHasShortcuts);
         c.change();
-        const auto shared = sharedFiles(menu, autostart, windows, system);
-        ASSERT_FALSE(shared.empty());
+        const auto entries = entryFiles();
+        const auto documents = documentFiles();
+        ASSERT_EQ(entries.size(), 6u);
+        ASSERT_EQ(documents.size(), 3u);
         install = first;
         const auto result = uninstallResult();
         EXPECT_EQ(result.errors, std::vector<std::string>{});
         EXPECT_FALSE(fs::exists(first));
-        if (c.sharedGoWithFirst) {
-            EXPECT_EQ(result.kept, std::vector<std::string>{});
-            EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
-        } else {
-            EXPECT_EQ(result.kept.size(), 4u);
-            EXPECT_EQ(sharedFiles(menu, autostart, windows, system), shared);
-        }
+        EXPECT_EQ(result.kept, c.keptForSecond);
+        EXPECT_EQ(result.keptEntries.size(), c.entriesNamed ? 6u : 0u);
+        EXPECT_EQ(entryFiles(), c.staysAfterFirst & kEntries ? entries : std::set<std::string>{});
+        EXPECT_EQ(documentFiles(), c.staysAfterFirst & kDocuments ? documents : std::set<std::string>{});
         // The second goes whole, and what is left of the first's entries with it.
         install = second;
-        uninstallResult();
-        EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+        EXPECT_EQ(uninstallResult().errors, std::vector<std::string>{});
+        EXPECT_EQ(entryFiles(), c.staysAtLast & kEntries ? entries : std::set<std::string>{});
+        EXPECT_EQ(documentFiles(), std::set<std::string>{});
         fs::remove_all(second);
+        fs::remove_all(menu);
+        fs::remove_all(autostart);
     }
 }
 
@@ -495,7 +522,8 @@ TEST_F(UninstallTest, OnlyFoldersTheInstallMadeGo) {
     };
     lines.insert(lines.end(), added.begin(), added.end());
     writeLog(lines);
-    std::string errors = "Unable to remove file " + (install / parlune::names::kPlayerProgram).string() + ".\r";
+    // The player's second line names what is gone: no failure.
+    std::string errors;
     // Newest first; the home's two lines name one folder.
     for (const std::size_t k : {5, 4, 3, 1, 0}) errors += refused(added[k]) + "\r";
     EXPECT_EQ(uninstall(), errors);
@@ -530,12 +558,15 @@ TEST_F(UninstallTest, FoldersTheUserHadBeforeTheInstallStayHoweverTheLogNamesThe
     lines.insert(at(dirLine(install)), dirLine(users));
     lines.insert(at(dirLine(menu)), dirLine(applications));
     lines.insert(at("File=" + (autostart / "Parlune Player.desktop").string()) + 1, dirLine(autostart));
-    writeLog(lines);
 
-    // As seen had the install come a minute after the user made the folders.
+    // As seen had the install come a minute after the user made the folders: the install
+    // folder it made was made then too.
     timespec now {};
     ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &now), 0);
     const std::int64_t minuteLater = (static_cast<std::int64_t>(now.tv_sec) + 60) * 1000000000;
+    for (auto& line : lines)
+        if (line.rfind("Made=", 0) == 0) line = madeLine(install, minuteLater);
+    writeLog(lines);
     const auto result = uninstallResultWith([&](InstallationFolders& folders) { folders.installBorn = minuteLater; });
     // Newest first.
     EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)),
@@ -574,9 +605,11 @@ TEST_F(UninstallTest, AfterAnInstallIntoAFolderTheUserHadTheFoldersTheUserMadeSi
     EXPECT_EQ(testRootTree(), before);
 }
 
-TEST_F(UninstallTest, WithoutBirthTimesOnlyTheInstallAndMenuFoldersGo) {
-    // A fresh account: the install makes the folder above its own, the menu's folder of
-    // entries and the login's folder too; the file system does not tell when.
+TEST_F(UninstallTest, WithoutBirthTimesOnlyTheMenuFolderGoes) {
+    // A fresh account: the install makes its folder and the folder above it, the menu's
+    // folder of entries and the login's folder too; the file system does not tell when.
+    // The install folder stays too: nothing tells it from a folder of the user's that a
+    // line added by hand names.
     const auto made = install.parent_path() / "new";
     install = made / "Parlune Programs";
     InstallDir = install.string();
@@ -584,12 +617,330 @@ TEST_F(UninstallTest, WithoutBirthTimesOnlyTheInstallAndMenuFoldersGo) {
     runInstallSequence(true);
     const auto result = uninstallResultWith([](InstallationFolders& folders) { folders.installBorn.reset(); });
     EXPECT_EQ(result.errors, (std::vector<std::string>{refused(dirLine(autostart)), refused(dirLine(applications)),
-                                                       refused(dirLine(made))}));
+                                                       refused(dirLine(install)), refused(dirLine(made))}));
     EXPECT_GT(result.removed, 0);
     // They stay, empty.
     const auto root = parlune::test::testRoot();
-    for (const auto& folder : {made, applications, autostart}) expected.insert(folder.lexically_relative(root).string());
+    for (const auto& folder : {made, install, applications, autostart})
+        expected.insert(folder.lexically_relative(root).string());
     EXPECT_EQ(testRootTree(), expected);
+}
+
+// The desktop entry the user wrote in place of one the install made.
+void writeEntry(const fs::path& file, const std::string& exec, const std::string& path = "") {
+    std::ofstream entry(file, std::ios::binary);
+    entry << "[Desktop Entry]\nType=Application\nName=" << file.stem().string() << "\nExec=" << exec << "\n";
+    if (!path.empty()) entry << "Path=" << path << "\n";
+}
+
+TEST_F(UninstallTest, AMovedInstallationIsRemovedFromWhereItStands) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    // Installed into a folder below one the install made too, then moved elsewhere whole:
+    // its uninstaller runs from there, with the log that names the folder it was made in.
+    const fs::path scratch = install.parent_path();
+    const fs::path lib = scratch / "lib";
+    const fs::path first = lib / "parlune";
+    const fs::path moved = scratch / "apps" / "parlune";
+    install = first;
+    InstallDir = install.string();
+    fs::create_directories(moved.parent_path());
+    const auto before = testRootTree();
+    runInstallSequence(true);
+    fs::rename(first, moved);
+    install = moved;
+    const auto result = uninstallResult();
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.\rThe installation was moved here from " +
+                                            first.string() + ".\r");
+    // Its files, its folder, the folder above where it was made, the entries, the pages
+    // and the screen saver.
+    EXPECT_EQ(testRootTree(), before);
+}
+
+TEST_F(UninstallTest, AMovedInstallationLeavesWhatTheUserHadInItsFolder) {
+    // The install went into a folder of the user's, which the user then moved.
+    const fs::path moved = install.parent_path() / "apps" / "parlune";
+    fs::create_directories(install);
+    touch(install / "notes.txt");
+    fs::create_directories(moved.parent_path());
+    runInstallSequence(true);
+    fs::rename(install, moved);
+    const fs::path first = install;
+    install = moved;
+    const auto result = uninstallResult();
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.\rThe installation was moved here from " +
+                                            first.string() + ".\r");
+    EXPECT_EQ(treeOf(moved), std::set<std::string>{"notes.txt"});
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+}
+
+TEST_F(UninstallTest, AMovedInstallationLeavesTheOneInstalledWhereItWas) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    // Moved, then installed again where it was: the entries, the pages and the screen
+    // saver are the new one's.
+    const fs::path first = install;
+    const fs::path moved = install.parent_path() / "apps" / "parlune";
+    fs::create_directories(moved.parent_path());
+    runInstallSequence(true);
+    fs::rename(first, moved);
+    runInstallSequence(true);
+    const auto shared = sharedFiles(menu, autostart, windows, system);
+    install = moved;
+    const auto result = uninstallResult();
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.\rThe installation was moved here from " +
+                                            first.string() + ".\rLeft in place for the installation in " +
+                                            first.string() +
+                                            ": the menu entries, the login entry, the pages and the screen saver.\r");
+    EXPECT_FALSE(fs::exists(moved));
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), shared);
+    EXPECT_EQ(treeOf(first).count(parlune::names::kPlayerProgram), 1u);
+    install = first;
+    EXPECT_EQ(uninstall(), "");
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+}
+
+TEST_F(UninstallTest, TheLogOfAnotherInstallationRemovesNothing) {
+    // A copy of an installation, its log among its files; and a log of files in two other
+    // folders. Neither lists what the folder holds: nothing goes, the log stays and the
+    // message says why.
+    const fs::path first = install;
+    runInstallSequence(true);
+    const fs::path copy = install.parent_path() / "copy";
+    fs::copy(first, copy, fs::copy_options::recursive);
+    const fs::path split = install.parent_path() / "split";
+    fs::create_directories(split);
+    fs::copy_file(first / parlune::names::kSetupProgram, split / parlune::names::kSetupProgram);
+    fs::copy_file(first / parlune::names::kPlayerProgram, split / parlune::names::kPlayerProgram);
+    {
+        std::ofstream log(split / kUninstallLog, std::ios::binary);
+        log << "File=" << (first / parlune::names::kPlayerProgram).string() << "\r\n";
+        log << "File=" << (copy / parlune::names::kSetupProgram).string() << "\r\n";
+        log << "File=" << (split / "notes.txt").string() << "\r\n";
+    }
+    const auto before = testRootTree();
+    for (const auto& folder : {copy, split}) {
+        SCOPED_TRACE(folder.string());
+        install = folder;
+        const auto result = uninstallResult();
+        const std::string why = "It lists the files of the installation in " + first.string() + ", not of this one.";
+        EXPECT_EQ(result.errors, std::vector<std::string>{why});
+        EXPECT_EQ(uninstallMessage(result), "Uninstallation failed. Nothing was removed:\r" + why + "\r");
+        EXPECT_EQ(testRootTree(), before);
+    }
+}
+
+TEST_F(UninstallTest, AFolderTheUserHadStaysWhateverLineNamesIt) {
+    // An empty folder the user made, installed into; a line added to its log names it as a
+    // folder the install made, or with a time it was made at that is not its own; the log
+    // is kept on by a reinstall without links, or not.
+    fs::create_directories(install);
+    const auto before = testRootTree();
+    const std::string added = dirLine(install);
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        bool reinstall;
+    };
+    const Case cases[] = {
+        {"its line", {added}, false},
+        {"its line, then a reinstall", {added}, true},
+        {"its line and a time", {added, madeLine(install, 1)}, false},
+        {"its line and a time, then a reinstall", {added, madeLine(install, 1)}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runInstallSequence(true);
+        {
+            std::ofstream log(install / kUninstallLog, std::ios::binary | std::ios::app);
+            for (const auto& line : c.lines) log << line << "\r\n";
+        }
+        if (c.reinstall) {
+            runInstallSequence(false);
+            // The reinstall does not carry the line on.
+            const auto lines = logLines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), added), 0);
+        }
+        const auto result = uninstallResult();
+        EXPECT_EQ(result.errors, c.reinstall ? std::vector<std::string>{} : std::vector<std::string>{refused(added)});
+        EXPECT_TRUE(fs::is_directory(install));
+        EXPECT_EQ(treeOf(install), std::set<std::string>{});
+        if (birthTimesKept()) {
+            EXPECT_EQ(testRootTree(), before);
+        }
+    }
+}
+
+TEST_F(UninstallTest, TheFolderTheInstallMadeGoesAfterReinstalls) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    // The folder chooser made the install folder before the OK, and two reinstalls, one
+    // without links, came since.
+    const auto before = testRootTree();
+    fs::create_directories(install);
+    runInstallSequence(true, {install.string()});
+    runInstallSequence(false);
+    runInstallSequence(true);
+    EXPECT_EQ(uninstall(), "");
+    EXPECT_EQ(testRootTree(), before);
+}
+
+TEST_F(UninstallTest, EntriesTheUserPointedElsewhereStayAndAreNamed) {
+    // The login entry starts another program, the help entry opens a page of the user's:
+    // they belong to no installation.
+    runInstallSequence(true);
+    const fs::path login = autostart / "Parlune Player.desktop";
+    const fs::path help = menu / "Parlune Help.desktop";
+    const fs::path notes = parlune::platform::homeFolder() / "notes.html";
+    writeEntry(login, "xterm -e my-morning-script", "/usr/bin/");
+    writeEntry(help, "xdg-open " + notes.string());
+    const auto loginEntry = readDesktopEntry(login), helpEntry = readDesktopEntry(help);
+    const auto result = uninstallResult();
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.\rLeft in place, as they do not start this installation:\r" +
+                                            login.string() + "\r" + help.string() + "\r");
+    EXPECT_EQ(readDesktopEntry(login), loginEntry);
+    EXPECT_EQ(readDesktopEntry(help), helpEntry);
+    // The rest went; the menu folder stays for the help entry.
+    EXPECT_EQ(treeOf(menu), std::set<std::string>{"Parlune Help.desktop"});
+    EXPECT_EQ(treeOf(autostart), std::set<std::string>{"Parlune Player.desktop"});
+    EXPECT_FALSE(fs::exists(install));
+    EXPECT_FALSE(fs::exists(windows / kMakerPage));
+    EXPECT_FALSE(fs::exists(system / parlune::names::kScreenSaverFile));
+}
+
+TEST_F(UninstallTest, ThePagesAndTheSaverStayWhileAnotherInstallationIsLeft) {
+    // Two installations; the user pointed the menu's player entry at the first.
+    const fs::path first = install;
+    const fs::path second = install.parent_path() / "alt" / "parlune";
+    runInstallSequence(true);
+    InstallDir = second.string();
+    runInstallSequence(true);
+    const fs::path player = menu / "Parlune Player.desktop";
+    writeEntry(player, quoteExecArgument((first / parlune::names::kPlayerProgram).string()), first.string() + "/");
+    auto shared = sharedFiles(menu, autostart, windows, system);
+    ASSERT_EQ(shared.size(), 9u);
+
+    install = first;
+    const auto result = uninstallResult();
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.\rLeft in place for the installation in " +
+                                            second.string() +
+                                            ": the menu entries, the login entry, the pages and the screen saver.\r");
+    shared.erase(player.string());
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), shared);
+
+    install = second;
+    EXPECT_EQ(uninstallMessage(uninstallResult()), "Uninstallation complete.");
+    EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+}
+
+TEST_F(UninstallTest, WhatIsGoneAlreadyIsNoFailure) {
+    if (!birthTimesKept()) GTEST_SKIP() << kNoBirthTimes;
+    const fs::path scratch = install.parent_path();
+    const fs::path first = install;
+    const fs::path second = scratch / "alt" / "parlune";
+    const fs::path link = scratch / "link";
+    struct Case {
+        const char* what;
+        std::function<fs::path()> prepare;  // the folder the uninstall then runs from
+        bool needsPermissions = false;      // root writes where others may not
+        std::vector<std::string> errors = {};
+    };
+    const Case cases[] = {
+        {"the newer of two installations removed first",
+         [&] {
+             runInstallSequence(true);
+             InstallDir = second.string();
+             runInstallSequence(true);
+             install = second;
+             EXPECT_EQ(uninstall(), "");
+             return first;
+         }},
+        {"a reinstall through a link to the folder",
+         [&] {
+             runInstallSequence(true);
+             fs::create_directory_symlink(first, link);
+             InstallDir = link.string();
+             runInstallSequence(true);
+             return link;
+         }},
+        {"entries an unwritable menu folder kept from being made",
+         [&] {
+             fs::create_directories(menu);
+             fs::permissions(menu, fs::perms::owner_read | fs::perms::owner_exec);
+             runInstallSequence(true);
+             return first;
+         },
+         true},
+        {"entries a file in the menu folder's place kept from being made",
+         [&] {
+             fs::create_directories(applications);
+             std::ofstream(menu) << "not a folder";
+             runInstallSequence(true);
+             return first;
+         },
+         false,
+         // What stands there is no folder of the install's, and stays.
+         {"Unable to remove folder " + menu.string() + "."}},
+        {"an uninstall run again after one was killed",
+         [&] {
+             runInstallSequence(true);
+             // It had removed the lines' files up to the menu's entries.
+             for (const auto& line : logLines()) {
+                 if (line.rfind("File=", 0) != 0) continue;
+                 if (line.find(kMenuFolder) != std::string::npos) break;
+                 fs::remove(line.substr(5));
+             }
+             return first;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Permissions do not keep root out.
+        if (c.needsPermissions && ::geteuid() == 0) continue;
+        InstallDir = first.string();
+        install = c.prepare();
+        const auto result = uninstallResult();
+        EXPECT_EQ(result.errors, c.errors);
+        if (c.errors.empty()) {
+            EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.");
+        }
+        EXPECT_FALSE(fs::exists(first));
+        EXPECT_EQ(std::count_if(result.errors.begin(), result.errors.end(),
+                                [](const std::string& error) { return error.rfind("Unable to remove file", 0) == 0; }),
+                  0);
+        EXPECT_EQ(sharedFiles(menu, autostart, windows, system), std::set<std::string>{});
+        fs::remove(link);
+        if (fs::exists(menu)) fs::permissions(menu, fs::perms::owner_all);
+        fs::remove_all(menu);
+        fs::remove_all(scratch / "alt");
+    }
+}
+
+TEST_F(UninstallTest, ALogThatListsOnlyWhatIsGoneIsDone) {
+    // Nothing is left to remove: the uninstall is complete, and the log goes.
+    writeLog({"File=" + (install / parlune::names::kPlayerProgram).string()});
+    const auto result = uninstallResult();
+    EXPECT_EQ(result.errors, std::vector<std::string>{});
+    EXPECT_EQ(uninstallMessage(result), "Uninstallation complete.");
+    EXPECT_EQ(treeOf(install), std::set<std::string>{});
+}
+
+TEST_F(UninstallTest, TheLogStaysWhileFilesItListsStay) {
+    // One of the install's files cannot be removed (a folder stands at its name): the log
+    // that alone can remove it later stays, and the message says so.
+    runInstallSequence(true);
+    const fs::path player = install / parlune::names::kPlayerProgram;
+    fs::remove(player);
+    fs::create_directories(player);
+    const auto result = uninstallResult();
+    const std::string log = (install / kUninstallLog).string();
+    EXPECT_EQ(result.errors, (std::vector<std::string>{"Unable to remove file " + player.string() + ".",
+                                                       "Kept " + log + ", which lists the files that are still there.",
+                                                       "Unable to remove folder " + install.string() + "."}));
+    EXPECT_TRUE(fs::exists(log));
+    EXPECT_TRUE(fs::is_directory(player));
 }
 
 TEST(UninstallMessage, ShowsAScreenfulOfShortLines) {
