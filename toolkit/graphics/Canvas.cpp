@@ -272,6 +272,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (rx <= 0 || ry <= 0) return;
     // Enough vertices that no chord strays a pixel from the true curve.
     const int steps = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * std::sqrt(std::max(rx, ry)) * 2)), 16, 4096);
+    // The outline's points are computed whether or not anything is drawn with them.
+    if (!spendDrawing(static_cast<std::uint64_t>(steps) * kEdgeCost)) return;
     std::vector<double> xs, ys;
     std::vector<TPoint> outline;
     for (int i = 0; i < steps; ++i) {

@@ -55,6 +55,15 @@ bool MetafileDevice::chargeRuns(std::size_t runs) {
     return m_canvas.spendDrawing(static_cast<std::uint64_t>(runs) * kRunCost);
 }
 
+std::optional<PixelRegion> MetafileDevice::unionCharged(std::span<const TRect> rects) {
+    // Pairwise, level by level: every level reads and makes up to the result's runs.
+    const std::size_t depth = levels(rects.size());
+    if (!chargeRuns(rects.size() * depth)) return std::nullopt;
+    std::optional<PixelRegion> region = PixelRegion::unionOf(rects);
+    if (region && !chargeRuns(region->runCount() * depth)) return std::nullopt;
+    return region;
+}
+
 TCanvas& MetafileDevice::drawing() {
     settleClip();
     if (m_canvasClipStale) showClip();
@@ -139,13 +148,11 @@ void MetafileDevice::settleClip() {
         return isEmpty(r);
     });
     std::optional<PixelRegion> result;
-    if (!drop.empty() && chargeRuns(drop.size() * levels(drop.size()))) {
+    if (!drop.empty()) {
         // Excluded rectangles that together would make the clip too large are left out,
         // as a single one would be.
-        // The union's levels each hold up to its runs.
-        const std::optional<PixelRegion> taken = PixelRegion::unionOf(drop);
-        if (taken && chargeRuns(taken->runCount() * levels(drop.size()) + base.runCount() + taken->runCount()))
-            result = base.combined(*taken, RegionOp::Diff);
+        const std::optional<PixelRegion> taken = unionCharged(drop);
+        if (taken && chargeRuns(base.runCount() + taken->runCount())) result = base.combined(*taken, RegionOp::Diff);
     }
     if (!result) {
         // Nothing taken away (or too much to take): the clip is what was kept, and a
@@ -240,8 +247,7 @@ void MetafileDevice::selectClipRects(std::span<const TRect> deviceRects, bool re
         const TRect r = intersect(ordered(pixelEdge(x0), pixelEdge(y0), pixelEdge(x1), pixelEdge(y1)), reach);
         if (!isEmpty(r)) rects.push_back(r);
     }
-    if (!chargeRuns(rects.size() * levels(rects.size()))) return;
-    combineClip(PixelRegion::unionOf(rects), op);
+    combineClip(unionCharged(rects), op);
 }
 
 void MetafileDevice::selectClipPath(RegionOp op) {
@@ -281,6 +287,5 @@ void MetafileDevice::selectClipRegionObject(std::uint32_t slot) {
         const TRect r = intersect(ordered(pixelEdge(a.x), pixelEdge(a.y), pixelEdge(b.x), pixelEdge(b.y)), reach);
         if (!isEmpty(r)) rects.push_back(r);
     }
-    if (!chargeRuns(rects.size() * levels(rects.size()))) return;
-    combineClip(PixelRegion::unionOf(rects), RegionOp::Copy);
+    combineClip(unionCharged(rects), RegionOp::Copy);
 }

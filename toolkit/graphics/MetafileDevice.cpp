@@ -14,6 +14,9 @@ namespace {
 
 constexpr double kFar = 1 << 22;  // coordinates beyond this are off every bitmap
 constexpr int kBezierSteps = 16;
+// Drawing budget taken for each point of a curve computed from one record (an ellipse
+// asks for up to 4096), whether or not anything is drawn with it.
+constexpr std::uint64_t kPointCost = 16;
 
 bool finite(PointD p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 double bounded(double v) { return std::clamp(v, -kFar, kFar); }
@@ -265,6 +268,10 @@ bool MetafileDevice::joinRings(const std::vector<std::vector<PointD>>& rings, st
 }
 
 void MetafileDevice::addToFigure(PointD logical, bool startNew) {
+    // A path holds what its records give it up to a limit: records that make many points
+    // each (ellipses) cannot make it grow without end.
+    if (m_pathPoints >= kMaxPathPoints) return;
+    ++m_pathPoints;
     if (startNew || m_figures.empty() || m_figureClosed.back()) {
         m_figures.emplace_back();
         m_figureClosed.push_back(false);
@@ -396,6 +403,7 @@ void MetafileDevice::ellipse(PointD a, PointD b) {
         const double rx = std::abs(b.x - a.x) / 2, ry = std::abs(b.y - a.y) / 2;
         const double radius = std::max(std::abs(pb.x - pa.x), std::abs(pb.y - pa.y)) / 2;
         const int steps = static_cast<int>(std::clamp(std::ceil(4 * std::numbers::pi * std::sqrt(radius)), 64.0, 4096.0));
+        if (!m_canvas.spendDrawing(static_cast<std::uint64_t>(steps) * kPointCost)) return;
         std::vector<PointD> ring;
         for (int s = 0; s < steps; ++s) {
             const double angle = 2 * std::numbers::pi * s / steps;
@@ -518,6 +526,7 @@ void MetafileDevice::beginPath() {
     m_inPath = true;
     m_figures.clear();
     m_figureClosed.clear();
+    m_pathPoints = 0;
 }
 
 void MetafileDevice::closeFigure() {
@@ -528,6 +537,7 @@ void MetafileDevice::abortPath() {
     m_inPath = false;
     m_figures.clear();
     m_figureClosed.clear();
+    m_pathPoints = 0;
 }
 
 void MetafileDevice::fillPath(bool fill, bool stroke) {

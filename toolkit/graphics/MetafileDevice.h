@@ -259,6 +259,9 @@ private:
     void setClip(std::optional<PixelRegion> region);
     void showClip();
     bool chargeRuns(std::size_t runs);
+    // PixelRegion::unionOf with its work taken from the budget; nothing when the budget
+    // does not hold it or the result is too large.
+    std::optional<PixelRegion> unionCharged(std::span<const TRect> rects);
     // Palette helpers (MetafilePalette.cpp).
     MetafilePalette* paletteAt(std::optional<std::uint32_t> slot);
     std::vector<TColor> charged(std::vector<TColor> entries);
@@ -273,6 +276,7 @@ private:
     bool m_inPath = false;
     std::vector<std::vector<PointD>> m_figures;  // picture coordinates
     std::vector<bool> m_figureClosed;
+    std::size_t m_pathPoints = 0;  // in m_figures
     std::shared_ptr<const PixelRegion> m_baseClip;  // the canvas's own clip
     bool m_canvasClipStale = false;  // the canvas does not show m_state.clip yet
     // Clip rectangles not yet combined with the clip: the part every intersected one
