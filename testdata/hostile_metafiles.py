@@ -1,14 +1,16 @@
 # Metafiles made to cost as much as their records can ask for, each within the format's
 # and the player's limits: long runs of clip rectangles, text piled on one spot, one
-# polygon of very many points, a clip of a million runs saved a thousand times, and
-# bitmaps combined over a whole large picture. The metafile benchmark writes them at
+# polygon of very many points, a clip of a million runs saved a thousand times, bitmaps
+# combined over a whole large picture, big ellipses piled into one path and a large
+# region object selected again and again. The metafile benchmark writes them at
 # full size; the fixture script writes small ones as fuzzing seeds. Every function
 # returns the file's bytes.
 import math
 import random
 import struct
 
-from metafile_records import brush, eexttext, elogfont, emf, emf_region, erec, i32, pen, rectl, u32, wexttext, wlogfont, wmf, wrec
+from metafile_records import (brush, eexttext, elogfont, emf, emf_region, erec, i32, pen, rectl, u32, wexttext, wlogfont, wmf,
+                              wmf_region, wrec)
 
 RED, BLUE = 0x0000FF, 0xFF0000
 NULL_PEN = 0x80000008
@@ -107,3 +109,19 @@ def dib_combined_emf(records, size):
     stretch = erec(81, rectl(0, 0, size, size) + i32(0, 0, 0, 0, 1, 1) + u32(80, 40, 120, 4, 0, SRCAND)
                    + i32(size, size) + bmi + bits)
     return emf_picture(size, [stretch] * records)
+
+
+def ellipses_in_path_emf(count, size):
+    """count ellipses the size of the picture in one path (each thousands of points), filled."""
+    ellipses = [erec(42, rectl(0, 0, size, size))] * count
+    return emf_picture(size, emf_red_brush() + [erec(59)] + ellipses + [erec(60), erec(62, rectl(0, 0, size, size))])
+
+
+def region_selected_wmf(scans, runs, selects, size):
+    """A region object of scans x runs scattered rectangles, its scans out of order, made
+    the clip selects times, then the picture filled."""
+    rng = random.Random(4)
+    tops = rng.sample(range(0, size - 2, 2), scans)
+    region = wmf_region([(top, top + 2, sorted((x, x + 2) for x in rng.sample(range(0, size - 2, 4), runs))) for top in tops])
+    return wmf_picture(size, [region] + wmf_red_brush()[:2] + [wrec(0x012D, 1), wrec(0x012D, 2)]
+                       + [wrec(0x012C, 0)] * selects + [wrec(0x041B, size, size, 0, 0)], 3)

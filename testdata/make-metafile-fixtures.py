@@ -10,7 +10,7 @@ import os
 import struct
 
 from metafile_records import (brush, colour, eexttext, elogfont, emf, emf_region, erec, i32, pen, rectl, u32,
-                              wexttext, wlogfont, wmf, wraw, wrec)
+                              wexttext, wlogfont, wmf, wmf_region, wraw, wrec)
 
 here = os.path.dirname(os.path.abspath(__file__))
 out = os.path.join(here, "metafile")
@@ -300,15 +300,6 @@ clip_rects_wmf = [
 open(os.path.join(out, "clip-rects.wmf"), "wb").write(wmf(clip_rects_wmf, 3))
 
 
-def wmf_region(scans):
-    body = b""
-    for top, bottom, runs in scans:
-        xs = [v for r in runs for v in r]
-        body += struct.pack("<Hhh%dhH" % len(xs), len(xs), top, bottom, *xs, len(xs))
-    params = struct.pack("<hhIhhh4h", 0, 6, 0, 22 + len(body), len(scans), 0, 0, 0, 0, 0) + body
-    return wraw(0x06FF, params)
-
-
 # Placeable, 15 logical units a pixel: the region's coordinates go through the mapping.
 clip_region_wmf = [
     wmf_region([(0, 150, [(150, 450), (900, 1200)])]),  # object 0: pixels 10..29 and 60..79 of rows 0..9
@@ -537,7 +528,8 @@ open(os.path.join(out, "fuzz", "emf-text-hostile.emf"), "wb").write(emf(seed_emf
 # Seeds of the shapes that cost most for their size (hostile_metafiles.py; the metafile
 # benchmark writes them at full size): runs of clip rectangles, holes between pixels,
 # text piled on one spot, polygons of many points, a clip of many runs saved and moved
-# again and again, and bitmaps combined over the whole picture.
+# again and again, bitmaps combined over the whole picture, ellipses piled into a path and
+# a region object selected again and again.
 import hostile_metafiles as hostile
 
 seeds = {
@@ -550,6 +542,8 @@ seeds = {
     "polygon-star.emf": hostile.polygon_emf(4000, 400, spiky=True),
     "clip-runs-saved.emf": hostile.clip_runs_saved_emf(2000, 200, 3, 400),
     "dib-and.emf": hostile.dib_combined_emf(3, 400),
+    "ellipses-in-path.emf": hostile.ellipses_in_path_emf(200, 400),
+    "region-selected.wmf": hostile.region_selected_wmf(100, 8, 200, 400),
 }
 for name, data in seeds.items():
     open(os.path.join(out, "fuzz", name), "wb").write(data)

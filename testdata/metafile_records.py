@@ -43,6 +43,17 @@ def wraw(function, params):
     return struct.pack("<IH", 3 + len(params) // 2, function) + params
 
 
+# A region object (META_CREATEREGION): scans of (top, bottom, [(left, right), ...]).
+def wmf_region(scans):
+    body = b""
+    for top, bottom, runs in scans:
+        xs = [v for r in runs for v in r]
+        body += struct.pack("<Hhh%dhH" % len(xs), len(xs), top, bottom, *xs, len(xs))
+    size = min(22 + len(body), 0x7FFF)  # a 16-bit field that readers pass over
+    params = struct.pack("<hhIhhh4h", 0, 6, 0, size, len(scans), 0, 0, 0, 0, 0) + body
+    return wraw(0x06FF, params)
+
+
 def erec(rtype, payload=b""):
     assert len(payload) % 4 == 0
     return struct.pack("<II", rtype, 8 + len(payload)) + payload

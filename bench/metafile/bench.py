@@ -31,6 +31,8 @@ def shapes(h):
         ("clip_1m_runs_1024_saves_16383.emf", lambda: h.clip_runs_saved_emf(131_072, 1024, 1, 16383)),
         ("clip_1m_runs_100_fills_16383.emf", lambda: h.clip_runs_saved_emf(131_072, 0, 100, 16383)),
         ("dib_and_10_16383.emf", lambda: h.dib_combined_emf(10, 16383)),
+        ("ellipses_in_path_100k_16383.emf", lambda: h.ellipses_in_path_emf(100_000, 16383)),
+        ("region_selected_100k_16383.wmf", lambda: h.region_selected_wmf(4096, 32, 100_000, 16383)),
     ]
 
 
@@ -82,8 +84,9 @@ def main():
             continue
         path = os.path.join(args.work, name)
         if not os.path.exists(path):
+            data = write()
             with open(path, "wb") as f:
-                f.write(write())
+                f.write(data)
         size = f"{os.path.getsize(path) / K / K:.2f} MB"
         seconds, peak, wrote = convert(converter, request, path, os.path.join(args.work, "out.bmp"), root, args.timeout)
         stem = name.replace(".", "_")

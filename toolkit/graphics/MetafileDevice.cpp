@@ -15,8 +15,9 @@ namespace {
 constexpr double kFar = 1 << 22;  // coordinates beyond this are off every bitmap
 constexpr int kBezierSteps = 16;
 // Drawing budget taken for each point of a curve computed from one record (an ellipse
-// asks for up to 4096), whether or not anything is drawn with it.
-constexpr std::uint64_t kPointCost = 16;
+// asks for up to 4096), whether or not anything is drawn with it: a sine, a cosine and
+// the mapping, some 30 ns.
+constexpr std::uint64_t kPointCost = 32;
 
 bool finite(PointD p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 double bounded(double v) { return std::clamp(v, -kFar, kFar); }
@@ -403,6 +404,7 @@ void MetafileDevice::ellipse(PointD a, PointD b) {
         const double rx = std::abs(b.x - a.x) / 2, ry = std::abs(b.y - a.y) / 2;
         const double radius = std::max(std::abs(pb.x - pa.x), std::abs(pb.y - pa.y)) / 2;
         const int steps = static_cast<int>(std::clamp(std::ceil(4 * std::numbers::pi * std::sqrt(radius)), 64.0, 4096.0));
+        if (m_inPath && m_pathPoints >= kMaxPathPoints) return;  // the path takes no more
         if (!m_canvas.spendDrawing(static_cast<std::uint64_t>(steps) * kPointCost)) return;
         std::vector<PointD> ring;
         for (int s = 0; s < steps; ++s) {

@@ -14,8 +14,9 @@ inline constexpr std::size_t kMaxSavedStates = 1024;
 // Rectangles of one clip region record; larger regions are skipped. The runs of any clip
 // region are bounded by kMaxRegionRuns (PixelRegion.h) besides.
 inline constexpr std::size_t kMaxClipRegionRects = std::size_t{1} << 17;
-// Points an open path may hold (64 MiB of them); later points are left out.
-inline constexpr std::size_t kMaxPathPoints = std::size_t{1} << 22;
+// Points an open path may hold (16 MiB of them, and as much again each while it is filled
+// or made the clip); later points are left out.
+inline constexpr std::size_t kMaxPathPoints = std::size_t{1} << 20;
 // Entries of one logical palette (all a 16-bit palette index can name); larger counts are cut.
 inline constexpr std::size_t kMaxPaletteEntries = 65536;
 // Entries all the palettes of one picture may take together, creations and growth
