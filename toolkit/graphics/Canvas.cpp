@@ -66,12 +66,10 @@ constexpr std::uint64_t kPlotCost = 24;        // one pen pixel: bounds, clip an
 constexpr std::uint64_t kRowChangeCost = 384;  // a pen or a pixel reaching another row
 constexpr std::uint64_t kAverageCost = 4;      // one step of the halftone's sums
 
-// a x b, or the largest value when that does not fit: a budget it cannot hold.
-std::uint64_t product(std::uint64_t a, std::uint64_t b) {
-    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    if (a != 0 && b > most / a) return most;
-    return a * b;
-}
+// a x b and a + b, or the largest value when that does not fit: a budget it cannot hold.
+constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+std::uint64_t product(std::uint64_t a, std::uint64_t b) { return a != 0 && b > kMost / a ? kMost : a * b; }
+std::uint64_t sum(std::uint64_t a, std::uint64_t b) { return b > kMost - a ? kMost : a + b; }
 
 }  // namespace
 
@@ -185,7 +183,7 @@ void TCanvas::drawLine(int x0, int y0, int x1, int y1, bool includeEnd) {
     // every step down or up reaches the pen's width of other rows.
     const std::uint64_t side = static_cast<std::uint64_t>(margin);
     const std::uint64_t points = static_cast<std::uint64_t>(steps) + 1, rows = static_cast<std::uint64_t>(-dy) + 1;
-    if (!spendDrawing(product(product(points, product(side, side)), kPlotCost) + product(product(rows, side), kRowChangeCost)))
+    if (!spendDrawing(sum(product(product(points, product(side, side)), kPlotCost), product(product(rows, side), kRowChangeCost))))
         return;
     int x = x0, y = y0;
     while (true) {
@@ -240,7 +238,7 @@ void TCanvas::fillPolygon(std::span<const double> xs, std::span<const double> ys
             }
             writeRow(y, x0, x1 - x0, line.data(), matcher);
         },
-        [&](std::size_t crossings) { return spendDrawing(kRowCost + product(crossings, kCrossingCost)); });
+        [&](std::size_t crossings) { return spendDrawing(sum(kRowCost, product(crossings, kCrossingCost))); });
     changed();
 }
 
@@ -442,7 +440,7 @@ void TCanvas::StretchDrawBitmap(const TRect& dest, const TBitmap& sourceIn, cons
     std::vector<std::int64_t> totals(static_cast<std::size_t>(count));
     for (int y = ys.lo; y < ys.hi; ++y) {
         taps(relY(y), sh, dh, src.Top, rowTaps);
-        if (!spendDrawing(perRow + product(rowTaps.size(), perSourceRow))) break;
+        if (!spendDrawing(sum(perRow, product(rowTaps.size(), perSourceRow)))) break;
         std::fill(acc.begin(), acc.end(), 0);
         std::fill(totals.begin(), totals.end(), 0);
         for (const Tap& t : rowTaps) {
