@@ -9,6 +9,9 @@
 import os
 import struct
 
+from metafile_records import (brush, colour, eexttext, elogfont, emf, emf_region, erec, i32, pen, rectl, u32,
+                              wexttext, wlogfont, wmf, wmf_region, wraw, wrec)
+
 here = os.path.dirname(os.path.abspath(__file__))
 out = os.path.join(here, "metafile")
 os.makedirs(os.path.join(out, "fuzz"), exist_ok=True)
@@ -17,39 +20,6 @@ RED, GREEN, BLUE, BLACK = 0x0000FF, 0x00FF00, 0xFF0000, 0x000000  # COLORREF 0x0
 
 
 # ---- Windows metafiles ----
-
-def wrec(function, *words, raw=b""):
-    params = struct.pack("<%dh" % len(words), *words) + raw
-    assert len(params) % 2 == 0
-    return struct.pack("<IH", 3 + len(params) // 2, function) + params
-
-
-def colour(c):
-    return struct.pack("<I", c)
-
-
-def wmf(records, objects, placeable=None):
-    body = b"".join(records) + wrec(0x0000)
-    largest = max(len(r) // 2 for r in records)
-    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, objects, largest, 0)
-    data = header + body
-    if placeable:
-        left, top, right, bottom, inch = placeable
-        words = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, left, top, right, bottom, inch, 0)
-        check = 0
-        for (w,) in struct.iter_unpack("<H", words):
-            check ^= w
-        data = words + struct.pack("<H", check) + data
-    return data
-
-
-def brush(c, style=0):
-    return wrec(0x02FC, style, raw=colour(c) + struct.pack("<H", 0))
-
-
-def pen(style, width, c):
-    return wrec(0x02FA, style, width, 0, raw=colour(c))
-
 
 def poly(function, pts):
     return wrec(function, len(pts), *[v for p in pts for v in p])
@@ -98,11 +68,6 @@ plain_records = [
 open(os.path.join(out, "plain.wmf"), "wb").write(wmf(plain_records, 2))
 
 
-def wraw(function, params):
-    assert len(params) % 2 == 0
-    return struct.pack("<IH", 3 + len(params) // 2, function) + params
-
-
 def dib_2x2():
     # A bottom-up 24-bit DIB: bottom row blue, green; top row red, white.
     header = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, 0, 0, 0, 0, 0)
@@ -145,40 +110,6 @@ extras_records = [
 open(os.path.join(out, "extras.wmf"), "wb").write(wmf(extras_records, 5))
 
 # ---- Enhanced metafile ----
-
-
-def erec(rtype, payload=b""):
-    assert len(payload) % 4 == 0
-    return struct.pack("<II", rtype, 8 + len(payload)) + payload
-
-
-def i32(*v):
-    return struct.pack("<%di" % len(v), *v)
-
-
-def u32(*v):
-    return struct.pack("<%dI" % len(v), *v)
-
-
-def emf(records, frame, handles):
-    body = b"".join(records) + erec(14, u32(0, 16, 20))  # EMR_EOF: no palette
-    header_size = 108
-    total = header_size + len(body)
-    header = u32(1, header_size)
-    header += i32(0, 0, 99, 49)                    # bounds in device pixels
-    header += i32(*frame)                          # frame in 0.01 mm
-    header += u32(0x464D4520, 0x10000, total, len(records) + 2)
-    header += struct.pack("<HH", handles, 0)
-    header += u32(0, 0, 0)                         # no description, no palette
-    header += i32(960, 960, 254, 254)              # reference device: 96 pixels per inch
-    header += u32(0, 0, 0)                         # cbPixelFormat, offPixelFormat, bOpenGL
-    header += i32(254000, 254000)                  # size in micrometres
-    assert len(header) == header_size
-    return header + body
-
-
-def rectl(l, t, r, b):
-    return i32(l, t, r, b)
 
 
 emf_records = [
@@ -261,11 +192,6 @@ EMF_100x60 = (0, 0, 2646, 1588)
 
 def emf_fill(l, t, r, b):
     return erec(43, rectl(l, t, r, b))  # RECTANGLE
-
-
-def emf_region(mode, rects):
-    data = u32(32, 1, len(rects), 16 * len(rects)) + rectl(0, 0, 0, 0) + b"".join(rectl(*r) for r in rects)
-    return erec(75, u32(len(data), mode) + data)  # EXTSELECTCLIPRGN
 
 
 def emf_reset_clip():
@@ -374,15 +300,6 @@ clip_rects_wmf = [
 open(os.path.join(out, "clip-rects.wmf"), "wb").write(wmf(clip_rects_wmf, 3))
 
 
-def wmf_region(scans):
-    body = b""
-    for top, bottom, runs in scans:
-        xs = [v for r in runs for v in r]
-        body += struct.pack("<Hhh%dhH" % len(xs), len(xs), top, bottom, *xs, len(xs))
-    params = struct.pack("<hhIhhh4h", 0, 6, 0, 22 + len(body), len(scans), 0, 0, 0, 0, 0) + body
-    return wraw(0x06FF, params)
-
-
 # Placeable, 15 logical units a pixel: the region's coordinates go through the mapping.
 clip_region_wmf = [
     wmf_region([(0, 150, [(150, 450), (900, 1200)])]),  # object 0: pixels 10..29 and 60..79 of rows 0..9
@@ -460,26 +377,9 @@ open(os.path.join(out, "palette.wmf"), "wb").write(wmf(palette_wmf, 4))
 # Fonts name common faces: the machine's font matching gives them metric-compatible
 # fonts, so the tests know about where each string's ink lies.
 
-def wlogfont(height, face, weight=400, escapement=0, italic=0, underline=0, charset=0):
-    name = face.encode("latin-1")[:31].ljust(32, b"\0")
-    return wraw(0x02FB, struct.pack("<5h8B", height, 0, escapement, escapement, weight,
-                                    italic, underline, 0, charset, 0, 0, 0, 0) + name)
-
-
 def wtext(x, y, s):
     b = s.encode("cp1252")
     return wraw(0x0521, struct.pack("<h", len(b)) + b + (b"\0" if len(b) % 2 else b"") + struct.pack("<hh", y, x))
-
-
-def wexttext(x, y, s, options=0, rect=None, dx=None):
-    b = s.encode("cp1252")
-    params = struct.pack("<hhhH", y, x, len(b), options)
-    if rect:
-        params += struct.pack("<4h", *rect)
-    params += b + (b"\0" if len(b) % 2 else b"")
-    if dx:
-        params += struct.pack("<%dh" % len(dx), *dx)
-    return wraw(0x0A32, params)
 
 
 YELLOW = 0x00FFFF
@@ -517,23 +417,6 @@ text_wmf = [
     wexttext(120, 85, "iiii", 0, None, [20, 20]),
 ]
 open(os.path.join(out, "text.wmf"), "wb").write(wmf(text_wmf, 2))
-
-
-def elogfont(slot, height, face, weight=400, escapement=0):
-    name = face.encode("utf-16-le")[:62].ljust(64, b"\0")
-    return erec(82, u32(slot) + i32(height, 0, escapement, escapement, weight) + bytes([0, 0, 0, 0, 0, 0, 0, 0]) + name)
-
-
-def eexttext(x, y, s, wide=True, options=0, rect=(0, 0, 0, 0), dx=None):
-    data = s.encode("utf-16-le" if wide else "cp1252")
-    data += b"\0" * (-len(data) % 4)
-    dx = dx if dx is not None else []
-    off_string = 8 + 16 + 12 + 40
-    off_dx = off_string + len(data) if dx else 0
-    payload = rectl(0, 0, 0, 0) + u32(1) + struct.pack("<ff", 1, 1)
-    payload += i32(x, y) + u32(len(s), off_string, options) + rectl(*rect) + u32(off_dx)
-    payload += data + i32(*dx)
-    return erec(84 if wide else 83, payload)
 
 
 # 200 x 100 pixels at 96 dpi; the window maps 2000 x 1000 logical units onto it, so
@@ -664,3 +547,27 @@ seed_emf = [
     erec(97, rectl(0, 0, 0, 0) + u32(1) + struct.pack("<ff", 1, 1) + u32(2) + i32(5, 5) + u32(2, 200, 0x100, 0)),
 ]
 open(os.path.join(out, "fuzz", "emf-text-hostile.emf"), "wb").write(emf(seed_emf, (0, 0, 2646, 1323), 2))
+
+
+# Seeds of the shapes that cost most for their size (hostile_metafiles.py; the metafile
+# benchmark writes them at full size): runs of clip rectangles, holes between pixels,
+# text piled on one spot, polygons of many points, a clip of many runs saved and moved
+# again and again, bitmaps combined over the whole picture, ellipses piled into a path and
+# a region object selected again and again.
+import hostile_metafiles as hostile
+
+seeds = {
+    "clip-excludes.emf": hostile.clip_excludes_emf(2000, 200),
+    "clip-excludes.wmf": hostile.clip_excludes_wmf(2000, 200),
+    "clip-excludes-between-pixels.emf": hostile.clip_excludes_between_pixels_emf(500, 200),
+    "text-pile.emf": hostile.text_pile_emf(4, 400, 150, 300),
+    "text-pile.wmf": hostile.text_pile_wmf(4, 400, 150, 300),
+    "polygon-ring.emf": hostile.polygon_emf(4000, 400, spiky=False),
+    "polygon-star.emf": hostile.polygon_emf(4000, 400, spiky=True),
+    "clip-runs-saved.emf": hostile.clip_runs_saved_emf(2000, 200, 3, 400),
+    "dib-and.emf": hostile.dib_combined_emf(3, 400),
+    "ellipses-in-path.emf": hostile.ellipses_in_path_emf(200, 400),
+    "region-selected.wmf": hostile.region_selected_wmf(100, 8, 200, 400),
+}
+for name, data in seeds.items():
+    open(os.path.join(out, "fuzz", name), "wb").write(data)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -53,22 +54,48 @@ struct Span {
 
 Span clipRange(int a, int b, int limit) { return {std::max(a, 0), std::min(b, limit)}; }
 
+// What each kind of work takes from the drawing budget, in pixels written along a row of
+// a 24-bit bitmap, the cheapest work there is (a third of a nanosecond); the others are
+// weighed by how much longer they take, measured on a 16383 x 16383 bitmap, where every
+// jump to another row misses the caches. So the budget bounds time, about a nanosecond a
+// unit at worst.
+constexpr std::uint64_t kRowCost = 64;         // starting a row: the clip's look-up, the call
+constexpr std::uint64_t kSegmentCost = 64;     // each separate piece of a row written (clip runs)
+constexpr std::uint64_t kEdgeCost = 32;        // an edge of a polygon, sorted by its first row
+constexpr std::uint64_t kCrossingCost = 16;    // an edge crossing a row: computed and kept in order
+constexpr std::uint64_t kPlotCost = 24;        // one pen pixel: bounds, clip and mix on its own
+constexpr std::uint64_t kRowChangeCost = 384;  // a pen or a pixel reaching another row
+constexpr std::uint64_t kAverageCost = 4;      // one step of the halftone's sums
+
+// a x b and a + b, or the largest value when that does not fit: a budget it cannot hold.
+constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+std::uint64_t product(std::uint64_t a, std::uint64_t b) { return a != 0 && b > kMost / a ? kMost : a * b; }
+std::uint64_t sum(std::uint64_t a, std::uint64_t b) { return b > kMost - a ? kMost : a + b; }
+
 }  // namespace
 
 bool TCanvas::clipped(int x, int y) const { return m_clip && !m_clip->contains(x, y); }
 
-void TCanvas::writeRow(int y, int x0, int count, const std::uint8_t* bgr, PaletteMatcher& matcher) {
+bool TCanvas::writeRow(int y, int x0, int count, const std::uint8_t* bgr, PaletteMatcher& matcher) {
     if (!m_clip) {
+        if (!spendDrawing(kRowCost + static_cast<std::uint64_t>(count))) return false;
         writeRowBgr(m_bitmap, y, x0, count, bgr, matcher);
-        return;
+        return true;
     }
     const int x1 = x0 + count;
     const std::span<const PixelRegion::Run> runs = m_clip->row(y);
-    auto it = std::upper_bound(runs.begin(), runs.end(), x0, [](int x, const PixelRegion::Run& r) { return x < r.right; });
-    for (; it != runs.end() && it->left < x1; ++it) {
+    const auto first =
+        std::upper_bound(runs.begin(), runs.end(), x0, [](int x, const PixelRegion::Run& r) { return x < r.right; });
+    // The clip's runs met and the pixels written, taken before anything is written.
+    std::uint64_t work = kRowCost;
+    for (auto it = first; it != runs.end() && it->left < x1; ++it)
+        work += kSegmentCost + static_cast<std::uint64_t>(std::min(it->right, x1) - std::max(it->left, x0));
+    if (!spendDrawing(work)) return false;
+    for (auto it = first; it != runs.end() && it->left < x1; ++it) {
         const int a = std::max(it->left, x0), b = std::min(it->right, x1);
         writeRowBgr(m_bitmap, y, a, b - a, bgr + 3 * (a - x0), matcher);
     }
+    return true;
 }
 
 int TCanvas::SetStretchBltMode(int mode) {
@@ -84,7 +111,8 @@ TColor TCanvas::Pixels(int x, int y) const {
 }
 
 void TCanvas::SetPixels(int x, int y, TColor color) {
-    if (x < 0 || y < 0 || x >= m_bitmap.Width() || y >= m_bitmap.Height() || clipped(x, y)) return;
+    if (x < 0 || y < 0 || x >= m_bitmap.Width() || y >= m_bitmap.Height()) return;
+    if (!spendDrawing(kPlotCost + kRowChangeCost) || clipped(x, y)) return;
     if (isPaletteIndex(color) && m_bitmap.BitsPerPixel() <= 8) {
         writeIndex(m_bitmap, x, y, static_cast<unsigned>(color & 0xFFFF));
     } else {
@@ -124,7 +152,8 @@ void TCanvas::FillRect(const TRect& rect) {
         line[i + 2] = c.r;
     }
     PaletteMatcher matcher(m_bitmap.Palette());
-    for (int y = ys.lo; y < ys.hi; ++y) writeRow(y, xs.lo, xs.hi - xs.lo, line.data(), matcher);
+    for (int y = ys.lo; y < ys.hi; ++y)
+        if (!writeRow(y, xs.lo, xs.hi - xs.lo, line.data(), matcher)) break;
     changed();
 }
 
@@ -151,6 +180,12 @@ void TCanvas::drawLine(int x0, int y0, int x1, int y1, bool includeEnd) {
     const int margin = std::max(Pen.Width, 1);
     std::int64_t steps = std::max(dx, -dy);
     if (steps > (std::int64_t{1} << 26)) return;  // a degenerate line no picture needs
+    // Every point of the line is a square of the pen's width, written pixel by pixel, and
+    // every step down or up reaches the pen's width of other rows.
+    const std::uint64_t side = static_cast<std::uint64_t>(margin);
+    const std::uint64_t points = static_cast<std::uint64_t>(steps) + 1, rows = static_cast<std::uint64_t>(-dy) + 1;
+    if (!spendDrawing(sum(product(product(points, product(side, side)), kPlotCost), product(product(rows, side), kRowChangeCost))))
+        return;
     int x = x0, y = y0;
     while (true) {
         const bool atEnd = x == x1 && y == y1;
@@ -192,15 +227,19 @@ void TCanvas::fillPolygon(std::span<const double> xs, std::span<const double> ys
     const Bgr c{GetBValue(color), GetGValue(color), GetRValue(color)};
     PaletteMatcher matcher(m_bitmap.Palette());
     std::vector<std::uint8_t> line;
-    scanPolygon(xs, ys, mode == fmWinding, 0, m_bitmap.Height(), 0, m_bitmap.Width(), [&](int y, int x0, int x1) {
-        line.resize(static_cast<std::size_t>(x1 - x0) * 3);
-        for (std::size_t i = 0; i < line.size(); i += 3) {
-            line[i] = c.b;
-            line[i + 1] = c.g;
-            line[i + 2] = c.r;
-        }
-        writeRow(y, x0, x1 - x0, line.data(), matcher);
-    });
+    if (!spendDrawing(product(std::min(xs.size(), ys.size()), kEdgeCost))) return;
+    scanPolygon(
+        xs, ys, mode == fmWinding, 0, m_bitmap.Height(), 0, m_bitmap.Width(),
+        [&](int y, int x0, int x1) {
+            line.resize(static_cast<std::size_t>(x1 - x0) * 3);
+            for (std::size_t i = 0; i < line.size(); i += 3) {
+                line[i] = c.b;
+                line[i + 1] = c.g;
+                line[i + 2] = c.r;
+            }
+            writeRow(y, x0, x1 - x0, line.data(), matcher);
+        },
+        [&](std::size_t crossings) { return spendDrawing(sum(kRowCost, product(crossings, kCrossingCost))); });
     changed();
 }
 
@@ -323,6 +362,8 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (rx <= 0 || ry <= 0) return;
     // Enough vertices that no chord strays a pixel from the true curve.
     const int steps = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi * std::sqrt(std::max(rx, ry)) * 2)), 16, 4096);
+    // The outline's points are computed whether or not anything is drawn with them.
+    if (!spendDrawing(static_cast<std::uint64_t>(steps) * kEdgeCost)) return;
     std::vector<double> xs, ys;
     std::vector<TPoint> outline;
     for (int i = 0; i < steps; ++i) {
@@ -363,6 +404,8 @@ void TCanvas::StretchDrawBitmap(const TRect& dest, const TBitmap& sourceIn, cons
     TBitmap selfCopy;
     const TBitmap* sourcePtr = &sourceIn;
     if (&sourceIn == &m_bitmap) {
+        if (!spendDrawing(product(static_cast<std::uint64_t>(sourceIn.Width()), static_cast<std::uint64_t>(sourceIn.Height()))))
+            return;
         selfCopy = sourceIn;
         sourcePtr = &selfCopy;
     }
@@ -405,7 +448,7 @@ void TCanvas::StretchDrawBitmap(const TRect& dest, const TBitmap& sourceIn, cons
             if (!valid[static_cast<std::size_t>(x)]) { ++x; continue; }
             int e = x;
             while (e < count && valid[static_cast<std::size_t>(e)]) ++e;
-            writeRow(y, xs.lo + x, e - x, out.data() + 3 * x, matcher);
+            if (!writeRow(y, xs.lo + x, e - x, out.data() + 3 * x, matcher)) return;
             x = e;
         }
     };
@@ -417,6 +460,9 @@ void TCanvas::StretchDrawBitmap(const TRect& dest, const TBitmap& sourceIn, cons
         for (int i = 0; i < count; ++i) mapX[static_cast<std::size_t>(i)] = src.Left + (2 * relX(xs.lo + i) + 1) * sw / (2 * dw);
         for (int y = ys.lo; y < ys.hi; ++y) {
             const std::int64_t sy = src.Top + (2 * relY(y) + 1) * sh / (2 * dh);
+            // The row's samples, and the source row read whole when it is a new one.
+            const std::uint64_t reading = sy == cachedRow ? 0 : static_cast<std::uint64_t>(source.Width());
+            if (!spendDrawing(kRowCost + static_cast<std::uint64_t>(count) + reading)) break;
             const std::uint8_t* row = loadRow(sy);
             if (!row) continue;
             for (int i = 0; i < count; ++i) {
@@ -443,8 +489,19 @@ void TCanvas::StretchDrawBitmap(const TRect& dest, const TBitmap& sourceIn, cons
             if (w > 0) outTaps.push_back({base + i, w});
         }
     };
+    // Each column has at most sw / dw + 2 taps.
+    if (!spendDrawing(product(static_cast<std::uint64_t>(count), static_cast<std::uint64_t>(sw / dw + 2)))) return;
     std::vector<std::vector<Tap>> colTaps(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) taps(relX(xs.lo + i), sw, dw, src.Left, colTaps[static_cast<std::size_t>(i)]);
+    std::uint64_t columnTaps = 0;
+    for (int i = 0; i < count; ++i) {
+        taps(relX(xs.lo + i), sw, dw, src.Left, colTaps[static_cast<std::size_t>(i)]);
+        columnTaps += colTaps[static_cast<std::size_t>(i)].size();
+    }
+    // One source row read, through the horizontal pass and into every column's sums; then
+    // every pixel of the row divided out.
+    const std::uint64_t perSourceRow =
+        kAverageCost * (columnTaps + static_cast<std::uint64_t>(source.Width()) + 3 * static_cast<std::uint64_t>(count));
+    const std::uint64_t perRow = kRowCost + kAverageCost * 3 * static_cast<std::uint64_t>(count);
     // Horizontal pass results for the row last filtered, in 8.8 fixed point.
     std::vector<std::uint32_t> hRow(static_cast<std::size_t>(count) * 3);
     std::vector<char> hValid(static_cast<std::size_t>(count));
@@ -475,6 +532,7 @@ void TCanvas::StretchDrawBitmap(const TRect& dest, const TBitmap& sourceIn, cons
     std::vector<std::int64_t> totals(static_cast<std::size_t>(count));
     for (int y = ys.lo; y < ys.hi; ++y) {
         taps(relY(y), sh, dh, src.Top, rowTaps);
+        if (!spendDrawing(sum(perRow, product(rowTaps.size(), perSourceRow)))) break;
         std::fill(acc.begin(), acc.end(), 0);
         std::fill(totals.begin(), totals.end(), 0);
         for (const Tap& t : rowTaps) {

@@ -107,6 +107,8 @@ public:
         m_budget = pixels;
         m_budgetSpent = false;
     }
+    // What is left of the budget; none when there is no limit.
+    std::optional<std::uint64_t> DrawingBudget() const { return m_budget; }
     bool DrawingBudgetSpent() const { return m_budgetSpent; }
     // Takes pixels from the budget before work of that size. False when the budget does not
     // hold them: the budget is then spent and the caller draws nothing more.
@@ -124,8 +126,9 @@ public:
 
 private:
     bool clipped(int x, int y) const;
-    // Writes count pixels of row y from x0, the parts inside the clip only.
-    void writeRow(int y, int x0, int count, const std::uint8_t* bgr, PaletteMatcher& matcher);
+    // Writes count pixels of row y from x0, the parts inside the clip only, once the
+    // budget holds them; false (nothing written) when it does not.
+    bool writeRow(int y, int x0, int count, const std::uint8_t* bgr, PaletteMatcher& matcher);
     // Blends count pixels of row y from x0 (all inside the bitmap and the clip).
     void blendSpan(int y, int x0, int count, const std::uint8_t* coverage, TColor color);
     void plot(int x, int y, TColor color, TPenMode mode);

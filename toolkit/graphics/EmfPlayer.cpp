@@ -182,6 +182,7 @@ void drawRecordDib(MetafileDevice& dc, const MetafileRecord& rec, std::uint32_t 
                    std::uint32_t offBits, std::uint32_t cbBits, std::uint32_t rop, PointD srcOrigin, PointD srcSize,
                    PointD destOrigin, PointD destSize, std::uint32_t usage) {
     std::optional<TBitmap> bitmap;
+    if (!dc.mayDecode(dibPixelCount(recordPart(rec, offBmi, cbBmi)))) return;
     if (usage == DIB_PAL_COLORS) {
         // The colour table holds indexes into the selected palette.
         const std::optional<PaletteDibInfo> info = paletteIndexedDibInfo(recordPart(rec, offBmi, cbBmi), dc.paletteColours());
@@ -587,6 +588,7 @@ void playEmf(const MetafileLayout& layout, TCanvas& canvas, const TRect& target)
     const PointD scale{target.Width() / width, target.Height() / height};
     dc.setOutput(scale, {target.Left - left * scale.x, target.Top - top * scale.y});
     for (const MetafileRecord& rec : layout.records) {
+        if (canvas.DrawingBudgetSpent()) break;  // the picture keeps what was drawn
         try {
             playRecord(dc, rec);
         } catch (const EReadError&) {

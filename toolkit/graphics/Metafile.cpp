@@ -2,7 +2,9 @@
 // players.
 #include "toolkit/graphics/Metafile.h"
 
+#include "platform/log/Log.h"
 #include "toolkit/graphics/MetafileFormat.h"
+#include "toolkit/graphics/MetafileLimits.h"
 #include "toolkit/graphics/MetafilePlayer.h"
 #include "toolkit/graphics/Streams.h"
 
@@ -38,11 +40,39 @@ void TMetafile::SetHeight(int height) {
     Changed();
 }
 
+namespace {
+
+// The drawing budget of one picture on a canvas for as long as it is drawn; a budget the
+// canvas's owner set stands instead, and the picture spends from that.
+class PictureBudget {
+public:
+    explicit PictureBudget(TCanvas& canvas) : m_canvas(canvas), m_own(!canvas.DrawingBudget()) {
+        if (m_own) m_canvas.SetDrawingBudget(metafileDrawingBudget(canvas.Bitmap().Width(), canvas.Bitmap().Height()));
+    }
+    ~PictureBudget() {
+        if (m_own) m_canvas.SetDrawingBudget(std::nullopt);
+    }
+    PictureBudget(const PictureBudget&) = delete;
+    PictureBudget& operator=(const PictureBudget&) = delete;
+
+private:
+    TCanvas& m_canvas;
+    bool m_own;
+};
+
+}  // namespace
+
 void TMetafile::Draw(TCanvas& canvas, const TRect& rect) {
     if (m_data.empty()) return;
     const MetafileLayout layout = parseMetafile(m_data);
+    const PictureBudget budget(canvas);
     if (layout.enhanced) playEmf(layout, canvas, rect);
     else playWmf(layout, canvas, rect);
+    if (canvas.DrawingBudgetSpent())
+        parlune::log::warn(
+            "A {} x {} metafile stopped drawing at its budget of work for a {} x {} bitmap: it asks for far more "
+            "drawing than a picture of that size needs, and only what was drawn before is shown",
+            m_width, m_height, canvas.Bitmap().Width(), canvas.Bitmap().Height());
 }
 
 void TMetafile::LoadFromStream(TStream& stream) {

@@ -8,11 +8,16 @@
 #include <numbers>
 
 #include "toolkit/graphics/MetafileLimits.h"
+#include "toolkit/graphics/PixelRows.h"
 
 namespace {
 
 constexpr double kFar = 1 << 22;  // coordinates beyond this are off every bitmap
 constexpr int kBezierSteps = 16;
+// Drawing budget taken for each point of a curve computed from one record (an ellipse
+// asks for up to 4096), whether or not anything is drawn with it: a sine, a cosine and
+// the mapping, some 30 ns.
+constexpr std::uint64_t kPointCost = 32;
 
 bool finite(PointD p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 double bounded(double v) { return std::clamp(v, -kFar, kFar); }
@@ -175,6 +180,8 @@ void MetafileDevice::deleteObject(std::uint32_t slot) {
 }
 
 void MetafileDevice::saveDC() {
+    // A saved state holds a whole clip, never rectangles still to be combined.
+    settleClip();
     if (m_saved.size() < kMaxSavedStates) m_saved.push_back(m_state);
 }
 
@@ -189,9 +196,10 @@ void MetafileDevice::restoreDC(int level) {
     } else {
         return;
     }
+    dropPendingClip();  // they belonged to the state that goes
     m_state = m_saved[keep];
     m_saved.resize(keep);
-    showClip();
+    m_canvasClipStale = true;
 }
 
 // ---- output ----
@@ -224,12 +232,13 @@ void MetafileDevice::strokeLine(PointD a, PointD b) {
         const double ux = (b.x - a.x) / length * width / 2, uy = (b.y - a.y) / length * width / 2;
         const double xs[4] = {a.x - ux - uy + 0.5, b.x + ux - uy + 0.5, b.x + ux + uy + 0.5, a.x - ux + uy + 0.5};
         const double ys[4] = {a.y - uy + ux + 0.5, b.y + uy + ux + 0.5, b.y + uy - ux + 0.5, a.y - uy - ux + 0.5};
-        m_canvas.fillPolygon(xs, ys, fmWinding, resolveColor(m_state.pen.color));
+        drawing().fillPolygon(xs, ys, fmWinding, resolveColor(m_state.pen.color));
         return;
     }
     applyPen();
-    m_canvas.MoveTo(toInt(a.x), toInt(a.y));
-    m_canvas.LineTo(toInt(b.x), toInt(b.y));
+    TCanvas& canvas = drawing();
+    canvas.MoveTo(toInt(a.x), toInt(a.y));
+    canvas.LineTo(toInt(b.x), toInt(b.y));
 }
 
 void MetafileDevice::strokeRing(const std::vector<PointD>& ring, bool closed) {
@@ -239,7 +248,7 @@ void MetafileDevice::strokeRing(const std::vector<PointD>& ring, bool closed) {
 
 void MetafileDevice::fillRings(const std::vector<std::vector<PointD>>& rings, TColor color) {
     std::vector<double> xs, ys;
-    if (joinRings(rings, xs, ys) && xs.size() >= 3) m_canvas.fillPolygon(xs, ys, m_state.fillMode, resolveColor(color));
+    if (joinRings(rings, xs, ys) && xs.size() >= 3) drawing().fillPolygon(xs, ys, m_state.fillMode, resolveColor(color));
 }
 
 bool MetafileDevice::joinRings(const std::vector<std::vector<PointD>>& rings, std::vector<double>& xs,
@@ -267,6 +276,10 @@ bool MetafileDevice::joinRings(const std::vector<std::vector<PointD>>& rings, st
 }
 
 void MetafileDevice::addToFigure(PointD logical, bool startNew) {
+    // A path holds what its records give it up to a limit: records that make many points
+    // each (ellipses) cannot make it grow without end.
+    if (m_pathPoints >= kMaxPathPoints) return;
+    ++m_pathPoints;
     if (startNew || m_figures.empty() || m_figureClosed.back()) {
         m_figures.emplace_back();
         m_figureClosed.push_back(false);
@@ -364,7 +377,7 @@ void MetafileDevice::rectangle(PointD a, PointD b) {
     applyPen();
     m_canvas.Brush.Style = m_state.brush.hollow ? bsClear : bsSolid;
     m_canvas.Brush.Color = resolveColor(m_state.brush.color);
-    m_canvas.Rectangle(toInt(pa.x), toInt(pa.y), toInt(pb.x), toInt(pb.y));
+    drawing().Rectangle(toInt(pa.x), toInt(pa.y), toInt(pb.x), toInt(pb.y));
 }
 
 void MetafileDevice::roundRect(PointD a, PointD b, PointD corner) {
@@ -398,6 +411,8 @@ void MetafileDevice::ellipse(PointD a, PointD b) {
         const double rx = std::abs(b.x - a.x) / 2, ry = std::abs(b.y - a.y) / 2;
         const double radius = std::max(std::abs(pb.x - pa.x), std::abs(pb.y - pa.y)) / 2;
         const int steps = static_cast<int>(std::clamp(std::ceil(4 * std::numbers::pi * std::sqrt(radius)), 64.0, 4096.0));
+        if (m_inPath && m_pathPoints >= kMaxPathPoints) return;  // the path takes no more
+        if (!m_canvas.spendDrawing(static_cast<std::uint64_t>(steps) * kPointCost)) return;
         std::vector<PointD> ring;
         for (int s = 0; s < steps; ++s) {
             const double angle = 2 * std::numbers::pi * s / steps;
@@ -409,13 +424,13 @@ void MetafileDevice::ellipse(PointD a, PointD b) {
     applyPen();
     m_canvas.Brush.Style = m_state.brush.hollow ? bsClear : bsSolid;
     m_canvas.Brush.Color = resolveColor(m_state.brush.color);
-    m_canvas.Ellipse(toInt(pa.x), toInt(pa.y), toInt(pb.x), toInt(pb.y));
+    drawing().Ellipse(toInt(pa.x), toInt(pa.y), toInt(pb.x), toInt(pb.y));
 }
 
 void MetafileDevice::setPixel(PointD p, TColor color) {
     const PointD q = toPicture(p);
     if (!finite(q)) return;
-    m_canvas.SetPixels(toInt(q.x), toInt(q.y), resolveColor(color));
+    drawing().SetPixels(toInt(q.x), toInt(q.y), resolveColor(color));
 }
 
 void MetafileDevice::arc(PointD a, PointD b, PointD start, PointD end, ArcShape shape) {
@@ -456,26 +471,43 @@ void MetafileDevice::drawBitmap(const TBitmap& bitmap, const TRect& src, PointD 
     const PointD p0 = toPicture(origin), p1 = toPicture({origin.x + extent.x, origin.y + extent.y});
     if (!finite(p0) || !finite(p1)) return;
     const TRect dest{toInt(p0.x), toInt(p0.y), toInt(p1.x), toInt(p1.y)};
+    TCanvas& canvas = drawing();
     if (rop != SRCAND && rop != SRCPAINT && rop != SRCINVERT) {
-        m_canvas.StretchDrawBitmap(dest, bitmap, &src);
+        canvas.StretchDrawBitmap(dest, bitmap, &src);
         return;
     }
-    // Combining operations: the stretched source goes to a scratch bitmap the size of
-    // the visible part first, then meets the canvas pixel by pixel.
-    TBitmap& target = m_canvas.Bitmap();
+    // Combining operations: the stretched source goes to a scratch strip of rows the
+    // width of the visible part first, is combined there with what the canvas holds, and
+    // is copied back through the canvas's clip. A strip at a time keeps the scratch small
+    // however large the picture; each of its rows is sampled as it would be in one
+    // scratch bitmap of the whole height.
+    constexpr int kStripRows = 64;
+    TBitmap& target = canvas.Bitmap();
     const int left = std::max(0, std::min(dest.Left, dest.Right)), right = std::min(target.Width(), std::max(dest.Left, dest.Right));
     const int top = std::max(0, std::min(dest.Top, dest.Bottom)), bottom = std::min(target.Height(), std::max(dest.Top, dest.Bottom));
     if (left >= right || top >= bottom) return;
+    const int width = right - left;
     TBitmap scratch;
-    scratch.SetSize(right - left, bottom - top);
-    scratch.Canvas().StretchDrawBitmap({dest.Left - left, dest.Top - top, dest.Right - left, dest.Bottom - top}, bitmap, &src);
-    for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const auto s = static_cast<std::uint32_t>(scratch.Canvas().Pixels(x - left, y - top));
-            const auto d = static_cast<std::uint32_t>(m_canvas.Pixels(x, y));
-            const std::uint32_t v = rop == SRCAND ? (s & d) : rop == SRCPAINT ? (s | d) : (s ^ d);
-            m_canvas.SetPixels(x, y, static_cast<TColor>(v & 0xFFFFFF));
+    scratch.SetSize(width, std::min(kStripRows, bottom - top));
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(width) * 3), under(source.size());
+    PaletteMatcher matcher(scratch.Palette());
+    for (int stripTop = top; stripTop < bottom; stripTop += kStripRows) {
+        const int rows = std::min(bottom - stripTop, kStripRows);
+        // The strip's sampling and combining, taken from the budget like a copy of that size.
+        if (!canvas.spendDrawing(4 * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(rows))) return;
+        scratch.Canvas().Brush.Color = clBlack;  // what no source pixel covers, as in a new bitmap
+        scratch.Canvas().FillRect({0, 0, scratch.Width(), scratch.Height()});
+        scratch.Canvas().StretchDrawBitmap({dest.Left - left, dest.Top - stripTop, dest.Right - left, dest.Bottom - stripTop},
+                                           bitmap, &src);
+        for (int r = 0; r < rows; ++r) {
+            readRowBgr(scratch, r, 0, width, source.data());
+            readRowBgr(target, stripTop + r, left, width, under.data());
+            for (std::size_t i = 0; i < source.size(); ++i)
+                source[i] = rop == SRCAND ? (source[i] & under[i]) : rop == SRCPAINT ? (source[i] | under[i]) : (source[i] ^ under[i]);
+            writeRowBgr(scratch, r, 0, width, source.data(), matcher);
         }
+        const TRect strip{0, 0, width, rows};
+        canvas.StretchDrawBitmap({left, stripTop, right, stripTop + rows}, scratch, &strip);
     }
 }
 
@@ -496,13 +528,14 @@ void MetafileDevice::patBlt(PointD origin, PointD extent, std::uint32_t rop) {
     if (!finite(p0) || !finite(p1)) return;
     m_canvas.Brush.Color = color;
     m_canvas.Brush.Style = bsSolid;
-    m_canvas.FillRect({toInt(p0.x), toInt(p0.y), toInt(p1.x), toInt(p1.y)});
+    drawing().FillRect({toInt(p0.x), toInt(p0.y), toInt(p1.x), toInt(p1.y)});
 }
 
 void MetafileDevice::beginPath() {
     m_inPath = true;
     m_figures.clear();
     m_figureClosed.clear();
+    m_pathPoints = 0;
 }
 
 void MetafileDevice::closeFigure() {
@@ -513,6 +546,7 @@ void MetafileDevice::abortPath() {
     m_inPath = false;
     m_figures.clear();
     m_figureClosed.clear();
+    m_pathPoints = 0;
 }
 
 void MetafileDevice::fillPath(bool fill, bool stroke) {

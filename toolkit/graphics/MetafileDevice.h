@@ -159,7 +159,10 @@ public:
     // Clipping (MetafileClip.cpp). The clip is kept in picture pixels, within the
     // bitmap and its own size again on every side, and is saved and restored with the
     // rest of the state; on the canvas it is met with the clip the canvas had before.
-    // Rectangles in logical units, right and bottom excluded.
+    // Rectangles in logical units, right and bottom excluded. Clip rectangles in a row
+    // are gathered and combined with the clip at once when something is drawn (or the
+    // clip is needed otherwise), so a long run of them costs about n log n, not n times
+    // the clip's size.
     void intersectClipRect(PointD a, PointD b);
     void excludeClipRect(PointD a, PointD b);
     // Moves the clip by a distance in logical units.
@@ -181,6 +184,10 @@ public:
     void selectPalette(std::uint32_t slot);
     void setPaletteEntries(std::optional<std::uint32_t> slot, std::size_t start, std::span<const TColor> entries);
     void resizePalette(std::optional<std::uint32_t> slot, std::uint64_t count);
+    // Whether the drawing budget (the canvas's) holds the decoding of a bitmap of that
+    // many pixels; it is taken from the budget when it does.
+    bool mayDecode(std::uint64_t pixels) { return m_canvas.spendDrawing(pixels); }
+
     // The colour a metafile colour draws with: palette indexes through the selected
     // palette, palette-relative colours matched to it on an indexed bitmap only (on
     // other bitmaps, as on a device without a palette, they are plain colours).
@@ -204,6 +211,14 @@ private:
         std::shared_ptr<MetafilePalette> palette;
         std::optional<CanvasFont> font;
     };
+    // The clip as saved states share it: the runs of a region, moved and then cut to a
+    // rectangle (picture pixels). Moving the clip changes only the offset and the cut, so
+    // however deep the saved states, they hold the same runs.
+    struct Clip {
+        std::shared_ptr<const PixelRegion> runs;  // none: no clip
+        int dx = 0, dy = 0;
+        TRect cut;
+    };
     struct State {
         Mapping mapping;
         MetafilePen pen;
@@ -211,7 +226,7 @@ private:
         TFillMode fillMode = fmAlternate;
         TPenMode rop = pmCopy;
         PointD position;  // logical
-        std::shared_ptr<const PixelRegion> clip;  // picture pixels; none: no clip
+        Clip clip;
         std::shared_ptr<MetafilePalette> palette;  // none: the default palette
         MetafileTextState text;
     };
@@ -231,11 +246,29 @@ private:
     static bool joinRings(const std::vector<std::vector<PointD>>& rings, std::vector<double>& xs, std::vector<double>& ys);
     void placeObject(Object object);  // WMF: the lowest free slot
 
+    // The canvas to draw on, its clip brought up to date first: every shape goes
+    // through here.
+    TCanvas& drawing();
+
     // Clipping helpers (MetafileClip.cpp).
     TRect clipReach() const;
+    // A logical rectangle in picture pixels when the mapping keeps it one (no turning
+    // world transform).
+    std::optional<TRect> logicalRectPixels(PointD a, PointD b) const;
     PixelRegion logicalRectRegion(PointD a, PointD b) const;
+    void clipToRect(PointD a, PointD b, bool exclude);
+    // Combines the gathered clip rectangles with the clip.
+    void settleClip();
+    void dropPendingClip();
+    // The clip's pixels as one region (none: no clip); taken from the budget by its runs.
+    std::shared_ptr<const PixelRegion> clipPixels();
     void combineClip(std::optional<PixelRegion> region, RegionOp op);
+    void setClip(std::optional<PixelRegion> region);
     void showClip();
+    bool chargeRuns(std::size_t runs);
+    // PixelRegion::unionOf with its work taken from the budget; nothing when the budget
+    // does not hold it or the result is too large.
+    std::optional<PixelRegion> unionCharged(std::span<const TRect> rects);
     // Palette helpers (MetafilePalette.cpp).
     MetafilePalette* paletteAt(std::optional<std::uint32_t> slot);
     std::vector<TColor> charged(std::vector<TColor> entries);
@@ -250,7 +283,13 @@ private:
     bool m_inPath = false;
     std::vector<std::vector<PointD>> m_figures;  // picture coordinates
     std::vector<bool> m_figureClosed;
+    std::size_t m_pathPoints = 0;  // in m_figures
     std::shared_ptr<const PixelRegion> m_baseClip;  // the canvas's own clip
+    bool m_canvasClipStale = false;  // the canvas does not show m_state.clip yet
+    // Clip rectangles not yet combined with the clip: the part every intersected one
+    // keeps (none when there was none), and the excluded ones (picture pixels).
+    std::optional<TRect> m_pendingKeep;
+    std::vector<TRect> m_pendingDrop;
     std::size_t m_paletteEntriesLeft;
     std::unique_ptr<FontEngine> m_fonts;  // made at the first text
 };

@@ -2,6 +2,7 @@
 // pixel offset computed from the info header's size, bit count and colour count.
 #include "toolkit/graphics/MetafileDib.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "toolkit/graphics/BmpFile.h"
@@ -64,6 +65,22 @@ std::optional<TBitmap> decodeDib(std::span<const std::uint8_t> info, std::span<c
         return readBmpFile(file);
     } catch (const Exception&) {
         return std::nullopt;
+    }
+}
+
+std::uint64_t dibPixelCount(std::span<const std::uint8_t> info) {
+    try {
+        ByteReader r(info);
+        const std::uint32_t headerSize = r.u32le();
+        if (headerSize == kCoreHeaderSize) {
+            const std::uint64_t width = r.u16le();
+            return width * r.u16le();
+        }
+        if (headerSize < kInfoHeaderSize) return 0;
+        const std::int64_t width = r.i32le(), height = r.i32le();
+        return static_cast<std::uint64_t>(std::abs(width)) * static_cast<std::uint64_t>(std::abs(height));
+    } catch (const EReadError&) {
+        return 0;
     }
 }
 

@@ -12,6 +12,9 @@
 
 // info: the header and colour table; bits: the pixel data.
 std::optional<TBitmap> decodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
+// The pixels a DIB's header claims (width times height), 0 when the header is not one:
+// what decoding it will cost, known before it is decoded.
+std::uint64_t dibPixelCount(std::span<const std::uint8_t> info);
 // A packed DIB (header, colour table and bits in one run), as the Windows metafile stores it.
 std::optional<TBitmap> decodePackedDib(std::span<const std::uint8_t> packed);
 // The source area of a DIB given in DIB coordinates (origin at the bottom-left corner

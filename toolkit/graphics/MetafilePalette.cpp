@@ -160,6 +160,8 @@ TColor MetafileDevice::resolveColor(TColor color) const {
         const TColor plain = static_cast<TColor>(value & 0xFFFFFF);
         const std::vector<TColor>& colours = paletteColours();
         if (m_canvas.Bitmap().BitsPerPixel() > 8 || colours.empty()) return plain;
+        // Matching goes through the whole palette: work of its size, from the budget.
+        if (!m_canvas.spendDrawing(colours.size())) return plain;
         std::vector<TRGBQuad> quads;
         quads.reserve(colours.size());
         for (TColor c : colours) quads.push_back({GetBValue(c), GetGValue(c), GetRValue(c), 0});

@@ -71,7 +71,7 @@ void MetafileDevice::textOut(PointD reference, const MetafileTextOut& text) {
             corners[static_cast<std::size_t>(i)] = {p.x, p.y};
         }
         if (usable && (text.options & ETO_OPAQUE))
-            FillTextContours(m_canvas, {{corners.begin(), corners.end()}}, options.background, std::nullopt);
+            FillTextContours(drawing(), {{corners.begin(), corners.end()}}, options.background, std::nullopt);
         if (text.options & ETO_CLIPPED) {
             if (!usable) return;
             options.clip = corners;
@@ -81,7 +81,7 @@ void MetafileDevice::textOut(PointD reference, const MetafileTextOut& text) {
     if (!m_fonts) m_fonts = std::make_unique<FontEngine>();
     CanvasFont font = ts.font;
     font.Color = resolveColor(ts.color);  // palette-index colours too
-    const double advance = DrawTextRun(m_canvas, *m_fonts, font, text.text, toBitmap, options);
+    const double advance = DrawTextRun(drawing(), *m_fonts, font, text.text, toBitmap, options);
 
     if (updateCp) {
         // The current position moves past the text (left aligned) or back before it

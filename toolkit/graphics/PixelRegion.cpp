@@ -149,7 +149,7 @@ std::optional<PixelRegion> PixelRegion::unionOf(std::span<const TRect> rects) {
 }
 
 std::optional<PixelRegion> PixelRegion::polygon(std::span<const double> xs, std::span<const double> ys, bool winding,
-                                                const TRect& bounds) {
+                                                const TRect& bounds, const std::function<bool(std::size_t)>& row) {
     Builder b;
     std::vector<Run> runs;
     int rowY = INT_MIN;
@@ -158,14 +158,18 @@ std::optional<PixelRegion> PixelRegion::polygon(std::span<const double> xs, std:
         if (rowY != INT_MIN && ok) ok = b.add(rowY, rowY + 1, runs);
         runs.clear();
     };
-    scanPolygon(xs, ys, winding, bounds.Top, bounds.Bottom, bounds.Left, bounds.Right, [&](int y, int x0, int x1) {
-        if (y != rowY) {
-            flush();
-            rowY = y;
-        }
-        if (!runs.empty() && x0 <= runs.back().right) runs.back().right = std::max(runs.back().right, x1);
-        else runs.push_back({x0, x1});
-    });
+    scanPolygon(
+        xs, ys, winding, bounds.Top, bounds.Bottom, bounds.Left, bounds.Right,
+        [&](int y, int x0, int x1) {
+            if (y != rowY) {
+                flush();
+                rowY = y;
+            }
+            if (!runs.empty() && x0 <= runs.back().right) runs.back().right = std::max(runs.back().right, x1);
+            else runs.push_back({x0, x1});
+        },
+        // A region already too large stops the scan: nothing more could be added.
+        [&](std::size_t crossings) { return ok && (!row || row(crossings)); });
     flush();
     if (!ok) return std::nullopt;
     return b.take();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,9 +30,12 @@ public:
     // The union of many rectangles, merged pairwise; nothing when the result is too large.
     static std::optional<PixelRegion> unionOf(std::span<const TRect> rects);
     // The pixels whose centres a polygon covers (vertices in pixel coordinates, pixel
-    // centres at .5), by the fill rule, within the rows and columns of bounds.
+    // centres at .5), by the fill rule, within the rows and columns of bounds. Before each
+    // row that edges cross, row (when given) is asked whether to go on (the work of a row
+    // is its crossings); a false answer leaves the region made of the rows before.
     static std::optional<PixelRegion> polygon(std::span<const double> xs, std::span<const double> ys, bool winding,
-                                              const TRect& bounds);
+                                              const TRect& bounds,
+                                              const std::function<bool(std::size_t crossings)>& row = {});
 
     bool empty() const { return m_bands.empty(); }
     std::size_t runCount() const { return m_runs.size(); }

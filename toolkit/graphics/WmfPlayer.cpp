@@ -96,6 +96,7 @@ std::vector<PointD> points(ByteReader& r, std::size_t count) {
 void drawDib(MetafileDevice& dc, ByteReader& r, std::uint32_t rop, PointD srcOrigin, PointD srcSize, PointD destOrigin,
              PointD destSize, std::uint32_t usage = DIB_RGB_COLORS) {
     const std::span<const std::uint8_t> packed = r.bytes(r.remaining());
+    if (!dc.mayDecode(dibPixelCount(packed))) return;
     std::optional<TBitmap> bitmap;
     if (usage == DIB_PAL_COLORS) {
         // The colour table holds indexes into the selected palette.
@@ -401,6 +402,7 @@ void playWmf(const MetafileLayout& layout, TCanvas& canvas, const TRect& target)
         dc.setWindowExt(m.viewportExt);
     }
     for (const MetafileRecord& rec : layout.records) {
+        if (canvas.DrawingBudgetSpent()) break;  // the picture keeps what was drawn
         try {
             playRecord(dc, rec);
         } catch (const EReadError&) {

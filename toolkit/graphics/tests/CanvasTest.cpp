@@ -220,3 +220,73 @@ TEST(Canvas, CoverageBlendsTheColourOverWhatLiesBelowInsideTheClip) {
     p.Canvas().blendCoverage(0, 0, some, clBlack);
     EXPECT_EQ(picture(p, clBlack), "..##\n");
 }
+
+TEST(Canvas, EveryKindOfDrawingSpendsTheBudgetAndStopsOnceItIsSpent) {
+    TBitmap source = blank(40, 30, clRed);  // a copy source of red pixels
+    struct Case {
+        const char* name;
+        void (*draw)(TCanvas&, const TBitmap&);
+    };
+    const Case cases[] = {
+        {"FillRect", [](TCanvas& c, const TBitmap&) { c.Brush.Color = clRed; c.FillRect({0, 0, 40, 30}); }},
+        {"fillPolygon", [](TCanvas& c, const TBitmap&) {
+             const double xs[] = {0, 40, 40, 0}, ys[] = {0, 0, 30, 30};
+             c.fillPolygon(xs, ys, fmAlternate, clRed);
+         }},
+        {"Ellipse", [](TCanvas& c, const TBitmap&) { c.Brush.Color = clRed; c.Pen.Color = clRed; c.Ellipse(0, 0, 40, 30); }},
+        {"lines", [](TCanvas& c, const TBitmap&) {
+             c.Pen.Color = clRed;
+             for (int y = 0; y < 30; ++y) { c.MoveTo(0, y); c.LineTo(40, y); }
+         }},
+        {"SetPixels", [](TCanvas& c, const TBitmap&) {
+             for (int y = 0; y < 30; ++y)
+                 for (int x = 0; x < 40; ++x) c.SetPixels(x, y, clRed);
+         }},
+        {"StretchDrawBitmap", [](TCanvas& c, const TBitmap& src) { c.StretchDrawBitmap({0, 0, 40, 30}, src); }},
+        {"halftone", [](TCanvas& c, const TBitmap& src) {
+             c.SetStretchBltMode(HALFTONE);
+             const TRect part{0, 0, 13, 7};
+             c.StretchDrawBitmap({0, 0, 40, 30}, src, &part);
+         }},
+    };
+    for (const Case& c : cases) {
+        // Nothing left: nothing drawn.
+        TBitmap none = blank(40, 30);
+        none.Canvas().SetDrawingBudget(0);
+        c.draw(none.Canvas(), source);
+        EXPECT_TRUE(none.Canvas().DrawingBudgetSpent()) << c.name;
+        EXPECT_EQ(picture(none, clRed).find('#'), std::string::npos) << c.name;
+
+        // Without a budget the drawing covers the bitmap; with what it takes, it does the
+        // same and the budget is not spent; with a tenth of that, it stops part of the way.
+        TBitmap unlimited = blank(40, 30);
+        c.draw(unlimited.Canvas(), source);
+        const std::string whole = picture(unlimited, clRed);
+        TBitmap measured = blank(40, 30);
+        measured.Canvas().SetDrawingBudget(std::uint64_t{1} << 40);
+        c.draw(measured.Canvas(), source);
+        EXPECT_EQ(picture(measured, clRed), whole) << c.name;
+        const std::uint64_t cost = (std::uint64_t{1} << 40) - *measured.Canvas().DrawingBudget();
+        ASSERT_GT(cost, 40u * 30u) << c.name;  // at least a unit for every pixel drawn
+        TBitmap exact = blank(40, 30);
+        exact.Canvas().SetDrawingBudget(cost);
+        c.draw(exact.Canvas(), source);
+        EXPECT_FALSE(exact.Canvas().DrawingBudgetSpent()) << c.name;
+        EXPECT_EQ(picture(exact, clRed), whole) << c.name;
+        TBitmap part = blank(40, 30);
+        part.Canvas().SetDrawingBudget(cost / 10);
+        c.draw(part.Canvas(), source);
+        EXPECT_TRUE(part.Canvas().DrawingBudgetSpent()) << c.name;
+        const std::string some = picture(part, clRed);
+        EXPECT_NE(some, whole) << c.name;
+        // The drawing kept what it drew before the budget ran out (lines, fills and copies
+        // go top down).
+        if (std::string(c.name) != "Ellipse") {
+            EXPECT_EQ(some.substr(0, 41), whole.substr(0, 41)) << c.name;
+        }
+
+        // Once spent, the budget refuses everything after, even the smallest drawing.
+        part.Canvas().SetPixels(39, 29, clRed);
+        EXPECT_NE(part.Canvas().Pixels(39, 29), clRed) << c.name;
+    }
+}

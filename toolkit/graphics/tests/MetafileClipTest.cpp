@@ -126,43 +126,6 @@ TEST(MetafileClip, TheCanvasGetsItsOwnClipBackAndItsClipBoundsTheMetafile) {
 
 // ---- hostile records ----
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// An enhanced metafile of 100 x 60 pixels from records given as type and 32-bit words.
-std::vector<std::uint8_t> emf(const std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>& records) {
-    std::vector<std::uint8_t> body;
-    for (const auto& [type, words] : records) {
-        put32(body, type);
-        put32(body, static_cast<std::uint32_t>(8 + 4 * words.size()));
-        for (std::uint32_t w : words) put32(body, w);
-    }
-    put32(body, 14);  // EMR_EOF
-    put32(body, 20);
-    for (std::uint32_t w : {0u, 16u, 20u}) put32(body, w);
-    std::vector<std::uint8_t> out;
-    for (std::uint32_t w : {1u, 108u, 0u, 0u, 99u, 59u, 0u, 0u, 2646u, 1588u, 0x464D4520u, 0x10000u,
-                            static_cast<std::uint32_t>(108 + body.size()), 0u})
-        put32(out, w);
-    put32(out, 8);  // handles, reserved
-    for (std::uint32_t w : {0u, 0u, 0u, 960u, 960u, 254u, 254u, 0u, 0u, 0u, 254000u, 254000u}) put32(out, w);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
-
-void drawBytes(const std::vector<std::uint8_t>& bytes, TBitmap& b) {
-    TMemoryStream stream;
-    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    stream.SetPosition(0);
-    TMetafile mf;
-    mf.LoadFromStream(stream);
-    b.SetSize(100, 60);
-    b.Canvas().Brush.Color = clWhite;
-    b.Canvas().FillRect(Rect(0, 0, 100, 60));
-    b.Canvas().Draw(0, 0, mf);
-}
-
 constexpr std::uint32_t kRed = 0x0000FF;
 const std::vector<std::uint32_t> kRedBrush = {1, 0, kRed, 0};
 const std::vector<std::uint32_t> kWhole = {0, 0, 100, 60};
@@ -187,7 +150,7 @@ TEST(MetafileClip, ATransformWithoutAnInverseIsRefusedAndTheCurrentOneKept) {
     // Each file draws a red rectangle over the whole picture after a world transform that
     // folds the page (set directly, or as the product of a modification); a clip rectangle
     // set under such a transform must still clip once the file resets it.
-    using Records = std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>;
+    using Records = parlune::test::EmfRecords;
     constexpr std::uint32_t kSet = 35, kModify = 36, kIntersect = 30, kRectangle = 43;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -215,8 +178,7 @@ TEST(MetafileClip, ATransformWithoutAnInverseIsRefusedAndTheCurrentOneKept) {
         records.push_back({39, kRedBrush});
         records.push_back({37, {1}});
         records.push_back({kRectangle, kWhole});
-        TBitmap b;
-        drawBytes(emf(records), b);
+        TBitmap b = parlune::test::metafileBytesOnWhite(parlune::test::emfOf(records));
         for (const Probe& p : c.probes) EXPECT_EQ(b.Canvas().Pixels(p.x, p.y), p.expected) << p.x << "," << p.y;
     }
 }
@@ -230,7 +192,7 @@ TEST(MetafileClip, HostileRecordsStayCheap) {
         const int x = static_cast<int>((i * 7919LL) % 300) - 100, y = static_cast<int>((i * 104729LL) % 200) - 70;
         scattered.push_back({x, y, x + 2, y + 1});
     }
-    using Records = std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>;
+    using Records = parlune::test::EmfRecords;
     Records manySaves = {{39, kRedBrush}, {37, {1}}};
     for (int i = 0; i < 5000; ++i) {
         manySaves.push_back({33, {}});
@@ -278,8 +240,7 @@ TEST(MetafileClip, HostileRecordsStayCheap) {
          {}},
     };
     for (const Case& c : cases) {
-        TBitmap b;
-        drawBytes(emf(c.records), b);
+        TBitmap b = parlune::test::metafileBytesOnWhite(parlune::test::emfOf(c.records));
         for (const Probe& p : c.probes) EXPECT_EQ(b.Canvas().Pixels(p.x, p.y), p.expected) << c.name;
     }
 }

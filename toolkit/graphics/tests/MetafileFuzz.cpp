@@ -2,10 +2,18 @@
 // and draws onto a small bitmap.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Metafile.h"
 #include "toolkit/graphics/Streams.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A picture that runs out of its drawing budget logs a line: with a data root that
+    // cannot be made, the fuzzer's lines go to standard error only, not into a user's log.
+    setenv("PARLUNE_ROOT", "/dev/null/no-data-root", 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TMemoryStream stream;

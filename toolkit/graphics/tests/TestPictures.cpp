@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Metafile.h"
 #include "toolkit/graphics/PixelRows.h"
+#include "toolkit/graphics/Streams.h"
 
 namespace parlune::test {
 
@@ -109,6 +111,45 @@ TBitmap drawnOnWhite(TGraphic& picture) {
 TBitmap metafileFixtureOnWhite(const std::string& name) {
     TMetafile metafile;
     metafile.LoadFromFile(fixture("metafile/" + name).string());
+    return drawnOnWhite(metafile);
+}
+
+namespace {
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> emfOf(const EmfRecords& records, int width, int height) {
+    std::vector<std::uint8_t> body;
+    for (const auto& [type, words] : records) {
+        put32(body, type);
+        put32(body, static_cast<std::uint32_t>(8 + 4 * words.size()));
+        for (std::uint32_t w : words) put32(body, w);
+    }
+    put32(body, 14);  // EMR_EOF
+    put32(body, 20);
+    for (std::uint32_t w : {0u, 16u, 20u}) put32(body, w);
+    std::vector<std::uint8_t> out;
+    // The frame in hundredths of a millimetre at 96 pixels an inch.
+    const auto frame = [](int pixels) { return static_cast<std::uint32_t>(std::lround(pixels * 2540.0 / 96)); };
+    for (std::uint32_t w : {1u, 108u, 0u, 0u, static_cast<std::uint32_t>(width - 1), static_cast<std::uint32_t>(height - 1), 0u, 0u,
+                            frame(width), frame(height), 0x464D4520u, 0x10000u, static_cast<std::uint32_t>(108 + body.size()), 0u})
+        put32(out, w);
+    put32(out, 8);  // handles, reserved
+    for (std::uint32_t w : {0u, 0u, 0u, 960u, 960u, 254u, 254u, 0u, 0u, 0u, 254000u, 254000u}) put32(out, w);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+TBitmap metafileBytesOnWhite(const std::vector<std::uint8_t>& bytes) {
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    TMetafile metafile;
+    metafile.LoadFromStream(stream);
     return drawnOnWhite(metafile);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/graphics/Bitmap.h"
@@ -32,5 +33,12 @@ TBitmap patternBitmap(TPixelFormat format, int width, int height);
 TBitmap drawnOnWhite(TGraphic& picture);
 // The metafile fixture testdata/metafile/<name> drawn at its own size on white.
 TBitmap metafileFixtureOnWhite(const std::string& name);
+
+// An enhanced metafile of width x height pixels (device units are pixels) holding the
+// records given as type and 32-bit words, and an eight-slot handle table.
+using EmfRecords = std::vector<std::pair<std::uint32_t, std::vector<std::uint32_t>>>;
+std::vector<std::uint8_t> emfOf(const EmfRecords& records, int width = 100, int height = 60);
+// The metafile's bytes loaded and drawn at its own size on white.
+TBitmap metafileBytesOnWhite(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace parlune::test
