@@ -4,6 +4,8 @@
 // every caller uses these spellings.
 #pragma once
 
+#include <cstddef>
+
 namespace parlune::names {
 
 // The settings root below HKEY_CURRENT_USER, without a leading backslash.
@@ -64,6 +66,9 @@ inline constexpr char kCycleHistoryPrefix[] = "CD";
 // (without a trailing separator).
 inline constexpr char kInstallKey[] = "SOFTWARE\\Kestrum\\Parlune";
 inline constexpr char kInstalledDir[] = "InstalledDir";
+// The longest install folder the installer records and the player reads, in bytes with
+// the terminating zero: as long as a path may be, so any folder an install can use.
+inline constexpr std::size_t kLongestInstalledDir = 4096;
 // Beside it, the running player's window handle (REG_DWORD; 0 when no player runs).
 inline constexpr char kParluneHandle[] = "ParluneHandle";
 

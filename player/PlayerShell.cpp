@@ -33,7 +33,8 @@ void write_player_handle(HWND window) {
 bool read_installed_dir(std::string& folder) {
     HKEY key = 0;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return false;
-    const LONG result = RegQueryText(key, kInstalledDir, folder, kValueLimit);
+    // Not the settings' value limit: any folder the installer can record must be read.
+    const LONG result = RegQueryText(key, kInstalledDir, folder, parlune::names::kLongestInstalledDir);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) return false;
     // The install folder is kept without a trailing separator.

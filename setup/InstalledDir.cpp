@@ -18,12 +18,10 @@ bool SaveInstalledDir(const std::string& dir) {
 }
 
 std::optional<std::string> LoadInstalledDir() {
-    // A folder path, as long as a path may be.
-    constexpr std::size_t kLongestFolder = 4096;
     HKEY key = 0;
     if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
     std::string folder;
-    const LONG result = RegQueryText(key, kInstalledDir, folder, kLongestFolder);
+    const LONG result = RegQueryText(key, kInstalledDir, folder, parlune::names::kLongestInstalledDir);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) return std::nullopt;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

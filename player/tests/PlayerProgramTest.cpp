@@ -238,6 +238,20 @@ TEST_F(PlayerProgram, WithoutTheInstallFolderItSaysSoAndEnds) {
     EXPECT_EQ(playerHandle(), 0xFFFFFFFFu);  // the install key was not made
 }
 
+TEST_F(PlayerProgram, AnInstallFolderLongerThanASettingStarts) {
+    // The installer records any folder a path can name; this one, past the 500 bytes a
+    // setting may hold, is the program folder again through many "." steps.
+    std::string install = binaryDir().string();
+    while (install.size() < 1500) install += "/.";
+    HKEY key = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, &key), ERROR_SUCCESS);
+    RegSetValueEx(key, kInstalledDir, REG_SZ, reinterpret_cast<const std::uint8_t*>(install.c_str()),
+                  static_cast<DWORD>(install.size() + 1));
+    RegCloseKey(key);
+    startPlayer();
+    EXPECT_TRUE(waitUntil([] { return FindWindow(kPlayerClass, nullptr) != 0; })) << "the player did not start";
+}
+
 // A data folder that cannot be written (here one that cannot even be made, which binds
 // root as well) leaves the player no lock: that is no second start, and the user learns
 // why nothing runs.
