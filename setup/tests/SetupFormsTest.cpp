@@ -105,6 +105,13 @@ protected:
         std::ofstream(dist / kLicenseFile, std::ios::binary) << "MIT License\n\nPermission is hereby granted";
     }
     fs::path playerStarted() const { return parlune::platform::dataRoot() / "player-started"; }
+    // Shows the setup window as the program does, which brings up the licence first, and
+    // accepts the licence; true once the setup window stands alone.
+    static bool shownWithTheLicenceAccepted(TSetupForm& form, TLicenseForm& license) {
+        QTimer::singleShot(20, [&license] { license.YesButton->click(); });
+        form.show();
+        return waitFor([&] { return !license.isVisible(); });
+    }
 };
 
 TEST_F(SetupFormsTest, TheSetupWindowAtCreation) {
@@ -198,9 +205,7 @@ TEST_F(SetupFormsTest, OkInstallsReportsStartsThePlayerAndCloses) {
     TLicenseForm license;
     TBrowseForm browse;
     TSetupForm form(license, browse);
-    QTimer::singleShot(20, [&] { license.YesButton->click(); });
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    ASSERT_TRUE(shownWithTheLicenceAccepted(form, license));
     BoxAnswerer answerer({"OK"});
     form.OKButton->click();
     ASSERT_EQ(answerer.boxes().size(), 1u);
@@ -221,9 +226,7 @@ TEST_F(SetupFormsTest, TheCompletionMessageNamesTheEntriesThatCouldNotBeMade) {
     TLicenseForm license;
     TBrowseForm browse;
     TSetupForm form(license, browse);
-    QTimer::singleShot(20, [&] { license.YesButton->click(); });
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    ASSERT_TRUE(shownWithTheLicenceAccepted(form, license));
     BoxAnswerer answerer({"OK"});
     form.OKButton->click();
     ASSERT_EQ(answerer.boxes().size(), 1u);
@@ -242,9 +245,7 @@ TEST_F(SetupFormsTest, AMissingDocumentStopsWithTheErrorAndStartsNothing) {
     TLicenseForm license;
     TBrowseForm browse;
     TSetupForm form(license, browse);
-    QTimer::singleShot(20, [&] { license.YesButton->click(); });
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    ASSERT_TRUE(shownWithTheLicenceAccepted(form, license));
     BoxAnswerer answerer({"OK"});
     form.OKButton->click();
     ASSERT_EQ(answerer.boxes().size(), 1u);
@@ -271,9 +272,7 @@ TEST_F(SetupFormsTest, AFolderHoldingTheUsersFilesIsRefusedWithTheirNames) {
     TLicenseForm license;
     TBrowseForm browse;
     TSetupForm form(license, browse);
-    QTimer::singleShot(20, [&] { license.YesButton->click(); });
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    ASSERT_TRUE(shownWithTheLicenceAccepted(form, license));
     const auto before = testRootTreeButTheLogFile();
     BoxAnswerer answerer({"OK"});
     form.OKButton->click();
@@ -294,9 +293,7 @@ TEST_F(SetupFormsTest, AFullDiskStopsWithEverythingThatDidNotArriveNamed) {
     TLicenseForm license;
     TBrowseForm browse;
     TSetupForm form(license, browse);
-    QTimer::singleShot(20, [&] { license.YesButton->click(); });
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    ASSERT_TRUE(shownWithTheLicenceAccepted(form, license));
     // The player does not fit, and then the screen saver does not either.
     const FullDiskFor full({install / parlune::names::kPlayerProgram, system / parlune::names::kScreenSaverFile});
     BoxAnswerer answerer({"OK"});
@@ -324,9 +321,7 @@ TEST_F(SetupFormsTest, AFolderThatCannotBeWrittenIsNamedAndNothingIsMade) {
     TLicenseForm license;
     TBrowseForm browse;
     TSetupForm form(license, browse);
-    QTimer::singleShot(20, [&] { license.YesButton->click(); });
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    ASSERT_TRUE(shownWithTheLicenceAccepted(form, license));
     const auto before = treeOf(parlune::test::testRoot() / "data");
     BoxAnswerer answerer({"OK"});
     form.OKButton->click();
@@ -348,9 +343,7 @@ TEST_F(SetupFormsTest, FoldersTheChooserMadeForTheInstallGoWithIt) {
     TLicenseForm license;
     TBrowseForm browse;
     TSetupForm form(license, browse);
-    QTimer::singleShot(20, [&] { license.YesButton->click(); });
-    form.show();
-    ASSERT_TRUE(waitFor([&] { return !license.isVisible(); }));
+    ASSERT_TRUE(shownWithTheLicenceAccepted(form, license));
     QTimer::singleShot(50, [&] {
         browse.PathEdit->setText(QString::fromStdString(folder.string()));
         browse.OKButton->click();
