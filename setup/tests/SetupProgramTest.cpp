@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <thread>
@@ -170,6 +171,18 @@ protected:
                window.x + window.width <= screen->width() && window.y + window.height <= screen->height();
     }
 
+    // The window as the screen shows it now (none when it is gone).
+    parlune::test::ShownWindow shownNow(unsigned long id) {
+        for (const auto& window : typist->shownWindows())
+            if (window.id == id) return window;
+        return {};
+    }
+    // Whether a window comes to lie wholly on the screen. The programs fit a window to the
+    // screen as they show it, so the first place seen may still be the one Qt gave it.
+    bool comesOnTheScreen(const std::function<parlune::test::ShownWindow()>& current) {
+        return parlune::test::waitUntil([&] { return onTheScreen(current()); }, 5s);
+    }
+
     // Every file and folder of the home, less the data root's own (its Windows and
     // system folders are the installation's too).
     std::set<std::string> homeTree() {
@@ -283,7 +296,7 @@ TEST_F(SetupProgram, ASecondInstallThenAnUninstallLeaveTheHomeAsItWas) {
 
     pid_t uninstaller = 0;
     const parlune::test::ShownWindow box = uninstallFrom(install, uninstaller);
-    EXPECT_TRUE(onTheScreen(box)) << typist->describeScreen();
+    EXPECT_TRUE(comesOnTheScreen([&] { return shownNow(box.id); })) << typist->describeScreen();
     ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
     EXPECT_EQ(ended(uninstaller), 0);
     EXPECT_EQ(homeTree(), before);
@@ -436,7 +449,7 @@ TEST_F(SetupProgram, AnEditedLogThatNamesNothingOfTheInstallRemovesNothingAndSay
     pid_t uninstaller = 0;
     const parlune::test::ShownWindow box = uninstallFrom(install, uninstaller);
     // The box fits on the screen and closes at the first key.
-    EXPECT_TRUE(onTheScreen(box)) << typist->describeScreen();
+    EXPECT_TRUE(comesOnTheScreen([&] { return shownNow(box.id); })) << typist->describeScreen();
     ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
     EXPECT_EQ(ended(uninstaller), 0);
 
@@ -480,8 +493,8 @@ TEST_F(SetupProgram, TheClosingMessageFitsASmallScreenWhateverTheLogHolds) {
         pid_t uninstaller = 0;
         const parlune::test::ShownWindow box = uninstallFrom(install, uninstaller);
         // The box, its last line and its button, lies on the screen, and closes at the first key.
-        EXPECT_TRUE(onTheScreen(box)) << typist->describeScreen();
-        EXPECT_LE(box.height, height);
+        EXPECT_TRUE(comesOnTheScreen([&] { return shownNow(box.id); })) << typist->describeScreen();
+        EXPECT_LE(shownNow(box.id).height, height);
         ASSERT_TRUE(pressOn(kSetupCaption, XK_Return));
         EXPECT_EQ(ended(uninstaller), 0);
         typist.reset();
@@ -523,10 +536,10 @@ TEST_F(SetupProgram, TheSetupWindowStaysOnASmallScreenWhateverTheFolder) {
         const pid_t setup = start(distFolder() / parlune::names::kSetupProgram, {"-install"});
         ASSERT_TRUE(pressOn(kLicenseTitle, XK_Return));
         ASSERT_TRUE(focused(kSetupCaption));
-        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+        EXPECT_TRUE(comesOnTheScreen(setupWindow)) << typist->describeScreen();
 
         ASSERT_NO_FATAL_FAILURE(chooseWith([&] { typist->type(latin); }));
-        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+        EXPECT_TRUE(comesOnTheScreen(setupWindow)) << typist->describeScreen();
 
         // The wide folder's parent typed, then each of its two names the one folder in the
         // list below the folder it shows.
@@ -536,7 +549,7 @@ TEST_F(SetupProgram, TheSetupWindowStaysOnASmallScreenWhateverTheFolder) {
                 typist->press(XK_Tab, {XK_Shift_L});  // from the path to the list
                 typist->press(XK_End);
             }));
-        EXPECT_TRUE(onTheScreen(setupWindow())) << typist->describeScreen();
+        EXPECT_TRUE(comesOnTheScreen(setupWindow)) << typist->describeScreen();
 
         // OK installs into the wide folder: the folder chosen in the list was that one.
         ASSERT_TRUE(pressOn(kSetupCaption, XK_Return, {}, 60s));
